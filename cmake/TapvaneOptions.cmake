@@ -1,0 +1,25 @@
+# Warnings and sanitizers, set once for the project's own targets.
+option(TAPVANE_WERROR "Treat warnings as errors" OFF)
+add_library(tapvane_options INTERFACE)
+target_include_directories(tapvane_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_features(tapvane_options INTERFACE cxx_std_20)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(tapvane_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wimplicit-fallthrough -Wcast-align
+    $<$<BOOL:${TAPVANE_WERROR}>:-Werror>)
+endif()
+
+if(TAPVANE_SANITIZE)
+  string(REPLACE "," ";" _sanitizers "${TAPVANE_SANITIZE}")
+  foreach(s IN LISTS _sanitizers)
+    add_compile_options(-fsanitize=${s})
+    add_link_options(-fsanitize=${s})
+  endforeach()
+  add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=all)
+endif()
+
+# tapvane_target(name): give one of our own targets the warnings and include root.
+function(tapvane_target name)
+  target_link_libraries(${name} PRIVATE tapvane_options)
+endfunction()
