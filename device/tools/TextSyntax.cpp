@@ -47,7 +47,10 @@ public:
         ++at_;
         ++column_;
     }
-    [[noreturn]] void fail(const std::string& message) const { throw TextError(lineNumber_, column_, message); }
+    [[noreturn]] void fail(const std::string& message) const { failAt(column_, message); }
+    [[noreturn]] void failAt(int column, const std::string& message) const {
+        throw TextError(lineNumber_, column, message);
+    }
 
 private:
     std::string_view line_;
@@ -90,11 +93,12 @@ std::u16string readQuoted(LineReader& in, char quote, bool bytes) {
     std::u16string out;
     for (;;) {
         if (in.atEnd()) in.fail(std::string("text not closed by ") + quote);
+        const int column = in.column();
         const char32_t cp = in.next();
         if (cp == static_cast<char32_t>(quote)) return out;
-        if (cp < 0x20 || cp == 0x7F) in.fail("control character " + hex(cp, 2) + " must be written as an escape");
+        if (cp < 0x20 || cp == 0x7F) in.failAt(column, "control character " + hex(cp, 2) + " must be written as an escape");
         if (cp != '\\') {
-            if (bytes && cp > 0x7E) in.fail("a byte text holds only ASCII; write other bytes as \\xHH");
+            if (bytes && cp > 0x7E) in.failAt(column, "a byte text holds only ASCII; write other bytes as \\xHH");
             appendUtf16(out, cp);
             continue;
         }
@@ -122,7 +126,7 @@ std::u16string readQuoted(LineReader& in, char quote, bool bytes) {
             out += static_cast<char16_t>(value);
             break;
         }
-        default: in.fail("unknown escape");
+        default: in.failAt(column, "unknown escape");
         }
     }
 }
