@@ -5,7 +5,9 @@
 #include "ui/controls/ComboBoxControl.h"
 #include "ui/controls/EditControl.h"
 #include "ui/controls/ListBoxControl.h"
+#include "ui/controls/ListViewControl.h"
 #include "ui/controls/StaticControl.h"
+#include "ui/controls/TreeViewControl.h"
 
 namespace ce::ui {
 
@@ -15,6 +17,8 @@ void registerControlClasses() {
     EditControl::registerClass();
     ComboBoxControl::registerClass();
     ListBoxControl::registerClass();
+    ListViewControl::registerClass();
+    TreeViewControl::registerClass();
 }
 
 namespace {
