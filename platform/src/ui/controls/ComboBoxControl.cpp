@@ -260,7 +260,13 @@ LRESULT comboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lP
         commandToParent(hwnd, CBN_KILLFOCUS);
         return 0;
     case WM_SETTEXT:
-        if (c.edit) return SendMessageW(c.edit, WM_SETTEXT, wParam, lParam);
+        if (c.edit) {
+            // A program's text is not the user's typing.
+            c.settingText = true;
+            LRESULT done = SendMessageW(c.edit, WM_SETTEXT, wParam, lParam);
+            c.settingText = false;
+            return done;
+        }
         if (auto at = c.items.findExact(-1, textOf(reinterpret_cast<LPCWSTR>(lParam)))) {
             select(hwnd, c, static_cast<long>(*at));
             return TRUE;
