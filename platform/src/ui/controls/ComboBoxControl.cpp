@@ -233,6 +233,7 @@ LRESULT listMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT comboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: createEdit(hwnd, c, *reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
+    case WM_NCDESTROY: return 0;
     case WM_GETDLGCODE:
         if (c.dropped) return DLGC_WANTALLKEYS;
         return c.edit ? DLGC_WANTCHARS | DLGC_HASSETSEL : DLGC_WANTCHARS;
@@ -294,17 +295,8 @@ LRESULT comboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lP
 } // namespace
 
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
-    if (message == WM_CREATE) combos().create(hwnd);
-    std::shared_ptr<Combo> c = combos().find(hwnd);
-    if (message == WM_NCDESTROY) {
-        combos().drop(hwnd);
-        handlePaintMessages(hwnd, message, wParam);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    if (!c) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (handlePaintMessages(hwnd, message, wParam)) return 0;
-    return comboMessage(hwnd, *c, message, wParam, lParam);
+    return runControl(combos(), hwnd, message, wParam, lParam, false,
+                      [&](Combo& c) { return comboMessage(hwnd, c, message, wParam, lParam); });
 }
 
 void registerClass() {

@@ -260,6 +260,7 @@ LRESULT windowMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lP
         syncTitle(hwnd, e);
         return 0;
     }
+    case WM_NCDESTROY: return 0;
     case WM_GETDLGCODE: return dialogCode(hwnd);
     case WM_SETTEXT: {
         e.buffer.setText(textOf(reinterpret_cast<LPCWSTR>(lParam)));
@@ -284,17 +285,10 @@ LRESULT windowMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lP
 } // namespace
 
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
-    if (message == WM_CREATE) edits().create(hwnd);
-    std::shared_ptr<Edit> e = edits().find(hwnd);
-    if (message == WM_NCDESTROY) {
-        edits().drop(hwnd);
-        handlePaintMessages(hwnd, message, wParam);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    if (!e || handlePaintMessages(hwnd, message, wParam)) return e ? 0 : DefWindowProcW(hwnd, message, wParam, lParam);
-    applyStyles(hwnd, *e);
-    return windowMessage(hwnd, *e, message, wParam, lParam);
+    return runControl(edits(), hwnd, message, wParam, lParam, false, [&](Edit& e) {
+        applyStyles(hwnd, e);
+        return windowMessage(hwnd, e, message, wParam, lParam);
+    });
 }
 
 void registerClass() {

@@ -361,17 +361,21 @@ LRESULT itemMessage(HWND hwnd, ListView& v, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
+void destroy(HWND hwnd, ListView& v) {
+    // A list that does not share its image lists owns them (the system list survives any attempt).
+    if (!hasStyle(hwnd, LVS_SHAREIMAGELISTS))
+        for (HIMAGELIST l : {v.smallImages, v.normalImages, v.stateImages})
+            if (l) ImageList_Destroy(l);
+}
+
 LRESULT viewMessage(HWND hwnd, ListView& v, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: return onKeyDown(hwnd, v, wParam);
+    case WM_CREATE: v.model = ListViewModel(ownerData(hwnd)); return 0;
+    case WM_NCDESTROY: destroy(hwnd, v); return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        NMHDR h{};
-        notifyParent(hwnd, h, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-        redraw(hwnd);
-        return 0;
-    }
+    case WM_KILLFOCUS: notifyFocus(hwnd, message); return 0;
     case WM_PAINT: paint(hwnd, v); return 0;
     case WM_SIZE: redraw(hwnd); return 0;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
@@ -395,13 +399,6 @@ LRESULT viewMessage(HWND hwnd, ListView& v, UINT message, WPARAM wParam, LPARAM 
     case LVM_UPDATE: redraw(hwnd); return TRUE;
     default: return itemMessage(hwnd, v, message, wParam, lParam);
     }
-}
-
-void destroy(HWND hwnd, ListView& v) {
-    // A list that does not share its image lists owns them (the system list survives any attempt).
-    if (!hasStyle(hwnd, LVS_SHAREIMAGELISTS))
-        for (HIMAGELIST l : {v.smallImages, v.normalImages, v.stateImages})
-            if (l) ImageList_Destroy(l);
 }
 
 nlohmann::json describeRows(HWND hwnd, const ListView& v) {
@@ -435,19 +432,8 @@ nlohmann::json describeRows(HWND hwnd, const ListView& v) {
 } // namespace
 
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
-    if (message == WM_CREATE) views().create(hwnd)->model = ListViewModel(ownerData(hwnd));
-    std::shared_ptr<ListView> v = views().find(hwnd);
-    if (message == WM_NCDESTROY) {
-        if (v) destroy(hwnd, *v);
-        views().drop(hwnd);
-        handlePaintMessages(hwnd, message, wParam);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    if (!v) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message != WM_PAINT && handlePaintMessages(hwnd, message, wParam)) return 0;
-    if (message == WM_CREATE) return 0;
-    return viewMessage(hwnd, *v, message, wParam, lParam);
+    return runControl(views(), hwnd, message, wParam, lParam, true,
+                      [&](ListView& v) { return viewMessage(hwnd, v, message, wParam, lParam); });
 }
 
 void registerClass() {
