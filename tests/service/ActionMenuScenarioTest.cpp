@@ -8,18 +8,17 @@ namespace tapvane::service::testing {
 namespace {
 
 void menu(EngineHarness& h) { h.withActionMenu(); }
-void wordMode(EngineHarness& h) {
+// The action menu with one field of the record set.
+template <std::uint16_t SettingsRecord::*Field, std::uint16_t Value>
+void menuWith(EngineHarness& h) {
     h.withActionMenu();
-    h.record.cursorMode = 1;
+    with<Field, Value>(h);
 }
-void fastMoving(EngineHarness& h) {
-    h.withActionMenu();
-    h.record.cursorMode = 3;
-}
-void unusedMode(EngineHarness& h) {
-    h.withActionMenu();
-    h.record.cursorMode = 2;
-}
+constexpr auto wordMode = menuWith<&SettingsRecord::cursorMode, 1>;
+constexpr auto fastMoving = menuWith<&SettingsRecord::cursorMode, 3>;
+constexpr auto unusedMode = menuWith<&SettingsRecord::cursorMode, 2>;
+constexpr auto centreButtonNone = menuWith<&SettingsRecord::centreButton, 0>;
+constexpr auto selectionOff = menuWith<&SettingsRecord::dpadSelection, 0>;
 void choose(EngineHarness& h, UINT command) {
     h.withActionMenu();
     h.device.menuChoice = command;
@@ -40,14 +39,6 @@ void menuOnScreen(EngineHarness& h) {
 void hiddenMenuWindow(EngineHarness& h) {
     h.withActionMenu();
     h.device.menuWindowExists = true;
-}
-void centreButtonNone(EngineHarness& h) {
-    h.withActionMenu();
-    h.record.centreButton = 0;
-}
-void selectionOff(EngineHarness& h) {
-    h.withActionMenu();
-    h.record.dpadSelection = 0;
 }
 void wordModeLooped(EngineHarness& h) {
     wordMode(h);

@@ -22,18 +22,18 @@ std::string scenarioName(const ::testing::TestParamInfo<Scenario>& row) { return
 namespace {
 
 void defaults(EngineHarness&) {}
-void noDoubleClick(EngineHarness& h) { h.record.doubleClickAction = 0; }
-void holdNone(EngineHarness& h) { h.record.holdAction = 0; }
-void holdCapital(EngineHarness& h) { h.record.holdAction = 2; }
-void cycle(EngineHarness& h) { h.record.holdAction = 3; }
+constexpr auto noDoubleClick = with<&SettingsRecord::doubleClickAction, 0>;
+constexpr auto holdNone = with<&SettingsRecord::holdAction, 0>;
+constexpr auto holdCapital = with<&SettingsRecord::holdAction, 2>;
+constexpr auto cycle = with<&SettingsRecord::holdAction, 3>;
+constexpr auto holdRepeating = with<&SettingsRecord::holdRepeatAfter, 400>;
+constexpr auto doubleClickRepeating = with<&SettingsRecord::doubleClickRepeatAfter, 400>;
+constexpr auto disabled = with<&SettingsRecord::enabled, 0>;
 void cycleRepeating(EngineHarness& h) {
     h.record.holdAction = 3;
     h.record.holdRepeatAfter = 400;
 }
-void holdRepeating(EngineHarness& h) { h.record.holdRepeatAfter = 400; }
-void doubleClickRepeating(EngineHarness& h) { h.record.doubleClickRepeatAfter = 400; }
 void loopback(EngineHarness& h) { h.loopback = true; }
-void disabled(EngineHarness& h) { h.record.enabled = 0; }
 void digitKey(EngineHarness& h) {
     h.layout.keyType[0]['5'] = static_cast<std::uint8_t>(CodeType::Char);
     h.layout.optionCode[0]['5'] = charCode(u'%');
