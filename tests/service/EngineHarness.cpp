@@ -174,16 +174,11 @@ bool EngineHarness::key(UINT message, unsigned vk) {
 }
 
 void EngineHarness::advance(std::uint64_t ms) {
-    const std::uint64_t target = device.now + ms;
-    while (RecordingPlatform::Timer* timer = device.nextDue(target)) {
-        device.now = timer->due;
-        timer->due += timer->period; // periodic until killed
-        const UINT_PTR id = timer->id;
+    device.advance(ms, [this](UINT_PTR id) {
         device.record(Op::Fire, {static_cast<std::intptr_t>(id)});
         engine.onTimer(id);
         deliverPending();
-    }
-    device.now = target;
+    });
 }
 
 bool EngineHarness::play(std::string_view token) {

@@ -154,6 +154,17 @@ public:
     void setTickCount(DWORD tick) { tickOffset = tick - static_cast<DWORD>(now); }
     // The earliest timer due at or before `limit`, or null.
     Timer* nextDue(std::uint64_t limit);
+    // Let `ms` pass, firing every timer that falls due in deadline order (timers are periodic until killed).
+    template <class Fire>
+    void advance(std::uint64_t ms, Fire&& fire) {
+        const std::uint64_t target = now + ms;
+        while (Timer* timer = nextDue(target)) {
+            now = timer->due;
+            timer->due += timer->period;
+            fire(timer->id);
+        }
+        now = target;
+    }
     std::size_t activeTimers() const;
     const std::array<Timer, kTimerSlots>& timers() const { return timers_; }
 
