@@ -23,6 +23,7 @@ namespace {
 
 void defaults(EngineHarness&) {}
 constexpr auto noDoubleClick = with<&SettingsRecord::doubleClickAction, 0>;
+constexpr auto doubleClickOption = with<&SettingsRecord::doubleClickAction, 1>;
 constexpr auto holdNone = with<&SettingsRecord::holdAction, 0>;
 constexpr auto holdCapital = with<&SettingsRecord::holdAction, 2>;
 constexpr auto cycle = with<&SettingsRecord::holdAction, 3>;
@@ -53,6 +54,8 @@ const Scenario kScenarios[] = {
      {E_PRESS, E_RELEASE, "t:100", "d:E swallow", "erase", "char:E", "kill:holdoff", "u:E pass", "kill:holdoff"}},
     {"CharDoubleClickAtExactlyTheTimeout", defaults, "d:E u:E t:160 d:E u:E",
      {E_PRESS, E_RELEASE, "t:160", "d:E swallow", "erase", "char:E", "kill:holdoff", "u:E pass", "kill:holdoff"}},
+    {"DoubleClickOptionSendsTheOptionCode", doubleClickOption, "d:E u:E t:50 d:E u:E",
+     {E_PRESS, E_RELEASE, "t:50", "d:E swallow", "erase", "char:3", "kill:holdoff", "u:E pass", "kill:holdoff"}},
     {"CharSecondPressTooLateArmsAgain", defaults, "d:E u:E t:161 d:E u:E",
      {E_PRESS, E_RELEASE, "t:161", E_PRESS, E_RELEASE}},
     {"DoubleClickSurvivesTheTickCountWrap", defaults, "tick:4294967250 d:E u:E t:100 d:E u:E",
@@ -90,6 +93,8 @@ const Scenario kScenarios[] = {
     {"CharHoldErasesAndPostsTheOptionCodeAndSwallowsAutoRepeat", defaults, "d:E t:100 d:E t:100 d:E u:E",
      {E_PRESS, "t:100", "d:E swallow", "t:100", "fire:hold:E", "kill:hold:E", "kill:holdoff", "erase", "char:3",
       "d:E swallow", "u:E pass", "kill:holdoff"}},
+    {"HoldCapitalSendsTheShiftCode", holdCapital, "d:E t:200 u:E",
+     {E_PRESS, "t:200", "fire:hold:E", "kill:hold:E", "kill:holdoff", "erase", "char:E", "u:E pass", "kill:holdoff"}},
     {"VKeyHoldPostsTheOptionCodeWithoutErasing", defaults, "d:Q t:200 u:Q",
      {"d:Q swallow", "set:hold:Q/200", "t:200", "fire:hold:Q", "kill:hold:Q", "kill:holdoff", "char:1",
       "u:Q swallow", "kill:holdoff"}},
