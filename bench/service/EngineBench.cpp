@@ -74,7 +74,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration)
+                nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
@@ -82,8 +83,8 @@ public:
         const auto engine = nanoseconds_.find(kEngineName);
         const auto baseline = nanoseconds_.find(kBaselineName);
         if (engine == nanoseconds_.end() || baseline == nanoseconds_.end() || baseline->second <= 0) return;
-        std::printf("engine %.1f ns/event, baseline %.1f ns/event, ratio %.1f\n", engine->second, baseline->second,
-                    engine->second / baseline->second);
+        std::printf("engine %.1f ns/event, baseline %.1f ns/event, ratio %.1f\n", engine->second,
+                    baseline->second, engine->second / baseline->second);
     }
 
 private:

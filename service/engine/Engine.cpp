@@ -20,12 +20,14 @@ constexpr UINT kSelectionModifierMask = KeyStateDownFlag | KeyShiftCapitalFlag;
 
 constexpr auto kVKeyType = static_cast<std::uint8_t>(CodeType::VKey);
 
-constexpr bool isDpadKey(unsigned vk) { return vk == VK_RETURN || (vk >= VK_LEFT && vk <= VK_DOWN); }
+constexpr bool isDpadKey(unsigned vk) {
+    return vk == VK_RETURN || (vk >= VK_LEFT && vk <= VK_DOWN);
+}
 
 } // namespace
 
-Engine::Engine(const ServiceKeyLayout& layout, const SettingsRecord& record, const ServiceExceptionList& exceptions,
-               EnginePlatform& platform)
+Engine::Engine(const ServiceKeyLayout& layout, const SettingsRecord& record,
+               const ServiceExceptionList& exceptions, EnginePlatform& platform)
     : layout_(layout), record_(record), exceptions_(exceptions), platform_(platform), emitter_(platform) {}
 
 bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
@@ -49,7 +51,8 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     // 5.
     if (state_.menuTracking) return false;
     // 6. The user holds Control; a Control of our own does not count.
-    if (message == WM_KEYDOWN && !state_.ctrlInjected && platform_.GetAsyncKeyState(VK_CONTROL) != 0) return false;
+    if (message == WM_KEYDOWN && !state_.ctrlInjected && platform_.GetAsyncKeyState(VK_CONTROL) != 0)
+        return false;
     // No layout table reaches beyond 255, so no such key can be configured.
     if (vk >= static_cast<unsigned>(kVirtualKeys)) return false;
 
@@ -84,7 +87,8 @@ bool Engine::forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
     // The payload is our own copy and lives only for the call; the capture window copies what it keeps.
     KBDLLHOOKSTRUCT payload = event;
     COPYDATASTRUCT data{CMD_KEY_EVENT, sizeof payload, &payload};
-    return platform_.SendMessageW(state_.captureWindow, WM_COPYDATA, message, reinterpret_cast<LPARAM>(&data)) != 0;
+    return platform_.SendMessageW(state_.captureWindow, WM_COPYDATA, message,
+                                  reinterpret_cast<LPARAM>(&data)) != 0;
 }
 
 bool Engine::isExcluded(UINT message, HWND focusWindow) {
@@ -169,7 +173,8 @@ bool Engine::secondClick(const KeyEvent& key) {
     state_.holdDone = true;
     state_.keyState = KeyState::Idle;
     platform_.KillTimer(TIMER_HOLD_OFF);
-    if (record_.doubleClickRepeatAfter != 0) platform_.SetTimer(TIMER_HOLD_OFF, record_.doubleClickRepeatAfter);
+    if (record_.doubleClickRepeatAfter != 0)
+        platform_.SetTimer(TIMER_HOLD_OFF, record_.doubleClickRepeatAfter);
     return true;
 }
 
@@ -317,7 +322,8 @@ void Engine::onTimer(UINT_PTR id) {
         return;
     }
     // 5.
-    if (match && kind == kTimerKindHold && record_.holdAction == static_cast<std::uint16_t>(KeyAction::Cycle)) {
+    if (match && kind == kTimerKindHold &&
+        record_.holdAction == static_cast<std::uint16_t>(KeyAction::Cycle)) {
         cycleStep(id, vk);
         return;
     }
@@ -388,7 +394,9 @@ UINT Engine::selectionModifierFlags() {
     return platform_.GetAsyncShiftFlags(layout_.selectionModifier()) & kSelectionModifierMask;
 }
 
-bool Engine::selectionModifierActive() { return selectionModifierFlags() != 0; }
+bool Engine::selectionModifierActive() {
+    return selectionModifierFlags() != 0;
+}
 
 void Engine::forgetFocus() {
     state_.lastFocusWindow = nullptr;
@@ -401,8 +409,12 @@ bool Engine::hasDoubleClickCode(int set, unsigned vk) const {
            (action == KeyAction::Capital && layout_.shiftCode[set][vk].present());
 }
 
-bool Engine::isVKey(int set, unsigned vk) const { return layout_.keyType[set][vk] == kVKeyType; }
+bool Engine::isVKey(int set, unsigned vk) const {
+    return layout_.keyType[set][vk] == kVKeyType;
+}
 
-bool Engine::fakes(unsigned vk) const { return layout_.fakeFlag[vk] != 0; }
+bool Engine::fakes(unsigned vk) const {
+    return layout_.fakeFlag[vk] != 0;
+}
 
 } // namespace tapvane::service

@@ -55,7 +55,8 @@ void defineTypingLayout(ServiceKeyLayout& layout) {
         const bool vkey = vk == 'J' || vk == 'Q' || vk == 'X' || vk == 'Z';
         for (int set = 0; set < kKeySets; ++set) {
             layout.keyType[set][vk] = vkey ? kVKey : kChar;
-            layout.shiftCode[set][vk] = {static_cast<std::uint16_t>(CodeType::Char), set == 0 ? upper : lower};
+            layout.shiftCode[set][vk] = {static_cast<std::uint16_t>(CodeType::Char),
+                                         set == 0 ? upper : lower};
             layout.optionCode[set][vk] = {static_cast<std::uint16_t>(CodeType::Char),
                                           static_cast<std::uint16_t>(u'0' + (vk - 'A') % 10)};
         }
@@ -102,7 +103,9 @@ std::vector<StreamEvent> makeTypingStream(std::size_t keystrokes, std::uint32_t 
     const auto press = [&stream](unsigned vk, std::uint32_t delay, std::uintptr_t newFocus = 0) {
         stream.push_back({WM_KEYDOWN, vk, delay, newFocus});
     };
-    const auto release = [&stream](unsigned vk, std::uint32_t delay) { stream.push_back({WM_KEYUP, vk, delay, 0}); };
+    const auto release = [&stream](unsigned vk, std::uint32_t delay) {
+        stream.push_back({WM_KEYUP, vk, delay, 0});
+    };
 
     for (std::size_t i = 0; i < keystrokes; ++i) {
         const char c = kText[i % kText.size()];

@@ -15,10 +15,10 @@
 namespace tapvane::service::testing {
 
 struct StreamEvent {
-    UINT message;             // WM_KEYDOWN or WM_KEYUP
+    UINT message; // WM_KEYDOWN or WM_KEYUP
     unsigned vk;
-    std::uint32_t delay;      // milliseconds since the previous event
-    std::uintptr_t focus;     // the window that takes the focus before the event; 0 = unchanged
+    std::uint32_t delay;  // milliseconds since the previous event
+    std::uintptr_t focus; // the window that takes the focus before the event; 0 = unchanged
 };
 
 // Letters: most Char keys with a capital and an option code, vowels with a cycle string, a few VKey keys,
