@@ -1,7 +1,8 @@
 #include "service/engine/Engine.h"
 
-#include "service/engine/PathCompare.h"
 #include "service/engine/Timers.h"
+#include "shared/Commands.h"
+#include "shared/TextCase.h"
 
 #include <ce/messages.h>
 
@@ -11,9 +12,6 @@
 namespace tapvane::service {
 
 namespace {
-
-// FIXME: take the command code from the shared command channel header once it exists.
-constexpr ULONG_PTR CMD_KEY_EVENT = 100;
 
 // The selection modifier counts as held when it is down or in its capital state.
 constexpr UINT kSelectionModifierMask = KeyStateDownFlag | KeyShiftCapitalFlag;
@@ -86,7 +84,7 @@ bool Engine::forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
     }
     // The payload is our own copy and lives only for the call; the capture window copies what it keeps.
     KBDLLHOOKSTRUCT payload = event;
-    COPYDATASTRUCT data{CMD_KEY_EVENT, sizeof payload, &payload};
+    COPYDATASTRUCT data{CMD_KEY_EVENT, kKeyEventPayloadSize, &payload};
     return platform_.SendMessageW(state_.captureWindow, WM_COPYDATA, message,
                                   reinterpret_cast<LPARAM>(&data)) != 0;
 }
@@ -118,7 +116,7 @@ bool Engine::matchesExceptionList() {
     std::u16string_view path(state_.processPath.data(), length);
     path = path.substr(0, path.find(u'\0'));
     return std::any_of(exceptions_.paths.begin(), exceptions_.paths.end(),
-                       [path](const std::u16string& entry) { return pathsEqualIgnoringCase(path, entry); });
+                       [path](const std::u16string& entry) { return equalsIgnoringCase(path, entry); });
 }
 
 bool Engine::keyDownProcedure(const KeyEvent& key) {

@@ -19,7 +19,9 @@ constexpr std::intptr_t kFocusTarget = -1;
 constexpr std::intptr_t kMenuHandle = 0x66;
 constexpr std::intptr_t kPopupHandleBase = 0x70;
 constexpr std::uintptr_t kMenuWindowHandle = 0x4D;
-constexpr UINT kKeyEventCommand = 100;
+// The key event on the wire, written out here so that a wrong constant in the engine shows.
+constexpr std::intptr_t kKeyEventCommand = 100;
+constexpr std::intptr_t kKeyEventSize = 20;
 
 std::string hex(std::uintptr_t value) {
     char text[24];
@@ -77,7 +79,7 @@ std::string describeKeybdMessage(const Call& call) {
 std::string describeSend(const Call& call) {
     const auto& a = call.args;
     if (a[1] == static_cast<std::intptr_t>(WM_COPYDATA)) {
-        if (a[3] == kKeyEventCommand && a[4] == static_cast<std::intptr_t>(sizeof(KBDLLHOOKSTRUCT))) {
+        if (a[3] == kKeyEventCommand && a[4] == kKeyEventSize) {
             return "capture:" + window(a[0]) + " " + keyMessage(a[2], a[5]);
         }
         return "copydata:" + window(a[0]) + " " + number(a[3]) + "/" + number(a[4]);
