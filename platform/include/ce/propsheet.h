@@ -2,7 +2,17 @@
 #pragma once
 
 #include <ce/dialogs.h>
-#include <ce/notify.h>
+#if __has_include(<ce/commctrl.h>)
+#include <ce/commctrl.h>
+#else
+// FIXME: until the common controls' header is in this tree, the notification header is declared here.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+using LPNMHDR = NMHDR*;
+#endif
 #include <ce/types.h>
 
 struct PROPSHEETPAGEW;
