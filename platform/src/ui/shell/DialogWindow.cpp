@@ -34,7 +34,8 @@ std::vector<TabStopView> tabStopViews(const std::vector<HWND>& children) {
     std::vector<TabStopView> views;
     for (HWND child : children) {
         const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
-        views.push_back({(style & WS_TABSTOP) != 0, IsWindowVisible(child) != 0, IsWindowEnabled(child) != 0});
+        // The control's own flags count, not its parents': a dialog being built is not shown yet.
+        views.push_back({(style & WS_TABSTOP) != 0, (style & WS_VISIBLE) != 0, (style & WS_DISABLED) == 0});
     }
     return views;
 }

@@ -20,6 +20,7 @@
 #include "ui/shell/Utf8.h"
 
 #include "core/Inspect.h"
+#include "kernel/Device.h"
 
 #include <ce/dialogs.h>
 #include <ce/menubar.h>
@@ -107,6 +108,9 @@ void ensureClass(const char16_t* name, WNDPROC proc, int extra) {
     wc.lpszClassName = name;
     RegisterClassW(&wc);
 }
+
+// Every boot registers the classes before any program runs.
+[[maybe_unused]] const bool registeredAtBoot = (kernel::addBootStep(registerShellClasses), true);
 
 } // namespace
 
