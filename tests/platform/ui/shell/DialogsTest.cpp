@@ -81,32 +81,13 @@ TEST_F(ShellDeviceTest, DialogManagerKeys) {
     }
 }
 
-INT_PTR innerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG) recorder.add("inner init");
-    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        recorder.add("inner ok");
-        EndDialog(hwnd, 7);
-    }
-    return message == WM_INITDIALOG || message == WM_COMMAND;
-}
-
-INT_PTR outerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG) recorder.add("outer init");
-    if (message == WM_COMMAND && LOWORD(wParam) == ID_BUTTON) {
-        const INT_PTR nested = DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED), hwnd, innerProc, 0);
-        recorder.add("nested returned " + std::to_string(nested));
-    }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, 5);
-    return message == WM_INITDIALOG || message == WM_COMMAND;
-}
-
 const std::vector<std::string> nestedDialogSequence{
     "outer init", "inner init", "inner ok", "nested returned 7", "outer ended 5",
 };
 
 TEST_F(ShellDeviceTest, NestedModalDialogEndsWithItsOwnResult) {
     spawn([] {
-        const INT_PTR result = DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_MAIN), nullptr, outerProc, 0);
+        const INT_PTR result = DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_MAIN), nullptr, outerDialogProc, 0);
         recorder.add("outer ended " + std::to_string(result));
     });
     device->runUntilIdle();
