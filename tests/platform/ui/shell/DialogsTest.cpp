@@ -179,5 +179,42 @@ TEST_F(ShellDeviceTest, DialogsThatCannotBeMadeAnswerMinusOne) {
     EXPECT_TRUE(recorder.events().empty()) << "no WM_INITDIALOG for a dialog that was never made";
 }
 
+INT_PTR fullScreenProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SHINITDLGINFO info{SHIDIM_FLAGS, hwnd, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+        recorder.add("init " + std::to_string(SHInitDialog(&info)));
+        return TRUE;
+    }
+    if (message == WM_SIZE)
+        recorder.add("size " + std::to_string(LOWORD(static_cast<std::uintptr_t>(lParam))) + "x" +
+                     std::to_string(HIWORD(static_cast<std::uintptr_t>(lParam))));
+    return FALSE;
+}
+
+TEST_F(ShellDeviceTest, FullScreenDialogFillsTheClientArea) {
+    HWND dialog = CreateDialogParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED), nullptr, fullScreenProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 22, 240, 294}));
+    // 156 x 129 units when made, then the client area.
+    EXPECT_TRUE(sameSequence({"size 234x193", "size 240x272", "init 1"}, recorder.events()));
+    EXPECT_EQ(windowsOf("Dialog")[0]["state"]["fullScreenFlags"], 13);
+
+    // The shell keeps the focused control across a deactivation.
+    HWND main = CreateDialogParamW(instance(), MAKEINTRESOURCEW(DIALOG_MAIN), nullptr, answeringProc, 0);
+    SHACTIVATEINFO activation{};
+    activation.cbSize = sizeof(activation);
+    SetFocus(GetDlgItem(main, ID_LIST));
+    EXPECT_TRUE(SHHandleWMActivate(main, WA_INACTIVE, 0, &activation, 0));
+    EXPECT_EQ(activation.hwndLastFocus, GetDlgItem(main, ID_LIST));
+    SetFocus(GetDlgItem(main, ID_EDIT));
+    EXPECT_TRUE(SHHandleWMActivate(main, WA_ACTIVE, 0, &activation, 0));
+    EXPECT_EQ(GetFocus(), GetDlgItem(main, ID_LIST));
+    EXPECT_TRUE(SHHandleWMSettingChange(dialog, 0, 0, &activation));
+    DestroyWindow(main);
+    DestroyWindow(dialog);
+}
+
 } // namespace
 } // namespace shelltest

@@ -57,6 +57,20 @@ UINT pageCallback(HWND, UINT code, PROPSHEETPAGEW* page) {
     return 1;
 }
 
+// The sheet as its program takes it over: command 40010 (the left softkey) exits by destroying the sheet
+// and posting the quit message; everything else goes on to the platform's property sheet.
+WNDPROC platformSheetProc = nullptr;
+LRESULT exitingSheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && LOWORD(wParam) == 40010) {
+        DestroyWindow(hwnd);
+        PostQuitMessage(0);
+        return 0;
+    }
+    if (message == WM_DESTROY) recorder.add("sheet destroyed");
+    return CallWindowProcW(platformSheetProc, hwnd, message, wParam, lParam);
+}
+bool subclassSheet = false;
+
 int sheetCallback(HWND sheet, UINT code, LPARAM) {
     recorder.add("sheet callback " + std::to_string(code));
     if (code == PSCB_GETVERSION) return 524;
@@ -68,6 +82,9 @@ int sheetCallback(HWND sheet, UINT code, LPARAM) {
         info.nToolBarId = MENUBAR_MAIN;
         info.hInstRes = instance();
         SHCreateMenuBar(&info);
+        if (subclassSheet)
+            platformSheetProc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(sheet, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(exitingSheetProc)));
     }
     return 0;
 }
@@ -94,6 +111,8 @@ void runSheet() {
         header.phpage = pages;
         header.pfnCallback = sheetCallback;
         recorder.add("returned " + std::to_string(PropertySheetW(&header)));
+        MSG quit{};
+        if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) recorder.add("quit waiting");
     });
 }
 
@@ -156,6 +175,19 @@ TEST_F(ShellDeviceTest, DialogOpenedFromADialogOpenedFromAPageThenCloseFromTheMe
     EXPECT_EQ(focusedId(), ID_EXCEPTIONS) << "the page's button has the focus again";
     pressAll({VK_TSOFT2, VK_UP, VK_RETURN});
     EXPECT_TRUE(sameSequence(nestedFromPageThenClose, recorder.events()));
+}
+
+TEST_F(ShellDeviceTest, ExitDestroysTheSheetAndTheQuitMessageEndsTheModalRun) {
+    subclassSheet = true;
+    runSheet();
+    device->runUntilIdle();
+    recorder.clear();
+    press(VK_TSOFT1);
+    subclassSheet = false;
+    EXPECT_TRUE(sameSequence({"sheet destroyed", "release Keycaps", "release D-pad", "returned 0", "quit waiting"},
+                             recorder.events()));
+    EXPECT_TRUE(windowsOf("PropertySheet").empty());
+    EXPECT_TRUE(windowsOf("Dialog").empty()) << "the pages went with the sheet";
 }
 
 } // namespace
