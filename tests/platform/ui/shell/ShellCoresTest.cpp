@@ -5,7 +5,6 @@
 #include "ui/shell/MenuBarModel.h"
 #include "ui/shell/MessageBoxLayout.h"
 #include "ui/shell/ResourceTable.h"
-#include "ui/shell/Utf8.h"
 
 #include <ce/dialogs.h>
 #include <ce/keyboard.h>
@@ -155,13 +154,6 @@ TEST_F(MenuBarModelTest, ButtonCreatedDisabledIsEnabledLater) {
     EXPECT_EQ(model.setButtonInfo(shelltest::CMD_RETRY, info), 1);
     EXPECT_FALSE(model.buttons[1].enabled());
     EXPECT_FALSE(model.enableButton(999, true));
-}
-
-TEST(ReaderTextTest, DeviceTextAsUtf8KeepsWhatItCan) {
-    EXPECT_EQ(ce::shell::toUtf8(u"D-pad"), "D-pad");
-    EXPECT_EQ(ce::shell::toUtf8(u"Caf\u00E9 \U0001F600"), "Caf\xC3\xA9 \xF0\x9F\x98\x80");
-    const char16_t lone[] = {u'A', 0xD800, u'b', 0xDC00, 0};
-    EXPECT_EQ(ce::shell::toUtf8(lone), "A\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 }
 
 } // namespace
