@@ -44,6 +44,14 @@ void applyDefaults(SettingsRecord& r) {
     r.doubleClickRepeatAfter = 0;
 }
 
+void applyServiceDefaults(SettingsRecord& r) {
+    const SettingsRecord kept = r;
+    applyDefaults(r);
+    r.cursorMode = kept.cursorMode;
+    r.holdRepeatAfter = kept.holdRepeatAfter;
+    r.doubleClickRepeatAfter = kept.doubleClickRepeatAfter;
+}
+
 std::array<std::uint8_t, kSettingsRecordSize> encode(const SettingsRecord& record) {
     std::array<std::uint8_t, kSettingsRecordSize> bytes{};
     std::size_t at = 0;

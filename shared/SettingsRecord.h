@@ -37,6 +37,9 @@ struct SettingsRecord {
 
 // The defaults of a new settings file.
 void applyDefaults(SettingsRecord& record);
+// The defaults the service takes for a record of a version it does not know: those of applyDefaults, except
+// that cursorMode, holdRepeatAfter and doubleClickRepeatAfter keep their values.
+void applyServiceDefaults(SettingsRecord& record);
 
 // The 48 little-endian bytes of the record, and back.
 std::array<std::uint8_t, kSettingsRecordSize> encode(const SettingsRecord& record);

@@ -1,0 +1,118 @@
+#include "shared/LayoutFile.h"
+
+#include "shared/FileFormats.h"
+#include "shared/LayoutName.h"
+#include "shared/TextCase.h"
+#include "ui/Exception.h"
+
+#include <ce/errors.h>
+
+#include <memory>
+
+namespace tapvane {
+namespace {
+
+void writeKeyCode(StreamWriter& stream, KeyCode code) {
+    std::uint8_t bytes[kKeyCodeSize];
+    storeKeyCode(bytes, code);
+    stream.write(bytes, sizeof bytes);
+}
+
+// A code that the file ends inside keeps the bytes that were there: the end shows at the next text.
+KeyCode readKeyCode(StreamReader& stream) {
+    std::uint8_t bytes[kKeyCodeSize] = {};
+    stream.read(bytes, sizeof bytes);
+    return loadKeyCode(bytes);
+}
+
+} // namespace
+
+void writeLayout(const KeyLayout& model, StreamWriter& stream) {
+    stream.write(kLayoutMagic.data(), static_cast<DWORD>(kLayoutMagic.size()));
+    stream.writeU16(kLayoutVersion);
+    stream.writeByte(model.shiftKey);
+    stream.writeByte(model.reserved);
+    for (const auto& types : model.keyType) stream.write(types.data(), kVirtualKeys);
+    stream.write(model.fakeFlag.data(), kVirtualKeys);
+    stream.write(model.fakeCode.data(), kVirtualKeys);
+    for (int set = 0; set < kKeySets; ++set) {
+        for (int vk = 0; vk < kVirtualKeys; ++vk) {
+            if (!model.defined(set, vk)) continue;
+            writeKeyCode(stream, model.shiftCode[set][vk]);
+            writeKeyCode(stream, model.optionCode[set][vk]);
+            stream.writeString(model.comment[set][vk]);
+            stream.writeString(model.string[set][vk]);
+        }
+    }
+}
+
+void readLayout(KeyLayout& model, StreamReader& stream) {
+    // Read into a model of our own and take it over only when the whole file has been read, so that a
+    // damaged file leaves the layout being edited as it was.
+    auto read = std::make_unique<KeyLayout>();
+    std::uint8_t magic[kLayoutMagic.size()] = {};
+    if (stream.read(magic, sizeof magic) != sizeof magic || !std::equal(kLayoutMagic.begin(), kLayoutMagic.end(), magic)) {
+        throw vela::IOException(kInvalidLayoutMessage, kLayoutSource, __LINE__);
+    }
+    stream.readU16(); // the version is not checked
+    stream.read(&read->shiftKey, 1);
+    stream.read(&read->reserved, 1);
+    for (auto& types : read->keyType) stream.read(types.data(), kVirtualKeys);
+    stream.read(read->fakeFlag.data(), kVirtualKeys);
+    stream.read(read->fakeCode.data(), kVirtualKeys);
+    for (int set = 0; set < kKeySets; ++set) {
+        for (int vk = 0; vk < kVirtualKeys; ++vk) {
+            if (!read->defined(set, vk)) continue;
+            read->shiftCode[set][vk] = readKeyCode(stream);
+            read->optionCode[set][vk] = readKeyCode(stream);
+            read->comment[set][vk] = stream.readString().toU16();
+            read->string[set][vk] = stream.readString().toU16();
+        }
+    }
+    model = std::move(*read);
+}
+
+std::u16string layoutPath(std::u16string_view name) {
+    std::u16string path = layoutFolder(CreateFolder::Yes);
+    if (path.empty()) throw vela::IOException(GetLastError(), kLayoutSource, __LINE__);
+    path += u'\\';
+    path += name;
+    return path;
+}
+
+void saveLayout(const KeyLayout& model, std::u16string_view name) {
+    if (name.empty()) return;
+    OutFileStream file(layoutPath(name));
+    StreamWriter stream(&file);
+    writeLayout(model, stream);
+    stream.close(true);
+}
+
+std::u16string RegistryLayoutNameStore::loadLayoutName() { return readLayoutFileName(kPathBufferLength); }
+
+void RegistryLayoutNameStore::storeLayoutName(std::u16string_view name) { storeLayoutFileName(name); }
+
+void CurrentLayout::start() { selectLayout(names_.loadLayoutName()); }
+
+void CurrentLayout::selectLayout(std::u16string_view name) {
+    if (equalsIgnoringCase(name, name_)) return;
+    name_ = name;
+    try {
+        names_.storeLayoutName(name_);
+        const std::u16string path = layoutPath(name_);
+        InFileStream file(path);
+        StreamReader stream(&file);
+        readLayout(model_, stream);
+        stream.close();
+        sendLoadLayout(service_, path);
+    } catch (const vela::Exception&) {
+        // A layout that cannot be loaded is ignored without a message.
+    }
+}
+
+void sendLoadLayout(CommandSender& service, std::u16string_view path) {
+    const std::u16string payload(path); // c_str() supplies the terminating zero
+    service.sendCommand(0, CMD_LOAD_LAYOUT, loadLayoutPayloadSize(payload.size()), payload.c_str());
+}
+
+} // namespace tapvane

@@ -1,0 +1,20 @@
+// The current layout: the file name in the registry value "LayoutFileName" under HKEY_CURRENT_USER
+// "Software\Tapvane Lite", without its folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tapvane {
+
+// The value, at most `bufferLength` - 1 characters; empty when it is missing. The key is created when it
+// does not exist.
+std::u16string readLayoutFileName(std::size_t bufferLength);
+// Stores the value; false when the registry refused it.
+bool storeLayoutFileName(std::u16string_view name);
+// The documents folder (created when missing) with "\Tapvane Lite" appended, that folder created too when
+// `create` is set; empty when the device has no documents folder.
+enum class CreateFolder { No, Yes };
+std::u16string layoutFolder(CreateFolder create);
+
+} // namespace tapvane

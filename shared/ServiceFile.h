@@ -1,0 +1,36 @@
+// The service's plain reading of a file: exact reads and skips that know how much of the file is left, so
+// that no length read from a damaged file makes it read or allocate past the end.
+#pragma once
+
+#include <ce/types.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace tapvane {
+
+class ServiceFile {
+public:
+    enum class Access { Read, Write };
+    // Existing files only for reading; created when missing (and not emptied) for writing. No sharing.
+    ServiceFile(std::u16string_view path, Access access);
+    ServiceFile(const ServiceFile&) = delete;
+    ServiceFile& operator=(const ServiceFile&) = delete;
+    ~ServiceFile();
+
+    bool isOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+    std::uint64_t remaining() const { return remaining_; }
+
+    // False, with nothing consumed, when fewer than `count` bytes are left or the read fails.
+    bool read(void* buffer, std::uint64_t count);
+    bool skip(std::uint64_t count);
+    bool moveTo(std::uint64_t offset);
+    bool write(const void* buffer, DWORD count);
+
+private:
+    HANDLE file_;
+    std::uint64_t size_ = 0;
+    std::uint64_t remaining_ = 0;
+};
+
+} // namespace tapvane

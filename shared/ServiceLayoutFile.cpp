@@ -1,0 +1,84 @@
+#include "shared/ServiceLayoutFile.h"
+
+#include "shared/FileFormats.h"
+#include "shared/LayoutName.h"
+#include "shared/ServiceFile.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace tapvane {
+namespace {
+
+// The service keeps a cycle string's length in one byte.
+constexpr std::uint32_t kMaxStringLength = 255;
+
+// Reads one key's entry; false when the file ends inside it. The comment is skipped, the tag bytes are not
+// looked at: the writer only produces the UTF-16 form.
+bool readEntry(ServiceFile& file, ServiceKeyLayout& layout, int set, int vk) {
+    std::uint8_t codes[2 * kKeyCodeSize];
+    if (!file.read(codes, sizeof codes)) return false;
+    layout.shiftCode[set][vk] = loadKeyCode(codes);
+    layout.optionCode[set][vk] = loadKeyCode(codes + kKeyCodeSize);
+
+    std::uint8_t header[kStringHeaderSize];
+    if (!file.read(header, sizeof header) || !file.skip(2 * std::uint64_t{loadU32(header + 1)})) return false;
+    if (!file.read(header, sizeof header)) return false;
+    const std::uint32_t length = loadU32(header + 1);
+    if (2 * std::uint64_t{length} > file.remaining()) return false;
+
+    const std::uint32_t kept = std::min(length, kMaxStringLength);
+    std::uint8_t body[2 * kMaxStringLength];
+    if (!file.read(body, 2 * kept) || !file.skip(2 * std::uint64_t{length - kept})) return false;
+    auto copy = std::make_unique<char16_t[]>(kept + 1);
+    for (std::uint32_t i = 0; i < kept; ++i) copy[i] = loadU16(body + 2 * i);
+    copy[kept] = 0;
+    layout.string[set][vk] = std::move(copy);
+    layout.stringLength[set][vk] = static_cast<std::uint8_t>(kept);
+    return true;
+}
+
+} // namespace
+
+bool loadLayoutFile(ServiceKeyLayout& layout, std::u16string_view path) {
+    ServiceFile file(path, ServiceFile::Access::Read);
+    if (!file.isOpen()) return false;
+    std::uint8_t magic[kLayoutMagic.size()];
+    if (!file.read(magic, sizeof magic) || !std::equal(kLayoutMagic.begin(), kLayoutMagic.end(), magic)) return false;
+
+    // The new layout is built beside the one in force and replaces it whole. Keys that the file defines but
+    // ends before keep no codes and no string, as do keys it does not define.
+    auto loaded = std::make_unique<ServiceKeyLayout>();
+    std::vector<std::uint8_t> tables(kLayoutTablesSize, 0);
+    if (file.skip(kLayoutTablesOffset - kLayoutVersionOffset)) {
+        const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(file.remaining(), kLayoutTablesSize));
+        file.read(tables.data(), available);
+    }
+    const std::uint8_t* at = tables.data();
+    loaded->shiftKey = *at++;
+    loaded->reserved = *at++;
+    for (auto* table : {&loaded->keyType[0], &loaded->keyType[1], &loaded->fakeFlag, &loaded->fakeCode}) {
+        std::copy_n(at, kVirtualKeys, table->begin());
+        at += kVirtualKeys;
+    }
+
+    bool more = true;
+    for (int set = 0; set < kKeySets && more; ++set) {
+        for (int vk = 0; vk < kVirtualKeys && more; ++vk) {
+            if (loaded->keyType[set][vk] != 0) more = readEntry(file, *loaded, set, vk);
+        }
+    }
+    layout = std::move(*loaded);
+    return true;
+}
+
+std::u16string serviceLayoutPath() {
+    std::u16string path = layoutFolder(CreateFolder::No);
+    path += u'\\';
+    const std::size_t room = path.size() < kPathBufferLength ? kPathBufferLength - path.size() : 0;
+    path += readLayoutFileName(room);
+    return path;
+}
+
+} // namespace tapvane
