@@ -1,23 +1,17 @@
 // The page against the real server with a stand-in device: the access checks, the drawing of each kind
 // of control from the states the device reports, and the keys the page sends.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, screenshot, startServing, pageFixture, rawRequest, upgradeHeaders, exited,
+  useBrowser, screenshot, startServing, pageFixture, rawRequest, upgradeHeaders, exited,
 } from './harness.mjs';
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const chromium = useBrowser();
 
 async function withFixture(body) {
   const served = await startServing(pageFixture(), []);
   const push = (message) => served.child.stdin.write(JSON.stringify(message) + '\n');
-  const context = await browser.newContext();
+  const context = await chromium.browser.newContext();
   const page = await context.newPage();
   try {
     await body({ ...served, push, page, context });
@@ -58,7 +52,7 @@ test('the page needs the token; foreign hosts and origins are refused', async ()
     const reload = await page.goto(`http://127.0.0.1:${port}/`);
     assert.equal(reload.status(), 200);
 
-    const fresh = await browser.newContext();
+    const fresh = await chromium.browser.newContext();
     const stranger = await fresh.newPage();
     const refused = await stranger.goto(`http://127.0.0.1:${port}/`);
     assert.equal(refused.status(), 403);
