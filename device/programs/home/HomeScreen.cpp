@@ -10,6 +10,7 @@
 #include <ce/files.h>
 #include <ce/keyboard.h>
 #include <ce/shellexec.h>
+#include <ce/shortcuts.h>
 #include <ce/windows.h>
 
 #include <mutex>
@@ -45,6 +46,8 @@ void reload() {
     menu.load(image::kProgramsFolder, files);
 }
 
+// Starts the program a shortcut names: its command line is the program's path, quoted when it has
+// spaces, and the arguments after it.
 void startSelected() {
     std::u16string shortcut;
     {
@@ -52,9 +55,13 @@ void startSelected() {
         if (const HomeEntry* entry = menu.selectedEntry()) shortcut = entry->shortcut;
     }
     if (shortcut.empty()) return;
+    WCHAR target[MAX_PATH] = {};
+    if (!SHGetShortcutTarget(shortcut.c_str(), target, MAX_PATH)) return; // a broken shortcut starts nothing
+    const auto [program, arguments] = ce::kernel::splitCommandLine(target);
     SHELLEXECUTEINFO info{};
     info.cbSize = SHELLEXECUTEINFO_DEVICE_SIZE;
-    info.lpFile = shortcut.c_str();
+    info.lpFile = program.c_str();
+    info.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
     info.nShow = SW_SHOW;
     ShellExecuteEx(&info); // a program that cannot start leaves the home screen as it is
 }
