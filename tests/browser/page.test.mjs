@@ -26,15 +26,18 @@ const notesScreen = {
   type: 'screen',
   screen: {
     title: 'Notes',
+    foreground: 1,
     windows: [{
       id: 1, class: 'NotesWindow', title: 'Notes', visible: true, rect: [0, 22, 240, 294],
       children: [{
         id: 2, class: 'EDIT', title: '', visible: true, focused: true, rect: [0, 22, 240, 294],
-        state: { text: 'Hello world', selStart: 6, selEnd: 11, caret: 11, multiline: true },
+        caret: { x: 60, y: 1, width: 1, height: 13, visible: true },
+        state: { text: 'Hello world', selStart: 6, selEnd: 11, anchor: 6, caret: 11, multiLine: true, showSelection: true },
       }],
     }, {
-      id: 3, class: 'menu_worker', visible: true, rect: [0, 294, 240, 320],
-      state: { kind: 'menubar', buttons: [{ text: 'Done' }, { text: 'Menu' }] },
+      id: 3, class: 'MenuBar', visible: true, rect: [0, 294, 240, 320],
+      state: { resourceId: 101, owner: 1, buttons: [{ text: 'Done', id: 1, enabled: true, popup: false },
+                                                   { text: 'Menu', id: 2, enabled: true, popup: true }] },
     }],
   },
 };
@@ -95,7 +98,7 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     windows: [{
       id: 10, class: 'Dialog', title: 'Keycaps', visible: true, rect: [0, 22, 240, 294],
       children: [
-        { id: 11, class: 'BUTTON', title: 'Enable', visible: true, rect: [4, 24, 120, 38], state: { kind: 'checkbox', checked: 1 } },
+        { id: 11, class: 'BUTTON', title: 'Enable', visible: true, rect: [4, 24, 120, 38], state: { kind: 'autocheckbox', check: 1, pushed: false } },
         { id: 12, class: 'COMBOBOX', visible: true, focused: true, rect: [4, 40, 120, 54],
           state: { items: ['None', 'Option: 1', 'Capital: E'], selected: 2, dropped: true, listSelected: 1 } },
         { id: 13, class: 'SysListView32', visible: true, rect: [124, 24, 236, 120],
@@ -105,19 +108,25 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
         { id: 14, class: 'SysTreeView32', visible: true, rect: [4, 130, 120, 200],
           state: { items: [{ text: 'My Device', expanded: true, children: [{ text: 'Windows', selected: true }] }] } },
         { id: 15, class: 'BUTTON', title: '', visible: true, rect: [124, 130, 236, 150],
-          state: { displayList: [{ op: 'fillRect', rect: [0, 0, 112, 20], color: 0x0000ff }, { op: 'text', rect: [2, 0, 110, 20], text: 'Drawn', color: 0xffffff, vcenter: true }] } },
+          state: { kind: 'ownerdraw', check: 0, pushed: false, picture: [
+            { op: 'fillRect', rect: [0, 0, 112, 20], brush: '#ff0000' },
+            { op: 'line', from: [0, 19], to: [112, 19], pen: '#000000' },
+            { op: 'text', rect: [2, 0, 110, 20], origin: [2, 3], text: 'Drawn', format: 0x24, color: '#ffffff', background: null }] } },
         { id: 16, class: 'LISTBOX', visible: true, rect: [124, 160, 236, 200], state: { items: ['a.lay', 'b.lay'], selected: 0 } },
-        { id: 17, class: 'SysTabControl32', visible: true, rect: [0, 278, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], active: 0 } },
+        { id: 17, class: 'PropertySheet', visible: true, rect: [0, 278, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], current: 0, created: [true, false] } },
+        { id: 18, class: 'BUTTON', title: 'Timing', visible: true, rect: [4, 204, 120, 230], state: { kind: 'groupbox', check: 0, pushed: false } },
       ],
     }, {
       id: 20, class: 'MNU', visible: true, rect: [60, 150, 180, 230],
       state: { highlight: 1, items: [
-        { text: 'Copy' }, { text: 'Paste' }, { text: 'Undo', grey: true }, { separator: true },
-        { text: 'Letter', radio: true, checked: true }, { text: 'Word', radio: true },
+        { text: 'Copy', id: 40001 }, { text: 'Paste', id: 40002 }, { text: 'Undo', id: 40003, grayed: true },
+        { separator: true }, { text: 'Letter', id: 40010, radio: true, checked: true },
+        { text: 'Word', id: 40011, radio: true, checked: false, submenu: false },
       ] },
     }, {
       id: 30, class: 'MessageBox', title: 'Runtime Exception', visible: true, rect: [10, 240, 230, 280],
-      state: { text: 'Cannot open the file.' },
+      state: { text: 'Cannot open the file.', caption: 'Runtime Exception', icon: 'error', type: 0x10,
+               buttons: [{ id: 1, text: 'OK' }], highlight: 0 },
     }],
   };
   await withFixture(async ({ url, page, push }) => {
@@ -135,12 +144,16 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     assert.deepEqual(await page.locator('.treeview .item .label').allTextContents(), ['My Device', 'Windows']);
     assert.equal(await page.locator('.treeview .item.selected .label').textContent(), 'Windows');
     assert.equal(await page.locator('.ownerdraw .shape.text').textContent(), 'Drawn');
+    assert.equal(await page.locator('.ownerdraw .shape').first().evaluate((n) => n.style.background), 'rgb(255, 0, 0)');
     assert.equal(await page.locator('.listbox .item.selected').textContent(), 'a.lay');
     assert.equal(await page.locator('.tab.active').textContent(), 'Keycaps');
     assert.equal(await page.locator('.menu .item.highlight .label').textContent(), 'Paste');
     assert.equal(await page.locator('.menu .item.grey .label').textContent(), 'Undo');
     assert.deepEqual(await page.locator('.menu .item .mark').allTextContents(), ['', '', '', '\u2022', '']);
     assert.equal(await page.locator('.msgbox .body').textContent(), 'Cannot open the file.');
+    assert.equal(await page.locator('.msgbox .msgbutton.highlight').textContent(), 'OK');
+    assert.equal(await page.locator('.group .label').textContent(), 'Timing');
+    assert.equal(await page.locator('.window.checkbox').count(), 1); // the group box and the picture are no check boxes
     await screenshot(page, 'page-controls-drawn');
   });
 });
