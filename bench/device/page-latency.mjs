@@ -47,24 +47,13 @@ try {
   // The page notes the moment of each key-down before its own handler sends it, and the moment the
   // first screen whose focused edit holds the expected number of characters has been painted.
   await page.evaluate(() => {
-    const focusedText = (windows) => {
-      for (const w of windows || []) {
-        if (w.focused && /^edit$/i.test(w.class)) return w.state?.text ?? '';
-        const inner = focusedText(w.children);
-        if (inner !== null) return inner;
-      }
-      return null;
-    };
     window.addEventListener('keydown', () => (window.benchStart = performance.now()), { capture: true });
     window.benchWait = (length) => new Promise((resolvePromise) => {
-      const check = (screen) => {
-        const t = focusedText(screen?.windows);
-        if (t === null || t.length < length) return false;
+      const onScreen = () => {
+        const text = window.tapvaneFocusedEdit()?.state?.text;
+        if (text === undefined || text.length < length) return;
+        window.removeEventListener('tapvane-screen', onScreen);
         requestAnimationFrame(() => resolvePromise(performance.now() - window.benchStart));
-        return true;
-      };
-      const onScreen = (event) => {
-        if (check(event.detail)) window.removeEventListener('tapvane-screen', onScreen);
       };
       window.addEventListener('tapvane-screen', onScreen);
     });

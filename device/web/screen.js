@@ -360,5 +360,18 @@ const Screen = (() => {
     if (screen.stopped) el('div', 'stopped', root).textContent = 'Device stopped';
   }
 
-  return { WIDTH, HEIGHT, TITLE_BAR, SOFTKEY_BAR, render };
+  // The edit that has the keyboard focus, or null.
+  function focusedEdit(screen) {
+    const walk = (windows) => {
+      for (const w of windows || []) {
+        if (w.focused && /^edit$/i.test(w.class)) return w;
+        const inner = walk(w.children);
+        if (inner) return inner;
+      }
+      return null;
+    };
+    return walk(screen?.windows);
+  }
+
+  return { WIDTH, HEIGHT, TITLE_BAR, SOFTKEY_BAR, render, focusedEdit };
 })();

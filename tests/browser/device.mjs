@@ -4,16 +4,6 @@ import { join } from 'node:path';
 import { writeFileSync } from 'node:fs';
 import { startServing, tapvane, tempRoot, exited, run } from './harness.mjs';
 
-// The focused edit's text in a screen, or null when no edit has the focus.
-export function focusedEditText(windows) {
-  for (const w of windows || []) {
-    if (w.focused && /^edit$/i.test(w.class)) return w.state?.text ?? '';
-    const inner = focusedEditText(w.children);
-    if (inner !== null) return inner;
-  }
-  return null;
-}
-
 export class EmulatedPhone {
   static async start(browser, { root, args = [] } = {}) {
     const owned = root ? null : tempRoot();
@@ -51,23 +41,14 @@ export class EmulatedPhone {
   }
 
   async waitForEditText(expected) {
-    await this.page.waitForFunction((want) => {
-      const find = (windows) => {
-        for (const w of windows || []) {
-          if (w.focused && /^edit$/i.test(w.class)) return w.state?.text ?? '';
-          const inner = find(w.children);
-          if (inner !== null) return inner;
-        }
-        return null;
-      };
-      return find(window.tapvaneScreen?.windows) === want;
-    }, expected, { timeout: 5000 }).catch(async (error) => {
+    await this.page.waitForFunction((want) => window.tapvaneFocusedEdit?.()?.state?.text === want, expected,
+      { timeout: 5000 }).catch(async (error) => {
       throw new Error(`the edit holds ${JSON.stringify(await this.editText())}, not ${JSON.stringify(expected)}: ${error.message}`);
     });
   }
 
   async editText() {
-    return focusedEditText((await this.screen())?.windows);
+    return this.page.evaluate(() => window.tapvaneFocusedEdit?.()?.state?.text ?? null);
   }
 
   // The home screen's list: its items and the selected one.

@@ -82,8 +82,7 @@ test('the D-pad selects under the selection modifier, and the action menu copies
     await keys.press('ArrowLeft');
     await keys.press('ArrowLeft');
     await phone.waitFor(() => {
-      const find = (ws) => ws?.flatMap((w) => [w, ...find(w.children)]) || [];
-      const edit = find(window.tapvaneScreen?.windows).find((w) => w.focused && /^edit$/i.test(w.class));
+      const edit = window.tapvaneFocusedEdit?.();
       return edit && Math.min(edit.state.selStart, edit.state.selEnd) === 1 && Math.max(edit.state.selStart, edit.state.selEnd) === 3;
     });
     await keys.press('Enter');
