@@ -41,14 +41,18 @@ std::shared_ptr<Volume> Volume::open(const std::filesystem::path& hostRoot, std:
                                            std::strerror(errno);
         return nullptr;
     }
+    volume->registry_ = Registry::load(volume->root_.get(), hostRoot, error);
+    if (!volume->registry_) return nullptr;
     return volume;
 }
 
 Volume::~Volume() { closeHandles(); }
 
-void Volume::trackHandle(HANDLE handle) {
+bool Volume::trackHandle(HANDLE handle) {
     std::lock_guard lock(handlesMutex_);
+    if (handlesClosed_) return false;
     handles_.insert(handle);
+    return true;
 }
 
 void Volume::forgetHandle(HANDLE handle) {
@@ -61,6 +65,7 @@ void Volume::closeHandles() {
     {
         std::lock_guard lock(handlesMutex_);
         open.swap(handles_);
+        handlesClosed_ = true;
     }
     for (HANDLE handle : open) core::HandleTable::instance().close(handle);
 }
