@@ -234,9 +234,14 @@ LRESULT comboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_CREATE: createEdit(hwnd, c, *reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
     case WM_NCDESTROY: return 0;
-    case WM_GETDLGCODE:
+    case WM_GETDLGCODE: {
         if (c.dropped) return DLGC_WANTALLKEYS;
-        return c.edit ? DLGC_WANTCHARS | DLGC_HASSETSEL : DLGC_WANTCHARS;
+        // Action opens the closed list, so the combo asks the dialog for that one key.
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        LRESULT code = c.edit ? DLGC_WANTCHARS | DLGC_HASSETSEL : DLGC_WANTCHARS;
+        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+        return code;
+    }
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR: return onKey(hwnd, c, message, wParam, lParam);

@@ -404,10 +404,11 @@ LRESULT viewMessage(HWND hwnd, ListView& v, UINT message, WPARAM wParam, LPARAM 
 nlohmann::json describeRows(HWND hwnd, const ListView& v) {
     nlohmann::json rows = nlohmann::json::array();
     auto rowJson = [&](std::size_t index, const std::vector<std::u16string>& texts, int image) {
-        nlohmann::json t = nlohmann::json::array();
-        for (const auto& s : texts) t.push_back(toUtf8(s));
+        nlohmann::json subItems = nlohmann::json::array();
+        for (std::size_t c = 1; c < texts.size(); ++c) subItems.push_back(toUtf8(texts[c]));
         rows.push_back({{"index", index},
-                        {"texts", std::move(t)},
+                        {"text", texts.empty() ? std::string() : toUtf8(texts[0])},
+                        {"subItems", std::move(subItems)},
                         {"image", image},
                         {"selected", v.model.state(index, LVIS_SELECTED) != 0},
                         {"focused", v.model.state(index, LVIS_FOCUSED) != 0},
@@ -443,7 +444,7 @@ void registerClass() {
         if (!v) return;
         nlohmann::json columns = nlohmann::json::array();
         for (const auto& c : v->model.columns())
-            columns.push_back({{"title", toUtf8(c.title)},
+            columns.push_back({{"text", toUtf8(c.title)},
                                {"width", c.width},
                                {"format", c.format == LVCFMT_RIGHT ? "right" : c.format == LVCFMT_CENTER ? "center" : "left"}});
         state["columns"] = std::move(columns);
@@ -451,7 +452,7 @@ void registerClass() {
         state["topIndex"] = v->model.topIndex();
         state["rowsShown"] = perPage(hwnd);
         state["ownerData"] = ownerData(hwnd);
-        state["checkBoxes"] = (v->extendedStyle & LVS_EX_CHECKBOXES) != 0;
+        state["checkboxes"] = (v->extendedStyle & LVS_EX_CHECKBOXES) != 0;
         state["fullRowSelect"] = (v->extendedStyle & LVS_EX_FULLROWSELECT) != 0;
         if (auto list = v->smallImages ? ImageLists::instance().list(v->smallImages) : std::nullopt)
             state["smallImages"] = list->images;

@@ -345,7 +345,7 @@ nlohmann::json describeItems(const TreeView& t, Id first) {
                        {"image", i->image},
                        {"selectedImage", i->selectedImage},
                        {"expanded", expanded},
-                       {"expandable", t.model.expandable(id)},
+                       {"hasChildren", t.model.expandable(id)},
                        {"expandedOnce", (i->state & TreeViewModel::kExpandedOnce) != 0},
                        {"selected", t.model.selection() == id},
                        {"checked", (i->state & TVIS_STATEIMAGEMASK) == TreeViewModel::kChecked},
@@ -374,7 +374,7 @@ void registerClass() {
         state["selection"] = handleJson(t->model.selection());
         state["firstVisible"] = handleJson(t->firstVisible);
         state["visibleCount"] = visibleCount(hwnd);
-        state["checkBoxes"] = hasStyle(hwnd, TVS_CHECKBOXES);
+        state["checkboxes"] = hasStyle(hwnd, TVS_CHECKBOXES);
         if (auto list = t->normalImages ? ImageLists::instance().list(t->normalImages) : std::nullopt)
             state["imageList"] = list->images;
         else
