@@ -206,9 +206,11 @@ LRESULT editMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lPar
         e.buffer.setSelection(signedParam(wParam), signedParam(static_cast<std::uintptr_t>(lParam)));
         showCaret(hwnd, e);
         return 0;
-    case EM_REPLACESEL:
-        afterChange(hwnd, e, e.buffer.replaceSelection(textOf(reinterpret_cast<LPCWSTR>(lParam))), true);
+    case EM_REPLACESEL: {
+        bool full = atLimit(e);
+        afterChange(hwnd, e, e.buffer.replaceSelection(textOf(reinterpret_cast<LPCWSTR>(lParam))), full);
         return 0;
+    }
     case EM_LIMITTEXT: e.buffer.setLimit(wParam); return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(e.buffer.limit());
     case EM_CANUNDO: return e.buffer.canUndo();
@@ -246,7 +248,11 @@ LRESULT editMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CUT:
         if (!isPassword(hwnd)) afterChange(hwnd, e, e.buffer.cut(clipboard), false);
         return 0;
-    case WM_PASTE: afterChange(hwnd, e, e.buffer.paste(clipboard), true); return 0;
+    case WM_PASTE: {
+        bool full = atLimit(e);
+        afterChange(hwnd, e, e.buffer.paste(clipboard), full);
+        return 0;
+    }
     case WM_CLEAR: afterChange(hwnd, e, e.buffer.deleteForward(), false); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
