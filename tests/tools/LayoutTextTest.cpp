@@ -136,8 +136,8 @@ TEST(LayoutImage, DamagedFilesNameOffsetAndField) {
         {with([](Bytes& b) { b.resize(600); }), "offset 538: file ends inside the key tables"},
         {with([](Bytes& b) { b.resize(kLayoutEntriesOffset + 6); }), "offset 1054: file ends inside the option code of key normal 0x41"},
         {with([&](Bytes& b) { b[comment] = 0x07; }), "offset 1058: the comment of key normal 0x41 has the tag 0x07, neither 0xC2 (UTF-16) nor 0x0F (8-bit)"},
-        {with([&](Bytes& b) { b[comment + 1] = 0xFF; }), "offset 1058: the comment of key normal 0x41 claims 255 characters but only 9 bytes follow"},
-        {with([](Bytes& b) { b.push_back(0); }), "offset 1072: 1 bytes follow the last key entry"},
+        {with([&](Bytes& b) { b[comment + 1] = 0xFF; }), "offset 1058: the comment of key normal 0x41 claims 255 characters, more than the 9 bytes left in the file"},
+        {with([](Bytes& b) { b.push_back(0); }), "offset 1072: 1 extra byte after the last key entry"},
     };
     for (const auto& c : cases) {
         try {

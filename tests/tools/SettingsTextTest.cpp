@@ -97,8 +97,8 @@ TEST(SettingsImage, DamagedFilesNameOffsetAndField) {
         {cut(40), "offset 0: file ends inside the 48-byte record"},
         {cut(49), "offset 48: file ends inside the count of exception texts"},
         {cut(60), "offset 57: file ends inside the path of application 1"},
-        {cut(63), "offset 57: the path of application 1 claims 1 characters but only 1 bytes follow"},
-        {trailing, "offset 64: 1 bytes follow the last exception text"},
+        {cut(63), "offset 57: the path of application 1 claims 1 character, more than the 1 byte left in the file"},
+        {trailing, "offset 64: 1 extra byte after the last exception text"},
     };
     for (const auto& c : cases) {
         try {
