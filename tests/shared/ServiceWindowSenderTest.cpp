@@ -24,7 +24,9 @@ LRESULT serviceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_COPYDATA) return DefWindowProcW(hwnd, message, wParam, lParam);
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     const auto* bytes = static_cast<const std::uint8_t*>(data->lpData);
-    received.push_back({wParam, data->dwData, bytes ? std::vector<std::uint8_t>(bytes, bytes + data->cbData) : std::vector<std::uint8_t>{}});
+    received.push_back(
+        {wParam, data->dwData,
+         bytes ? std::vector<std::uint8_t>(bytes, bytes + data->cbData) : std::vector<std::uint8_t>{}});
     return static_cast<LRESULT>(data->dwData + 1);
 }
 
@@ -35,7 +37,8 @@ protected:
         std::string error;
         device = ce::kernel::Device::boot({}, &error);
         ASSERT_TRUE(device) << error;
-        attached = std::make_unique<ce::kernel::Device::AttachedThread>(device->attach(u"\\Windows\\test.exe"));
+        attached =
+            std::make_unique<ce::kernel::Device::AttachedThread>(device->attach(u"\\Windows\\test.exe"));
     }
     void TearDown() override {
         attached.reset();
@@ -46,7 +49,8 @@ protected:
         windowClass.lpfnWndProc = serviceProc;
         windowClass.lpszClassName = u"_Tapvane_HIDE_WND_";
         RegisterClassW(&windowClass);
-        return CreateWindowExW(0, u"_Tapvane_HIDE_WND_", title, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        return CreateWindowExW(0, u"_Tapvane_HIDE_WND_", title, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                               nullptr);
     }
 
     std::unique_ptr<ce::kernel::Device> device;
