@@ -11,7 +11,11 @@
 #include "storage/TextCodec.h"
 
 #include <ce/errors.h>
+#include <ce/files.h>
 #include <ce/memory.h>
+#include <ce/shellfolders.h>
+
+#include <algorithm>
 
 #include <mutex>
 #include <stdexcept>
@@ -177,7 +181,28 @@ std::unique_ptr<Device> Device::boot(const BootOptions& options, std::string* er
         });
     }
     device->runUntilIdle();
+    if (options.runStartUp && device->storageMounted_) device->runStartUp();
     return device;
+}
+
+void Device::runStartUp() {
+    WCHAR folder[MAX_PATH];
+    if (!SHGetSpecialFolderPath(nullptr, folder, CSIDL_STARTUP, FALSE)) return;
+    std::u16string prefix = std::u16string(folder) + u"\\";
+    std::vector<std::u16string> shortcuts;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((prefix + u"*.lnk").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) shortcuts.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    // A fixed order keeps boots alike whatever order the host lists the folder in.
+    std::sort(shortcuts.begin(), shortcuts.end(),
+              [](const auto& a, const auto& b) { return foldCase(a) < foldCase(b); });
+    // A shortcut that names no registered program starts nothing, as a broken shortcut does at boot.
+    for (const auto& name : shortcuts) startShortcut(prefix + name);
+    runUntilIdle();
 }
 
 Device::~Device() { shutdown(); }

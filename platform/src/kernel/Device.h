@@ -26,6 +26,8 @@ struct BootOptions {
     ClockKind clock = ClockKind::Virtual;
     // GetTickCount at boot, so that a test can start the count just before it wraps.
     DWORD tickCountAtBoot = 0;
+    // Run every shortcut in the StartUp folder once the device is up (with storage only).
+    bool runStartUp = true;
 };
 
 // Work that must happen on every boot before any program runs, such as registering the window classes
@@ -91,6 +93,8 @@ public:
 
 private:
     explicit Device(const BootOptions& options);
+    // Starts each shortcut of the StartUp folder, in the order of their names.
+    void runStartUp();
     // Runs fn with the caller off the CPU when it is an attached device thread.
     template <class F>
     void offCpu(F&& fn) const;
