@@ -290,6 +290,14 @@ Tick Device::now() const {
     return clock_->now();
 }
 
+bool Device::waitForActivity(std::uint64_t& seen, std::chrono::milliseconds timeout) {
+    auto& s = state();
+    std::unique_lock lk(s.mutex);
+    if (!s.scheduler.waitActivity(lk, seen, timeout)) return false;
+    seen = s.scheduler.runs();
+    return true;
+}
+
 DWORD Device::launch(const std::u16string& path, const std::u16string& commandLine, DWORD* error) {
     auto result = startProgram(path, commandLine);
     if (error != nullptr) *error = result.error;
@@ -334,7 +342,7 @@ nlohmann::json Device::windowTree() const {
 
 std::vector<std::string> Device::trace() const {
     std::lock_guard lk(state().mutex);
-    return state().trace;
+    return {state().trace.begin(), state().trace.end()};
 }
 
 void Device::clearTrace() {

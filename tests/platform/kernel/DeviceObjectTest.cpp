@@ -350,6 +350,19 @@ TEST_F(DeviceObjectTest, BootRunsTheStartUpShortcutsAndShellExecuteRunsShortcuts
     std::filesystem::remove_all(root);
 }
 
+TEST_F(DeviceObjectTest, FrontEndsWaitForTheDeviceToHaveRun) {
+    auto device = boot();
+    std::uint64_t seen = 0;
+    EXPECT_TRUE(device->waitForActivity(seen, std::chrono::seconds(5))); // booting ran the device
+    EXPECT_FALSE(device->waitForActivity(seen, std::chrono::milliseconds(1)));
+    device->launch(APP_PATH);
+    EXPECT_TRUE(device->waitForActivity(seen, std::chrono::seconds(5)));
+    EXPECT_EQ(device->windowTree().size(), 1u);
+    device->keyDown('Q');
+    EXPECT_TRUE(device->waitForActivity(seen, std::chrono::seconds(5)));
+    EXPECT_FALSE(device->waitForActivity(seen, std::chrono::milliseconds(1)));
+}
+
 TEST_F(DeviceObjectTest, TheRealClockFollowsWallTime) {
     BootOptions options;
     options.clock = ClockKind::Real;
