@@ -214,6 +214,12 @@ void Device::shutdown() {
     std::vector<std::shared_ptr<Thread>> threads;
     {
         std::unique_lock lk(s.mutex);
+        // A test shutting the device down from its attached thread leaves the device first, or the
+        // threads being ended would never get the CPU.
+        if (Thread* me = self(); me != nullptr && me->attached) {
+            finishThread(*me, 0);
+            setSelf(nullptr);
+        }
         for (auto& [id, process] : s.processes) terminateProcess(*process, 0);
         s.scheduler.dispatch();
         for (auto& [id, t] : s.scheduler.threads()) threads.push_back(t);
