@@ -213,6 +213,7 @@ TEST_F(ShellDeviceTest, MenuBarButtonsAreReadAndChangedByToolbarMessages) {
     EXPECT_TRUE(SendMessageW(bar, TB_SETBUTTONINFO, static_cast<WPARAM>(button.idCommand), reinterpret_cast<LPARAM>(&info)));
     const auto bars = windowsOf("MenuBar");
     ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]["rect"], nlohmann::json({0, 294, 240, 320})) << "over the softkey strip";
     EXPECT_EQ(bars[0]["state"]["resourceId"], MENUBAR_MAIN);
     EXPECT_EQ(bars[0]["state"]["buttons"][0]["text"], "Deactivate");
     EXPECT_EQ(bars[0]["state"]["buttons"][1]["text"], "Menu");
