@@ -145,7 +145,7 @@ INT_PTR menuBarDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SHMENUBARINFO info{};
         info.cbSize = SHMENUBARINFO_DEVICE_SIZE;
         info.hwndParent = hwnd;
-        info.dwFlags = barId == MENUBAR_PLAIN ? SHCMBF_HIDESIPBUTTON : 0;
+        info.dwFlags = barId == MENUBAR_PLAIN ? SHCMBF_HIDESIPBUTTON : barId == 0 ? SHCMBF_EMPTYBAR : 0;
         info.nToolBarId = barId;
         info.hInstRes = instance();
         bar = SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
@@ -231,6 +231,18 @@ TEST_F(ShellDeviceTest, AButtonCreatedDisabledWorksOnceEnabled) {
     EXPECT_TRUE(SendMessageW(bar, TB_ENABLEBUTTON, CMD_RETRY, TRUE));
     pressAll({VK_TSOFT2, VK_TSOFT1});
     EXPECT_TRUE(sameSequence({"command 1019", "command 1", "ended 1"}, recorder.events()));
+}
+
+TEST_F(ShellDeviceTest, AnEmptyBarHasNoButtonsAndItsSoftkeysDoNothing) {
+    openMenuBarDialog(0);
+    device->runUntilIdle();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 0);
+    EXPECT_TRUE(windowsOf("MenuBar")[0]["state"]["buttons"].empty());
+    pressAll({VK_TSOFT1, VK_TSOFT2});
+    EXPECT_TRUE(recorder.events().empty());
+    press(VK_ESCAPE);
+    EXPECT_TRUE(sameSequence({"command 2", "ended 2"}, recorder.events()));
 }
 
 } // namespace
