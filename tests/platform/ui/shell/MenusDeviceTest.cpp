@@ -233,6 +233,29 @@ TEST_F(ShellDeviceTest, AButtonCreatedDisabledWorksOnceEnabled) {
     EXPECT_TRUE(sameSequence({"command 1019", "command 1", "ended 1"}, recorder.events()));
 }
 
+TEST_F(ShellDeviceTest, AModelessDialogsOwnLoopGetsItsSoftkeysThroughIsDialogMessage) {
+    barId = MENUBAR_MAIN;
+    spawn([] {
+        HWND dialog = CreateDialogParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED), nullptr, menuBarDialogProc, 0);
+        ShowWindow(dialog, SW_SHOW);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (!IsDialogMessageW(dialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        DestroyWindow(dialog);
+    });
+    device->runUntilIdle();
+    EXPECT_EQ(windowsOf("Dialog")[0]["state"]["run"], "modeless");
+    press(VK_TSOFT1);
+    EXPECT_TRUE(sameSequence({"command 40010"}, recorder.events()));
+    PostMessageW(bar ? GetParent(bar) : nullptr, WM_QUIT, 0, 0);
+    device->runUntilIdle();
+    EXPECT_TRUE(windowsOf("Dialog").empty());
+}
+
 TEST_F(ShellDeviceTest, AnEmptyBarHasNoButtonsAndItsSoftkeysDoNothing) {
     openMenuBarDialog(0);
     device->runUntilIdle();
