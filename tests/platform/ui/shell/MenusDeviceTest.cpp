@@ -139,6 +139,12 @@ TEST_F(ShellDeviceTest, MenuOverAnotherThreadsWindowTakesTheKeysAndGivesThemBack
 
 HWND bar = nullptr;
 WORD barId = MENUBAR_MAIN;
+bool leftOpensNested = false;
+
+INT_PTR nestedOkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) EndDialog(hwnd, IDOK);
+    return message == WM_INITDIALOG || message == WM_COMMAND;
+}
 
 INT_PTR menuBarDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
@@ -152,6 +158,9 @@ INT_PTR menuBarDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     recordMenuMessages(hwnd, message, wParam, lParam);
+    if (message == WM_COMMAND && LOWORD(wParam) == 40010 && leftOpensNested)
+        recorder.add("nested returned " + std::to_string(DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED),
+                                                                          hwnd, nestedOkProc, 0)));
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) EndDialog(hwnd, LOWORD(wParam));
     return message == WM_COMMAND;
 }
@@ -254,6 +263,24 @@ TEST_F(ShellDeviceTest, AModelessDialogsOwnLoopGetsItsSoftkeysThroughIsDialogMes
     PostMessageW(bar ? GetParent(bar) : nullptr, WM_QUIT, 0, 0);
     device->runUntilIdle();
     EXPECT_TRUE(windowsOf("Dialog").empty());
+}
+
+TEST_F(ShellDeviceTest, ASoftkeyPressesOnceWhileHeldAndAgainAfterADialogItOpened) {
+    openMenuBarDialog(MENUBAR_MAIN);
+    device->runUntilIdle();
+    device->keyDown(VK_TSOFT1);
+    device->keyDown(VK_TSOFT1); // the keyboard's repeat
+    device->keyUp(VK_TSOFT1);
+    device->runUntilIdle();
+    EXPECT_TRUE(sameSequence({"command 40010"}, recorder.events()));
+
+    recorder.clear();
+    leftOpensNested = true;
+    // The softkey's release reaches the dialog it opened; the next press still counts.
+    pressAll({VK_TSOFT1, VK_RETURN, VK_TSOFT1, VK_RETURN});
+    leftOpensNested = false;
+    EXPECT_TRUE(sameSequence({"command 40010", "nested returned 1", "command 40010", "nested returned 1"},
+                             recorder.events()));
 }
 
 TEST_F(ShellDeviceTest, AnEmptyBarHasNoButtonsAndItsSoftkeysDoNothing) {
