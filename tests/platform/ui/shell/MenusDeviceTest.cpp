@@ -3,6 +3,7 @@
 #include "TestResources.h"
 
 #include <ce/dialogs.h>
+#include <ce/errors.h>
 #include <ce/keyboard.h>
 #include <ce/menubar.h>
 #include <ce/menus.h>
@@ -281,6 +282,39 @@ TEST_F(ShellDeviceTest, ASoftkeyPressesOnceWhileHeldAndAgainAfterADialogItOpened
     leftOpensNested = false;
     EXPECT_TRUE(sameSequence({"command 40010", "nested returned 1", "command 40010", "nested returned 1"},
                              recorder.events()));
+}
+
+TEST_F(ShellDeviceTest, MenuBarsThatCannotBeMadeSayWhy) {
+    HWND owner = TestWindows::create(nullptr, u"owner", WS_VISIBLE);
+    struct Case {
+        const char* name;
+        DWORD cbSize;
+        HWND parent;
+        UINT id;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a size the device does not know", 40, owner, MENUBAR_MAIN, ERROR_INVALID_PARAMETER},
+        {"no owner window", SHMENUBARINFO_DEVICE_SIZE, nullptr, MENUBAR_MAIN, ERROR_INVALID_PARAMETER},
+        {"no such menu bar resource", SHMENUBARINFO_DEVICE_SIZE, owner, 555, ERROR_RESOURCE_NAME_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SHMENUBARINFO info{};
+        info.cbSize = c.cbSize;
+        info.hwndParent = c.parent;
+        info.nToolBarId = c.id;
+        info.hInstRes = instance();
+        SetLastError(0);
+        EXPECT_FALSE(SHCreateMenuBar(&info)) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+        EXPECT_EQ(info.hwndMB, nullptr) << c.name;
+    }
+    EXPECT_TRUE(windowsOf("MenuBar").empty());
+    EXPECT_EQ(TrackPopupMenuEx(reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(0x77)), TPM_RETURNCMD, 0, 0, owner,
+                               nullptr),
+              0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
+    DestroyWindow(owner);
 }
 
 TEST_F(ShellDeviceTest, AnEmptyBarHasNoButtonsAndItsSoftkeysDoNothing) {
