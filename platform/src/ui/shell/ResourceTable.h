@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ce/resources.h>
+
+#include <optional>
+#include <string_view>
+
+namespace ce::shell {
+
+// The resources of each loaded module instance. The device's loader attaches a program's (or a library's)
+// resources when it gives the module its HINSTANCE and detaches them when the module goes away.
+void attachModuleResources(HINSTANCE instance, const ModuleResources* resources);
+void detachModuleResources(HINSTANCE instance);
+const ModuleResources* moduleResources(HINSTANCE instance);
+
+// Resource names are integer identifiers (MAKEINTRESOURCEW) or "#123" texts; other names match nothing,
+// since resources are kept by number.
+std::optional<WORD> resourceId(LPCWSTR name);
+
+const DialogTemplate* findDialog(HINSTANCE instance, WORD id);
+const MenuTemplate* findMenu(HINSTANCE instance, WORD id);
+const MenuBarTemplate* findMenuBar(HINSTANCE instance, WORD id);
+std::optional<std::u16string_view> findString(HINSTANCE instance, UINT id);
+
+} // namespace ce::shell
