@@ -1,0 +1,408 @@
+#include "service/engine/Engine.h"
+
+#include "service/engine/PathCompare.h"
+#include "service/engine/Timers.h"
+
+#include <ce/messages.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace tapvane::service {
+
+namespace {
+
+// FIXME: take the command code from the shared command channel header once it exists.
+constexpr ULONG_PTR CMD_KEY_EVENT = 100;
+
+// The selection modifier counts as held when it is down or in its capital state.
+constexpr UINT kSelectionModifierMask = KeyStateDownFlag | KeyShiftCapitalFlag;
+
+constexpr auto kVKeyType = static_cast<std::uint8_t>(CodeType::VKey);
+
+constexpr bool isDpadKey(unsigned vk) { return vk == VK_RETURN || (vk >= VK_LEFT && vk <= VK_DOWN); }
+
+} // namespace
+
+Engine::Engine(const ServiceKeyLayout& layout, const SettingsRecord& record, const ServiceExceptionList& exceptions,
+               EnginePlatform& platform)
+    : layout_(layout), record_(record), exceptions_(exceptions), platform_(platform), emitter_(platform) {}
+
+bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
+    const unsigned vk = event.vkCode;
+
+    // 1. The engine's own brackets; a stray closing bracket never makes the depth negative.
+    if (vk == kBracketVk) {
+        if (message == WM_KEYDOWN) {
+            ++state_.bracketDepth;
+        } else if (message == WM_KEYUP && state_.bracketDepth > 0) {
+            --state_.bracketDepth;
+        }
+        return true;
+    }
+    // 2. Everything inside a bracket is the engine's own output.
+    if (state_.bracketDepth != 0) return false;
+    // 3.
+    if (forwardToCapture(message, event)) return true;
+    // 4.
+    if (record_.enabled == 0) return false;
+    // 5.
+    if (state_.menuTracking) return false;
+    // 6. The user holds Control; a Control of our own does not count.
+    if (message == WM_KEYDOWN && !state_.ctrlInjected && platform_.GetAsyncKeyState(VK_CONTROL) != 0) return false;
+    // No layout table reaches beyond 255, so no such key can be configured.
+    if (vk >= static_cast<unsigned>(kVirtualKeys)) return false;
+
+    // 7. A release belongs to the set its press was timed in, so that letting go of Shift before the key
+    // still ends the press.
+    int set = emitter_.isShifted(vk) ? 1 : 0;
+    if (message == WM_KEYUP && vk == state_.pendingKey) set = state_.pendingSet;
+
+    // 8.
+    const bool dpadUnderModifier = isDpadKey(vk) && selectionModifierActive();
+    if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return false;
+
+    // 9.
+    const HWND focusWindow = platform_.foregroundKeyboardTarget();
+    if (isExcluded(message, focusWindow)) return false;
+
+    // 10. A VKey key is held back and re-emitted; a Char key goes through and is corrected afterwards.
+    const KeyEvent key{vk, set, platform_.GetTickCount(), layout_.keyType[set][vk] == kVKeyType, focusWindow};
+
+    // 11.
+    if (message == WM_KEYDOWN) return keyDownProcedure(key);
+    if (message == WM_KEYUP) return keyUpProcedure(key);
+    return key.swallowKey;
+}
+
+bool Engine::forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
+    if (state_.captureWindow == nullptr) return false;
+    if (!platform_.IsWindow(state_.captureWindow)) {
+        state_.captureWindow = nullptr;
+        return false;
+    }
+    // The payload is our own copy and lives only for the call; the capture window copies what it keeps.
+    KBDLLHOOKSTRUCT payload = event;
+    COPYDATASTRUCT data{CMD_KEY_EVENT, sizeof payload, &payload};
+    return platform_.SendMessageW(state_.captureWindow, WM_COPYDATA, message, reinterpret_cast<LPARAM>(&data)) != 0;
+}
+
+bool Engine::isExcluded(UINT message, HWND focusWindow) {
+    // The focus application is looked up only when the focus window changes, and its path compared only
+    // when the process changes: this runs on every key event.
+    if (message == WM_KEYDOWN && focusWindow != state_.lastFocusWindow) {
+        state_.lastFocusWindow = focusWindow;
+        DWORD process = 0;
+        if (focusWindow != nullptr) platform_.GetWindowThreadProcessId(focusWindow, &process);
+        if (process != state_.lastProcess) {
+            state_.excluded = false;
+            state_.lastProcess = process;
+            if (!exceptions_.empty()) state_.excluded = matchesExceptionList();
+        }
+    }
+    return state_.excluded;
+}
+
+bool Engine::matchesExceptionList() {
+    state_.processPath[0] = 0;
+    // Without a process there is no application to exclude.
+    if (state_.lastProcess == 0) return false;
+    const auto module = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(state_.lastProcess));
+    const DWORD copied = platform_.GetModuleFileNameW(module, state_.processPath.data(),
+                                                      static_cast<DWORD>(state_.processPath.size()));
+    const std::size_t length = std::min<std::size_t>(copied, state_.processPath.size());
+    std::u16string_view path(state_.processPath.data(), length);
+    path = path.substr(0, path.find(u'\0'));
+    return std::any_of(exceptions_.paths.begin(), exceptions_.paths.end(),
+                       [path](const std::u16string& entry) { return pathsEqualIgnoringCase(path, entry); });
+}
+
+bool Engine::keyDownProcedure(const KeyEvent& key) {
+    // 1.
+    if (isDpadKey(key.vk)) {
+        const DpadDecision decision = dpad_->dpadKeyDown(key.vk, key.focusWindow, key.swallowKey);
+        if (decision != DpadDecision::HandBack) return decision == DpadDecision::Swallow;
+    }
+    // 2.
+    if (layout_.hasNoCodes(key.set, static_cast<int>(key.vk))) return fakeKeyWithoutCodes(key, true);
+
+    bool flushed = false;
+    if (key.vk == state_.pendingKey && key.set == state_.pendingSet) {
+        // 3.
+        switch (state_.keyState) {
+        case KeyState::Idle:
+            return state_.holdDone || key.swallowKey;
+        case KeyState::HoldWait:
+            return true; // the keyboard's auto-repeat while the hold is timed
+        case KeyState::DoubleClickWait:
+            if (secondClick(key)) return true;
+            break; // no double-click action, or too late: the press arms the key again
+        }
+    } else {
+        // 4.
+        flushed = flushReplacedKey();
+        state_.pendingKey = static_cast<std::uint16_t>(key.vk);
+        state_.pendingSet = static_cast<std::uint8_t>(key.set);
+    }
+    // 5.
+    const bool swallow = arm(key);
+    if (flushed && !swallow) {
+        // The replaced key has just been injected; letting this key pass would put it ahead of that one.
+        emitter_.openBracket();
+        emitter_.keyDown(static_cast<BYTE>(key.vk));
+        emitter_.closeBracket();
+        return true;
+    }
+    return swallow;
+}
+
+bool Engine::secondClick(const KeyEvent& key) {
+    const std::uint32_t sinceRelease = key.now - state_.lastUpTick; // unsigned: survives the tick wrap
+    if (record_.doubleClickAction == 0 || sinceRelease > record_.doubleClickTimeout) return false;
+    const int set = key.set;
+    const std::uint8_t type = layout_.keyType[set][key.vk];
+    if (record_.doubleClickAction == static_cast<std::uint16_t>(KeyAction::Option)) {
+        emitter_.sendCode(key.vk, type, layout_.optionCode[set][key.vk]);
+    } else if (record_.doubleClickAction == static_cast<std::uint16_t>(KeyAction::Capital)) {
+        emitter_.sendCode(key.vk, type, layout_.shiftCode[set][key.vk]);
+    }
+    state_.holdDone = true;
+    state_.keyState = KeyState::Idle;
+    platform_.KillTimer(TIMER_HOLD_OFF);
+    if (record_.doubleClickRepeatAfter != 0) platform_.SetTimer(TIMER_HOLD_OFF, record_.doubleClickRepeatAfter);
+    return true;
+}
+
+bool Engine::arm(const KeyEvent& key) {
+    const int set = key.set;
+    const unsigned vk = key.vk;
+    const auto action = static_cast<KeyAction>(record_.holdAction);
+    const bool armed = (action == KeyAction::Option && layout_.optionCode[set][vk].present()) ||
+                       (action == KeyAction::Capital && layout_.shiftCode[set][vk].present()) ||
+                       (action == KeyAction::Cycle && layout_.stringLength[set][vk] != 0);
+    if (!armed) {
+        state_.pendingKey = 0;
+        state_.keyState = KeyState::Idle;
+        return false;
+    }
+    state_.cycleIndex = key.swallowKey ? -1 : 0;
+    state_.producedFlag = false;
+    state_.keyState = KeyState::HoldWait;
+    platform_.SetTimer(TIMER_HOLD + vk, record_.holdTimeout);
+    return key.swallowKey;
+}
+
+bool Engine::flushReplacedKey() {
+    // A VKey key that is replaced while its press is still held back would otherwise never come out:
+    // its timers are killed when they fire for a key that is no longer pending.
+    const unsigned vk = state_.pendingKey;
+    if (vk == 0) return false;
+    switch (state_.keyState) {
+    case KeyState::Idle:
+        return false;
+    case KeyState::HoldWait:
+        platform_.KillTimer(TIMER_HOLD + vk);
+        platform_.KillTimer(TIMER_CYCLE_REPEAT + vk);
+        if (!isVKey(state_.pendingSet, vk) || state_.producedFlag) return false;
+        return emitHeldBack(vk);
+    case KeyState::DoubleClickWait:
+        if (!isVKey(state_.pendingSet, vk) || (fakes(vk) && layout_.fakeCode[vk] == 0)) return false;
+        platform_.KillTimer(TIMER_DOUBLE_CLICK + vk);
+        return emitHeldBack(vk);
+    }
+    return false;
+}
+
+bool Engine::emitHeldBack(unsigned vk) {
+    if (fakes(vk)) {
+        if (layout_.fakeCode[vk] == 0) return false;
+        emitter_.emitHeldKey(layout_.fakeCode[vk], state_.pendingSet, Bracket::None);
+        return true;
+    }
+    emitter_.emitHeldKey(static_cast<BYTE>(vk), state_.pendingSet, Bracket::Bracketed);
+    return true;
+}
+
+bool Engine::keyUpProcedure(const KeyEvent& key) {
+    // 1.
+    if (isDpadKey(key.vk)) {
+        const DpadDecision decision = dpad_->dpadKeyUp(key.vk, key.focusWindow, key.swallowKey);
+        if (decision != DpadDecision::HandBack) return decision == DpadDecision::Swallow;
+    }
+    // 2.
+    if (layout_.hasNoCodes(key.set, static_cast<int>(key.vk))) return fakeKeyWithoutCodes(key, false);
+    // 3.
+    if (key.vk != state_.pendingKey || key.set != state_.pendingSet) return false;
+    // 4.
+    state_.lastUpTick = key.now;
+    platform_.KillTimer(TIMER_HOLD_OFF);
+    state_.holdDone = false;
+    // 5.
+    switch (state_.keyState) {
+    case KeyState::Idle:
+        state_.pendingKey = 0;
+        return key.swallowKey;
+    case KeyState::HoldWait:
+        return keyUpInHoldWait(key);
+    case KeyState::DoubleClickWait:
+        break;
+    }
+    return key.swallowKey;
+}
+
+bool Engine::keyUpInHoldWait(const KeyEvent& key) {
+    const unsigned vk = key.vk;
+    platform_.KillTimer(TIMER_HOLD + vk);
+    platform_.KillTimer(TIMER_CYCLE_REPEAT + vk);
+    if (hasDoubleClickCode(key.set, vk)) {
+        if (state_.producedFlag) {
+            state_.keyState = KeyState::Idle;
+            state_.pendingKey = 0;
+            return key.swallowKey;
+        }
+        state_.keyState = KeyState::DoubleClickWait;
+        if (!key.swallowKey) return false; // a Char key has typed itself; a second press corrects it
+        if (fakes(vk) && layout_.fakeCode[vk] == 0) return true;
+        platform_.SetTimer(TIMER_DOUBLE_CLICK + vk, record_.doubleClickTimeout);
+        return true;
+    }
+    // Released before the hold: a held-back key comes out as the single press it was.
+    if (key.swallowKey && !state_.producedFlag) {
+        if (!fakes(vk)) {
+            emitter_.tapKey(static_cast<BYTE>(vk), Bracket::Bracketed);
+        } else if (layout_.fakeCode[vk] != 0) {
+            emitter_.tapKey(layout_.fakeCode[vk], Bracket::None);
+        }
+    }
+    state_.keyState = KeyState::Idle;
+    state_.pendingKey = 0;
+    return key.swallowKey;
+}
+
+bool Engine::fakeKeyWithoutCodes(const KeyEvent& key, bool down) {
+    if (!key.swallowKey || !fakes(key.vk)) return false;
+    const BYTE fake = layout_.fakeCode[key.vk];
+    if (fake == 0) return true;
+    if (down) {
+        emitter_.keyDown(fake);
+    } else {
+        emitter_.keyUp(fake);
+    }
+    return true;
+}
+
+void Engine::onTimer(UINT_PTR id) {
+    // 1.
+    if (id == TIMER_HOLD_OFF) {
+        platform_.KillTimer(id);
+        state_.holdDone = false;
+        return;
+    }
+    // 2. A timer only ever belongs to a key that is pending; none is pending when pendingKey is 0.
+    const auto vk = static_cast<unsigned>(timerVk(id));
+    const UINT_PTR kind = timerKind(id);
+    const bool match = state_.pendingKey != 0 && vk == state_.pendingKey;
+    // 3. No second press came.
+    if (match && kind == kTimerKindDoubleClick && state_.keyState == KeyState::DoubleClickWait) {
+        platform_.KillTimer(id);
+        state_.keyState = KeyState::Idle;
+        emitHeldBack(vk);
+        state_.pendingKey = 0;
+        return;
+    }
+    // 4.
+    if (match && kind == kTimerKindCycleRepeat) {
+        platform_.KillTimer(id);
+        if (state_.cycleIndex == -1) platform_.SetTimer(TIMER_HOLD + vk, record_.holdTimeout);
+        return;
+    }
+    // 5.
+    if (match && kind == kTimerKindHold && record_.holdAction == static_cast<std::uint16_t>(KeyAction::Cycle)) {
+        cycleStep(id, vk);
+        return;
+    }
+    // 6.
+    platform_.KillTimer(id);
+    if (match && kind == kTimerKindHold) holdReached(vk);
+}
+
+void Engine::cycleStep(UINT_PTR id, unsigned vk) {
+    const bool wasProduced = state_.producedFlag;
+    ++state_.cycleIndex;
+    state_.producedFlag = true;
+    const int set = state_.pendingSet;
+    const char16_t* string = layout_.string[set][vk].get();
+    const unsigned length = string != nullptr ? layout_.stringLength[set][vk] : 0;
+    if (static_cast<std::uint32_t>(state_.cycleIndex) < length) {
+        // A VKey key has typed nothing since it was pressed, so its first step has nothing to erase.
+        if (wasProduced || !isVKey(set, vk)) emitter_.postErase();
+        emitter_.postChar(string[state_.cycleIndex]);
+        return; // the timer keeps running: the next step follows one holdTimeout later
+    }
+    platform_.KillTimer(id);
+    if (record_.holdRepeatAfter != 0) {
+        state_.cycleIndex = -1;
+        platform_.SetTimer(TIMER_CYCLE_REPEAT + vk, record_.holdRepeatAfter);
+    } else {
+        state_.keyState = KeyState::Idle;
+        state_.holdDone = true;
+    }
+}
+
+void Engine::holdReached(unsigned vk) {
+    platform_.KillTimer(TIMER_HOLD_OFF);
+    state_.keyState = KeyState::Idle;
+    const int set = state_.pendingSet;
+    const std::uint8_t type = layout_.keyType[set][vk];
+    if (record_.holdAction == static_cast<std::uint16_t>(KeyAction::Option)) {
+        emitter_.sendCode(vk, type, layout_.optionCode[set][vk]);
+    } else if (record_.holdAction == static_cast<std::uint16_t>(KeyAction::Capital)) {
+        emitter_.sendCode(vk, type, layout_.shiftCode[set][vk]);
+    }
+    state_.holdDone = true;
+    if (record_.holdRepeatAfter != 0) platform_.SetTimer(TIMER_HOLD_OFF, record_.holdRepeatAfter);
+}
+
+bool Engine::releaseInjectedModifiers() {
+    const bool any = state_.shiftInjected || state_.ctrlInjected;
+    bool began = false;
+    if (state_.shiftInjected) {
+        state_.shiftInjected = false;
+        emitter_.openBracket();
+        began = true;
+        emitter_.keyUp(VK_SHIFT);
+    }
+    if (state_.ctrlInjected) {
+        state_.ctrlInjected = false;
+        if (!began) {
+            emitter_.openBracket();
+            began = true;
+        }
+        emitter_.keyUp(VK_CONTROL);
+    }
+    if (began) emitter_.closeBracket();
+    return any;
+}
+
+UINT Engine::selectionModifierFlags() {
+    return platform_.GetAsyncShiftFlags(layout_.selectionModifier()) & kSelectionModifierMask;
+}
+
+bool Engine::selectionModifierActive() { return selectionModifierFlags() != 0; }
+
+void Engine::forgetFocus() {
+    state_.lastFocusWindow = nullptr;
+    state_.lastProcess = 0;
+}
+
+bool Engine::hasDoubleClickCode(int set, unsigned vk) const {
+    const auto action = static_cast<KeyAction>(record_.doubleClickAction);
+    return (action == KeyAction::Option && layout_.optionCode[set][vk].present()) ||
+           (action == KeyAction::Capital && layout_.shiftCode[set][vk].present());
+}
+
+bool Engine::isVKey(int set, unsigned vk) const { return layout_.keyType[set][vk] == kVKeyType; }
+
+bool Engine::fakes(unsigned vk) const { return layout_.fakeFlag[vk] != 0; }
+
+} // namespace tapvane::service
