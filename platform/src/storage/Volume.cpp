@@ -41,6 +41,8 @@ std::shared_ptr<Volume> Volume::open(const std::filesystem::path& hostRoot, std:
                                            std::strerror(errno);
         return nullptr;
     }
+    volume->registry_ = Registry::load(volume->root_.get(), hostRoot, error);
+    if (!volume->registry_) return nullptr;
     return volume;
 }
 
