@@ -1,0 +1,29 @@
+// The messages a page sends over its WebSocket, checked before they reach the device.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tapvane::emulator {
+
+// {"type":"key","vk":65,"down":true}: a key of the device pressed or released.
+struct KeyInput {
+    std::uint8_t vk = 0;
+    bool down = false;
+    friend bool operator==(const KeyInput&, const KeyInput&) = default;
+};
+
+struct InputError {
+    std::string message; // names the field at fault
+};
+
+using Input = std::variant<KeyInput, InputError>;
+
+Input parseInput(std::string_view text);
+
+// The keys the emulated phone and its keyboard have; any other code is refused.
+bool isDeviceKey(unsigned vk);
+
+} // namespace tapvane::emulator

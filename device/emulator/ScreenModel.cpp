@@ -1,0 +1,42 @@
+#include "device/emulator/ScreenModel.h"
+
+namespace tapvane::emulator {
+namespace {
+
+using nlohmann::json;
+
+// Copies the fields the page uses, under the page's names, with the children back to front.
+json pageWindow(const json& window) {
+    json out = json::object();
+    out["id"] = window.value("handle", 0);
+    out["class"] = window.value("class", "");
+    out["title"] = window.value("title", "");
+    out["rect"] = window.contains("rect") ? window["rect"] : json::array({0, 0, 0, 0});
+    out["visible"] = true;
+    out["enabled"] = window.value("enabled", true);
+    out["focused"] = window.value("focus", false);
+    if (window.contains("caret")) out["caret"] = window["caret"];
+    out["state"] = window.contains("state") ? window["state"] : json::object();
+    json children = json::array();
+    if (const auto it = window.find("children"); it != window.end() && it->is_array()) {
+        for (auto child = it->rbegin(); child != it->rend(); ++child)
+            if (child->is_object() && child->value("visible", false)) children.push_back(pageWindow(*child));
+    }
+    out["children"] = std::move(children);
+    return out;
+}
+
+} // namespace
+
+json screenFromWindowTree(const json& tree, const std::string& clock) {
+    json screen{{"title", ""}, {"clock", clock}, {"windows", json::array()}};
+    if (!tree.is_array()) return screen;
+    for (auto window = tree.rbegin(); window != tree.rend(); ++window) {
+        if (!window->is_object()) continue;
+        if (window->value("foreground", false)) screen["title"] = window->value("title", "");
+        if (window->value("visible", false)) screen["windows"].push_back(pageWindow(*window));
+    }
+    return screen;
+}
+
+} // namespace tapvane::emulator

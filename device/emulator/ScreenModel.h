@@ -1,0 +1,21 @@
+// The screen as the page draws it, made from the device's window tree.
+//
+// The device lists windows front to back, each with handle, class, title, rect (screen coordinates,
+// [left, top, right, bottom]), visible, enabled, focus, foreground, caret and state (its class's
+// describer fields) and its children. The page paints back to front, so the screen lists them that way:
+//
+//   {"title": the foreground window's title, "clock": "HH:MM",
+//    "windows": [{"id", "class", "title", "rect", "enabled", "focused", "caret"?, "state", "children"}]}
+//
+// Hidden windows and everything inside them are left out.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace tapvane::emulator {
+
+nlohmann::json screenFromWindowTree(const nlohmann::json& tree, const std::string& clock);
+
+} // namespace tapvane::emulator

@@ -1,0 +1,277 @@
+#include "device/emulator/Server.h"
+
+#include "device/emulator/WebAssets.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <bitset>
+#include <deque>
+
+namespace tapvane::emulator {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// Requests are small GETs; anything larger is refused before it is read.
+constexpr std::size_t kMaxRequestBytes = 16 * 1024;
+constexpr std::size_t kMaxInputMessageBytes = 4 * 1024;
+constexpr auto kRequestTimeout = std::chrono::seconds(30);
+
+const char* refusalText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::ForeignHost: return "Forbidden: the Host header must name 127.0.0.1 or localhost with this port.\n";
+    case Verdict::ForeignOrigin: return "Forbidden: the WebSocket must come from the emulator's own page.\n";
+    case Verdict::NoToken: return "Forbidden: open the address with the token that the emulator printed.\n";
+    case Verdict::Allowed: break;
+    }
+    return "Forbidden.\n";
+}
+
+template <class Body>
+void addCommonHeaders(http::response<Body>& response) {
+    response.set(http::field::server, "tapvane-emulator");
+    response.set(http::field::cache_control, "no-store");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.set("Content-Security-Policy",
+                 "default-src 'self'; connect-src 'self'; frame-ancestors 'none'");
+}
+
+http::response<http::string_body> textResponse(http::status status, unsigned version, bool keepAlive,
+                                               std::string body) {
+    http::response<http::string_body> response{status, version};
+    addCommonHeaders(response);
+    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    response.keep_alive(keepAlive);
+    response.body() = std::move(body);
+    response.prepare_payload();
+    return response;
+}
+
+} // namespace
+
+// One page's WebSocket: reads input messages in order and writes queued messages one at a time.
+class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
+public:
+    WebSocketSession(tcp::socket socket, std::shared_ptr<Server> server)
+        : ws_(std::move(socket)), server_(std::move(server)) {}
+
+    void start(http::request<http::string_body> request) {
+        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        ws_.read_message_max(kMaxInputMessageBytes);
+        ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            self->server_->attach(self);
+            self->read();
+        });
+    }
+
+    // Queues a message; a message of a channel that is already waiting replaces the waiting one, so a
+    // slow page never builds up a backlog of screens.
+    void send(const std::string& channel, std::shared_ptr<const std::string> message) {
+        for (auto& pending : queue_) {
+            if (pending.first == channel && &pending != &queue_.front()) {
+                pending.second = std::move(message);
+                return;
+            }
+        }
+        queue_.emplace_back(channel, std::move(message));
+        if (queue_.size() == 1) write();
+    }
+
+    void close() {
+        ws_.async_close(websocket::close_code::going_away, [self = shared_from_this()](beast::error_code) {});
+    }
+
+private:
+    void read() {
+        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->releaseHeldKeys();
+                self->server_->detach(self);
+                return;
+            }
+            self->handleInput(beast::buffers_to_string(self->buffer_.data()));
+            self->buffer_.consume(self->buffer_.size());
+            self->read();
+        });
+    }
+
+    void handleInput(const std::string& text) {
+        const Input input = parseInput(text);
+        if (const auto* error = std::get_if<InputError>(&input)) {
+            nlohmann::json reply{{"type", "error"}, {"message", error->message}};
+            send("error", std::make_shared<const std::string>(reply.dump()));
+            return;
+        }
+        const auto& key = std::get<KeyInput>(input);
+        held_[key.vk] = key.down;
+        server_->deliverInput(key);
+    }
+
+    void releaseHeldKeys() {
+        for (unsigned vk = 0; vk < held_.size(); ++vk) {
+            if (!held_[vk]) continue;
+            held_[vk] = false;
+            server_->deliverInput(KeyInput{static_cast<std::uint8_t>(vk), false});
+        }
+    }
+
+    void write() {
+        ws_.text(true);
+        ws_.async_write(asio::buffer(*queue_.front().second),
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                            if (ec) {
+                                self->server_->detach(self);
+                                return;
+                            }
+                            self->queue_.pop_front();
+                            if (!self->queue_.empty()) self->write();
+                        });
+    }
+
+    websocket::stream<beast::tcp_stream> ws_;
+    std::shared_ptr<Server> server_;
+    beast::flat_buffer buffer_;
+    std::deque<std::pair<std::string, std::shared_ptr<const std::string>>> queue_;
+    std::bitset<256> held_; // keys this page has pressed and not yet released
+};
+
+// One HTTP connection: serves the page's files and hands an upgrade over to a WebSocketSession.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(tcp::socket socket, std::shared_ptr<Server> server)
+        : stream_(std::move(socket)), server_(std::move(server)) {}
+
+    void start() { read(); }
+
+private:
+    void read() {
+        parser_.emplace();
+        parser_->body_limit(kMaxRequestBytes);
+        parser_->header_limit(kMaxRequestBytes);
+        stream_.expires_after(kRequestTimeout);
+        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+                return;
+            }
+            self->handle(self->parser_->release());
+        });
+    }
+
+    void handle(http::request<http::string_body> request) {
+        const bool upgrade = websocket::is_upgrade(request);
+        RequestFacts facts{std::string_view(request.target().data(), request.target().size()),
+                           std::string_view(request[http::field::host].data(), request[http::field::host].size()),
+                           std::string_view(request[http::field::origin].data(), request[http::field::origin].size()),
+                           std::string_view(request[http::field::cookie].data(), request[http::field::cookie].size()),
+                           upgrade};
+        const Verdict verdict = server_->guard().check(facts);
+        if (verdict != Verdict::Allowed)
+            return reply(textResponse(http::status::forbidden, request.version(), false, refusalText(verdict)));
+
+        const std::string_view path = targetPath(facts.target);
+        if (upgrade) {
+            if (path != "/ws")
+                return reply(textResponse(http::status::not_found, request.version(), false, "No WebSocket here.\n"));
+            stream_.expires_never();
+            std::make_shared<WebSocketSession>(stream_.release_socket(), server_)->start(std::move(request));
+            return;
+        }
+        if (request.method() != http::verb::get && request.method() != http::verb::head)
+            return reply(textResponse(http::status::method_not_allowed, request.version(), request.keep_alive(),
+                                      "Only GET is served here.\n"));
+        const WebAsset* asset = findWebAsset(path);
+        if (!asset)
+            return reply(textResponse(http::status::not_found, request.version(), request.keep_alive(),
+                                      "Not found: " + std::string(path) + "\n"));
+
+        http::response<http::string_body> response{http::status::ok, request.version()};
+        addCommonHeaders(response);
+        response.set(http::field::content_type, std::string(asset->contentType));
+        if (server_->guard().tokenInQuery(facts.target))
+            response.set(http::field::set_cookie, server_->guard().cookieHeader());
+        response.keep_alive(request.keep_alive());
+        if (request.method() == http::verb::get) response.body() = std::string(asset->body);
+        response.prepare_payload();
+        if (request.method() == http::verb::head) response.content_length(asset->body.size());
+        reply(std::move(response));
+    }
+
+    void reply(http::response<http::string_body> response) {
+        auto shared = std::make_shared<http::response<http::string_body>>(std::move(response));
+        http::async_write(stream_, *shared, [self = shared_from_this(), shared](beast::error_code ec, std::size_t) {
+            if (ec || shared->need_eof()) {
+                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+                return;
+            }
+            self->read();
+        });
+    }
+
+    beast::tcp_stream stream_;
+    std::shared_ptr<Server> server_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+Server::Server(asio::io_context& io, std::string token, InputHandler onInput)
+    : io_(io), acceptor_(io), token_(std::move(token)), onInput_(std::move(onInput)) {}
+
+void Server::listen(unsigned short port) {
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+    acceptor_.open(endpoint.protocol());
+    acceptor_.bind(endpoint); // no SO_REUSEADDR: a port in use must fail here, not be shared
+    acceptor_.listen(asio::socket_base::max_listen_connections);
+    guard_.emplace(token_, acceptor_.local_endpoint().port());
+    accept();
+}
+
+unsigned short Server::port() const { return acceptor_.local_endpoint().port(); }
+
+void Server::accept() {
+    // One thread runs the io_context, so the sessions, the acceptor and publish() need no locks.
+    acceptor_.async_accept([self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+        if (!self->acceptor_.is_open()) return;
+        if (!ec) std::make_shared<HttpSession>(std::move(socket), self)->start();
+        self->accept();
+    });
+}
+
+void Server::publish(const std::string& channel, std::string message) {
+    auto shared = std::make_shared<const std::string>(std::move(message));
+    asio::post(io_, [self = shared_from_this(), channel, shared] {
+        self->latest_[channel] = shared;
+        for (const auto& session : self->sessions_) session->send(channel, shared);
+    });
+}
+
+void Server::attach(const std::shared_ptr<WebSocketSession>& session) {
+    sessions_.insert(session);
+    for (const auto& [channel, message] : latest_) session->send(channel, message);
+}
+
+void Server::detach(const std::shared_ptr<WebSocketSession>& session) { sessions_.erase(session); }
+
+void Server::close() {
+    asio::post(io_, [self = shared_from_this()] {
+        beast::error_code ec;
+        self->acceptor_.close(ec);
+        auto sessions = std::move(self->sessions_);
+        for (const auto& session : sessions) session->close();
+    });
+}
+
+} // namespace tapvane::emulator

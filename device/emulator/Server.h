@@ -1,0 +1,61 @@
+// The emulator's server: HTTP for the page and one WebSocket per open page, on one port of 127.0.0.1.
+// Every request passes the RequestGuard first. The device side talks to it with two calls: publish()
+// pushes a message to every page (the last message of each channel is replayed to a page that connects
+// later), and the input handler receives the pages' keys one after another, in arrival order. A page
+// whose connection drops has every key it still holds released.
+#pragma once
+
+#include "device/emulator/InputMessage.h"
+#include "device/emulator/RequestGuard.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace tapvane::emulator {
+
+class WebSocketSession;
+
+class Server : public std::enable_shared_from_this<Server> {
+public:
+    using InputHandler = std::function<void(const KeyInput& key)>;
+
+    Server(boost::asio::io_context& io, std::string token, InputHandler onInput);
+
+    // Binds 127.0.0.1:port (0 picks a free port) and starts accepting; throws boost::system::system_error
+    // when the port cannot be bound.
+    void listen(unsigned short port);
+    unsigned short port() const;
+    // The guard exists once the port is bound, since the Host check names the port.
+    const RequestGuard& guard() const { return *guard_; }
+
+    // Sends `message` to every connected page and keeps it as the channel's latest; callable from any
+    // thread. A page that falls behind gets only the latest message of a channel it has not yet received.
+    void publish(const std::string& channel, std::string message);
+    // Stops accepting and closes every connection.
+    void close();
+
+    // Used by the sessions.
+    void attach(const std::shared_ptr<WebSocketSession>& session);
+    void detach(const std::shared_ptr<WebSocketSession>& session);
+    void deliverInput(const KeyInput& key) const { onInput_(key); }
+
+private:
+    void accept();
+
+    boost::asio::io_context& io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::string token_;
+    std::optional<RequestGuard> guard_;
+    InputHandler onInput_;
+    std::map<std::string, std::shared_ptr<const std::string>> latest_; // channel -> last message
+    std::set<std::shared_ptr<WebSocketSession>> sessions_;
+};
+
+} // namespace tapvane::emulator

@@ -1,0 +1,47 @@
+// The device image: what a device root holds after the user installed Tapvane Lite and set it up once.
+// The plan is plain data, so that it can be read and checked without a device; buildDeviceImage lays it
+// out on a root through the device's own file, registry and shortcut calls.
+#pragma once
+
+#include "device/image/SampleLayouts.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tapvane::image {
+
+inline constexpr std::u16string_view kInstallFolder = u"\\Program Files\\Tapvane Lite";
+inline constexpr std::u16string_view kServicePath = u"\\Program Files\\Tapvane Lite\\TPVLServ.exe";
+inline constexpr std::u16string_view kConfigPath = u"\\Program Files\\Tapvane Lite\\TapvaneLite.exe";
+inline constexpr std::u16string_view kPickerLibraryPath = u"\\Program Files\\Tapvane Lite\\vela2003lib.dll";
+inline constexpr std::u16string_view kSettingsPath = u"\\Program Files\\Tapvane Lite\\TapvaneLite.dat";
+inline constexpr std::u16string_view kNotesPath = u"\\Windows\\notes.exe";
+inline constexpr std::u16string_view kHelpPath = u"\\Windows\\peghelp.exe";
+inline constexpr std::u16string_view kHomePath = u"\\Windows\\home.exe";
+inline constexpr std::u16string_view kStartUpShortcut = u"\\Windows\\StartUp\\TPVNLS.lnk";
+inline constexpr std::u16string_view kProgramsFolder = u"\\Windows\\Start Menu\\Programs";
+inline constexpr std::u16string_view kLayoutFolder = u"\\My Documents\\Tapvane Lite";
+inline constexpr std::u16string_view kSettingsKey = u"Software\\Tapvane Lite";
+inline constexpr std::u16string_view kLayoutValue = u"LayoutFileName";
+
+struct ImageShortcut {
+    std::u16string path;
+    std::u16string target; // the shortcut's command line, quoted as the shell writes it
+};
+
+struct DeviceImagePlan {
+    std::vector<std::u16string> folders;  // in creation order, parents first
+    std::vector<std::u16string> programs; // executable files of the programs the device has
+    std::vector<ImageShortcut> shortcuts;
+    std::vector<SampleLayout> layouts;    // written into kLayoutFolder
+    std::u16string currentLayout;         // the registry value kLayoutValue
+};
+
+// `hasProgram` tells which executable paths the device can run; a Start Menu shortcut is made only for
+// those, so that the menu never offers a program that cannot start.
+DeviceImagePlan deviceImagePlan(const std::function<bool(std::u16string_view path)>& hasProgram);
+
+} // namespace tapvane::image

@@ -1,0 +1,328 @@
+'use strict';
+// Draws the device's screen from the window tree the emulator sends: every window at its rectangle,
+// each class by its own painter from the state its describer reports. The screen is 240 × 320 device
+// pixels: a title bar of 22 pixels at the top, a softkey bar of 26 pixels at the bottom.
+const Screen = (() => {
+  const WIDTH = 240, HEIGHT = 320, TITLE_BAR = 22, SOFTKEY_BAR = 26;
+
+  // A state field under any of the names the describers use for it.
+  function field(state, ...names) {
+    if (!state) return undefined;
+    for (const n of names) if (state[n] !== undefined && state[n] !== null) return state[n];
+    return undefined;
+  }
+  function text(value) {
+    if (value === undefined || value === null) return '';
+    return typeof value === 'string' ? value : String(value.text ?? value.label ?? value.caption ?? '');
+  }
+  function el(tag, className, parent) {
+    const node = document.createElement(tag);
+    if (className) node.className = className;
+    if (parent) parent.appendChild(node);
+    return node;
+  }
+  function place(node, rect, origin) {
+    node.style.left = (rect.left - origin.left) + 'px';
+    node.style.top = (rect.top - origin.top) + 'px';
+    node.style.width = Math.max(0, rect.right - rect.left) + 'px';
+    node.style.height = Math.max(0, rect.bottom - rect.top) + 'px';
+  }
+  function rectOf(w) {
+    const r = w.rect;
+    if (Array.isArray(r)) return { left: r[0], top: r[1], right: r[2], bottom: r[3] };
+    return r || { left: 0, top: 0, right: 0, bottom: 0 };
+  }
+  function selectedIndex(state) {
+    const s = field(state, 'selected', 'selection', 'current', 'curSel');
+    return typeof s === 'number' ? s : -1;
+  }
+  function cssColor(c) {
+    if (typeof c === 'string') return c;
+    if (typeof c !== 'number') return 'transparent';
+    // COLORREF: 0x00BBGGRR.
+    return `rgb(${c & 255},${(c >> 8) & 255},${(c >> 16) & 255})`;
+  }
+
+  // --- painters, one per kind of window -------------------------------------------------------------
+
+  function paintStatic(node, w) {
+    node.classList.add('static');
+    node.textContent = w.title || text(field(w.state, 'text'));
+  }
+
+  function paintButton(node, w) {
+    const s = w.state || {};
+    const kind = String(field(s, 'kind', 'type') || '').toLowerCase();
+    const check = field(s, 'checked', 'check', 'checkState');
+    const ownerDrawn = field(s, 'displayList', 'drawing');
+    if (ownerDrawn) return paintDisplayList(node, ownerDrawn);
+    if (kind.includes('radio')) {
+      node.classList.add('radio');
+      el('span', 'mark', node).textContent = check ? '\u25C9' : '\u25CB';
+      el('span', 'label', node).textContent = w.title;
+    } else if (kind.includes('check') || (check !== undefined && !kind.includes('push'))) {
+      node.classList.add('checkbox');
+      el('span', 'mark', node).textContent = check === 2 ? '\u25A3' : check ? '\u2611' : '\u2610';
+      el('span', 'label', node).textContent = w.title;
+    } else {
+      node.classList.add('button');
+      node.textContent = w.title;
+    }
+    if (field(s, 'pressed', 'pushed')) node.classList.add('pressed');
+  }
+
+  // Text with the selection marked and a caret at its place; newlines break lines in multi-line edits.
+  function paintEdit(node, w) {
+    const s = w.state || {};
+    node.classList.add('edit');
+    const value = text(field(s, 'text')) || w.title || '';
+    let start = field(s, 'selStart', 'selectionStart');
+    let end = field(s, 'selEnd', 'selectionEnd');
+    const sel = field(s, 'selection');
+    if (Array.isArray(sel)) [start, end] = sel;
+    else if (sel && typeof sel === 'object') ({ start, end } = sel);
+    start = Math.max(0, Math.min(value.length, start ?? value.length));
+    end = Math.max(0, Math.min(value.length, end ?? start));
+    const lo = Math.min(start, end), hi = Math.max(start, end);
+    const caretAt = field(s, 'caret', 'caretIndex') ?? end;
+    if (field(s, 'multiline', 'multiLine')) node.classList.add('multiline');
+    const masked = field(s, 'password') ? (t) => '\u2022'.repeat(t.length) : (t) => t;
+    const body = el('span', 'text', node);
+    body.dataset.text = value;
+    const caretShown = w.focused && field(s, 'caretVisible') !== false;
+    const cuts = [...new Set([0, lo, hi, caretAt, value.length])].sort((x, y) => x - y);
+    cuts.forEach((a, i) => {
+      if (caretShown && a === caretAt) el('span', 'caret', body);
+      const b = cuts[i + 1];
+      if (b === undefined || b <= a) return;
+      el('span', a >= lo && b <= hi && hi > lo ? 'selected' : '', body).textContent = masked(value.slice(a, b));
+    });
+  }
+
+  function paintItems(container, items, selected, extra) {
+    items.forEach((item, i) => {
+      const row = el('div', 'item', container);
+      if (i === selected || item.selected) row.classList.add('selected');
+      if (extra) extra(row, item, i);
+      else row.textContent = text(item);
+    });
+  }
+
+  function paintListBox(node, w) {
+    const s = w.state || {};
+    node.classList.add('listbox');
+    const items = field(s, 'items') || [];
+    const top = field(s, 'topIndex', 'top') || 0;
+    paintItems(node, items.slice(top), selectedIndex(s) - top);
+  }
+
+  function paintCombo(node, w, origin, overlay) {
+    const s = w.state || {};
+    node.classList.add('combo');
+    const items = field(s, 'items') || [];
+    const sel = selectedIndex(s);
+    const shown = field(s, 'text', 'editText') ?? (sel >= 0 && items[sel] !== undefined ? text(items[sel]) : '');
+    el('span', 'value', node).textContent = shown;
+    el('span', 'arrows', node).textContent = '\u25C2\u25B8';
+    if (field(s, 'dropped', 'droppedDown', 'open')) {
+      const r = rectOf(w);
+      const list = el('div', 'window droplist', overlay);
+      const rows = Math.min(items.length, 8);
+      place(list, { left: r.left, top: r.bottom, right: r.right, bottom: r.bottom + rows * 14 + 2 }, origin);
+      paintItems(list, items, field(s, 'listSelected', 'highlight') ?? sel);
+    }
+  }
+
+  function stateImage(item, s) {
+    const checked = field(item, 'checked', 'check');
+    if (field(s, 'checkboxes', 'checkBoxes') || checked !== undefined) return checked ? '\u2611' : '\u2610';
+    return null;
+  }
+
+  function paintListView(node, w) {
+    const s = w.state || {};
+    node.classList.add('listview');
+    const columns = field(s, 'columns') || [];
+    if (columns.length && !field(s, 'noHeader')) {
+      const header = el('div', 'header', node);
+      for (const c of columns) {
+        const cell = el('span', 'cell', header);
+        cell.textContent = text(c);
+        if (c.width) cell.style.width = c.width + 'px';
+      }
+    }
+    const items = field(s, 'items', 'rows') || [];
+    const top = field(s, 'topIndex', 'top') || 0;
+    paintItems(node, items.slice(top), selectedIndex(s) - top, (row, item, i) => {
+      if (item.focused || field(s, 'focusedItem') === i + top) row.classList.add('focused');
+      const mark = stateImage(item, s);
+      if (mark) el('span', 'check', row).textContent = mark;
+      if (item.image !== undefined && item.image >= 0) el('span', 'icon', row).dataset.icon = item.image;
+      const cells = [text(item.text ?? item), ...(item.subItems || item.subitems || []).map(text)];
+      cells.forEach((t, c) => {
+        const cell = el('span', 'cell', row);
+        cell.textContent = t;
+        if (columns[c] && columns[c].width) cell.style.width = (columns[c].width - (c === 0 && mark ? 14 : 0)) + 'px';
+      });
+    });
+  }
+
+  function paintTreeView(node, w) {
+    const s = w.state || {};
+    node.classList.add('treeview');
+    const selected = field(s, 'selected', 'selection');
+    const walk = (items, depth) => {
+      for (const item of items || []) {
+        const row = el('div', 'item', node);
+        row.style.paddingLeft = (2 + depth * 10) + 'px';
+        if (item.selected || (selected !== undefined && item.id === selected)) row.classList.add('selected');
+        const kids = item.children || [];
+        const expanded = item.expanded || false;
+        el('span', 'twist', row).textContent = kids.length || item.hasChildren ? (expanded ? '\u2212' : '+') : '';
+        const mark = field(s, 'checkboxes') ? (item.checked ? '\u2611' : '\u2610') : null;
+        if (mark) el('span', 'check', row).textContent = mark;
+        if (item.image !== undefined && item.image >= 0) el('span', 'icon', row).dataset.icon = item.image;
+        el('span', 'label', row).textContent = text(item);
+        if (expanded) walk(kids, depth + 1);
+      }
+    };
+    walk(field(s, 'items', 'roots'), 0);
+  }
+
+  function paintTabs(node, w) {
+    const s = w.state || {};
+    const tabs = field(s, 'tabs', 'pages') || [];
+    const active = field(s, 'active', 'activePage', 'current', 'selected');
+    const strip = el('div', 'tabs', node);
+    tabs.forEach((t, i) => {
+      const tab = el('span', 'tab', strip);
+      tab.textContent = text(t);
+      if (i === active) tab.classList.add('active');
+    });
+  }
+
+  function paintMenu(node, w) {
+    const s = w.state || {};
+    node.classList.add('menu');
+    const highlight = field(s, 'highlight', 'highlighted', 'hot');
+    (field(s, 'items') || []).forEach((item, i) => {
+      if (item.separator) return void el('div', 'separator', node);
+      const row = el('div', 'item', node);
+      if (i === highlight || item.highlighted) row.classList.add('highlight');
+      if (item.grey || item.grayed || item.disabled) row.classList.add('grey');
+      const mark = item.radio && item.checked ? '\u2022' : item.checked ? '\u2713' : '';
+      el('span', 'mark', row).textContent = mark;
+      el('span', 'label', row).textContent = text(item);
+      if (item.popup || item.submenu) el('span', 'more', row).textContent = '\u25B8';
+    });
+  }
+
+  // Display lists of owner-drawn items: the drawing calls recorded by the device's GDI.
+  function paintDisplayList(node, list) {
+    node.classList.add('ownerdraw');
+    for (const op of list || []) {
+      const kind = String(op.op || op.kind || '').toLowerCase();
+      const r = op.rect ? rectOf(op) : null;
+      if (kind === 'fillrect' || kind === 'rectangle') {
+        const box = el('div', 'shape', node);
+        place(box, r, { left: 0, top: 0 });
+        box.style.background = cssColor(op.color ?? op.brush ?? op.fill);
+        if (kind === 'rectangle') box.style.border = '1px solid ' + cssColor(op.pen ?? 0);
+      } else if (kind === 'text' || kind === 'drawtext') {
+        const t = el('div', 'shape text', node);
+        place(t, r || { left: op.x || 0, top: op.y || 0, right: (op.x || 0) + 200, bottom: (op.y || 0) + 14 }, { left: 0, top: 0 });
+        t.textContent = text(op.text);
+        t.style.color = cssColor(op.color ?? 0);
+        if (op.vcenter || (op.format && (op.format & 4))) t.classList.add('vcenter');
+      } else if (kind === 'line') {
+        const [x1, y1, x2, y2] = [op.x1 ?? op.from?.[0], op.y1 ?? op.from?.[1], op.x2 ?? op.to?.[0], op.y2 ?? op.to?.[1]];
+        const line = el('div', 'shape', node);
+        place(line, { left: Math.min(x1, x2), top: Math.min(y1, y2), right: Math.max(x1, x2) + 1, bottom: Math.max(y1, y2) + 1 }, { left: 0, top: 0 });
+        line.style.background = cssColor(op.color ?? 0);
+      }
+    }
+  }
+
+  function paintMessageBox(node, w) {
+    node.classList.add('msgbox');
+    const s = w.state || {};
+    el('div', 'caption', node).textContent = text(field(s, 'caption')) || w.title;
+    el('div', 'body', node).textContent = text(field(s, 'text', 'message'));
+  }
+
+  function paintFrame(node, w) {
+    const display = field(w.state, 'displayList', 'drawing');
+    if (display) paintDisplayList(node, display);
+  }
+
+  const painters = [
+    [/^static$/i, paintStatic],
+    [/^button$/i, paintButton],
+    [/^edit$/i, paintEdit],
+    [/^combobox$/i, paintCombo],
+    [/^listbox$/i, paintListBox],
+    [/^syslistview32$/i, paintListView],
+    [/^systreeview32$/i, paintTreeView],
+    [/^systabcontrol32$|propsheet|property/i, paintTabs],
+    [/^mnu$/i, paintMenu],
+    [/msgbox|messagebox/i, paintMessageBox],
+  ];
+  function painterFor(w) {
+    const kind = field(w.state, 'kind');
+    if (kind === 'menubar') return null;
+    for (const [pattern, painter] of painters) if (pattern.test(w.class) || (kind && pattern.test(kind))) return painter;
+    return paintFrame;
+  }
+  function isMenuBar(w) {
+    return field(w.state, 'kind') === 'menubar' || /menu_?bar|menu_worker/i.test(w.class || '');
+  }
+
+  // --- the screen ---------------------------------------------------------------------------------
+
+  function paintWindow(w, parentNode, origin, overlay, bars) {
+    if (!w.visible) return;
+    if (isMenuBar(w)) return void bars.push(w);
+    const r = rectOf(w);
+    const node = el('div', 'window', parentNode);
+    node.dataset.class = w.class || '';
+    if (w.id !== undefined) node.dataset.hwnd = w.id;
+    place(node, r, origin);
+    if (w.enabled === false) node.classList.add('disabled');
+    if (w.focused) node.classList.add('focus');
+    const painter = painterFor(w);
+    if (painter) painter(node, w, { left: 0, top: 0 }, overlay, bars);
+    for (const child of w.children || []) paintWindow(child, node, r, overlay, bars);
+  }
+
+  function softkeyLabels(bar) {
+    const s = bar.state || {};
+    const buttons = field(s, 'buttons', 'softkeys') || [];
+    return [0, 1].map((i) => {
+      const b = buttons[i];
+      if (!b) return { label: '', enabled: false };
+      return { label: text(b), enabled: b.enabled !== false };
+    });
+  }
+
+  function render(root, screen) {
+    root.replaceChildren();
+    const titleBar = el('div', 'titlebar', root);
+    el('span', 'title', titleBar).textContent = screen.title || '';
+    el('span', 'clock', titleBar).textContent = screen.clock || '';
+    const desktop = el('div', 'desktop', root);
+    const overlay = el('div', 'overlay', root);
+    const bars = [];
+    for (const w of screen.windows || []) paintWindow(w, desktop, { left: 0, top: 0 }, overlay, bars);
+    const softkeys = el('div', 'softkeys', root);
+    const bar = bars.length ? bars[bars.length - 1] : null;
+    const labels = bar ? softkeyLabels(bar) : [{ label: '' }, { label: '' }];
+    labels.forEach((l, i) => {
+      const key = el('span', 'softkey ' + (i ? 'right' : 'left'), softkeys);
+      key.textContent = l.label;
+      if (l.enabled === false) key.classList.add('grey');
+    });
+    if (screen.stopped) el('div', 'stopped', root).textContent = 'Device stopped';
+  }
+
+  return { WIDTH, HEIGHT, TITLE_BAR, SOFTKEY_BAR, render };
+})();

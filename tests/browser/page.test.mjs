@@ -1,0 +1,196 @@
+// The page against the real server with a stand-in device: the access checks, the drawing of each kind
+// of control from the states the device reports, and the keys the page sends.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  launchBrowser, screenshot, startServing, pageFixture, rawRequest, upgradeHeaders, exited,
+} from './harness.mjs';
+
+let browser;
+before(async () => {
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function withFixture(body) {
+  const served = await startServing(pageFixture(), []);
+  const push = (message) => served.child.stdin.write(JSON.stringify(message) + '\n');
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  try {
+    await body({ ...served, push, page, context });
+  } finally {
+    await context.close();
+    served.child.stdin.end();
+    await exited(served.child);
+  }
+}
+
+const notesScreen = {
+  type: 'screen',
+  screen: {
+    title: 'Notes',
+    windows: [{
+      id: 1, class: 'NotesWindow', title: 'Notes', visible: true, rect: [0, 22, 240, 294],
+      children: [{
+        id: 2, class: 'EDIT', title: '', visible: true, focused: true, rect: [0, 22, 240, 294],
+        state: { text: 'Hello world', selStart: 6, selEnd: 11, caret: 11, multiline: true },
+      }],
+    }, {
+      id: 3, class: 'menu_worker', visible: true, rect: [0, 294, 240, 320],
+      state: { kind: 'menubar', buttons: [{ text: 'Done' }, { text: 'Menu' }] },
+    }],
+  },
+};
+
+test('the page needs the token; foreign hosts and origins are refused', async () => {
+  await withFixture(async ({ url, port, page, push }) => {
+    push(notesScreen);
+    const response = await page.goto(url);
+    assert.equal(response.status(), 200);
+    await page.locator('#status[data-state="connected"]').waitFor();
+    await page.locator('.titlebar .title', { hasText: 'Notes' }).waitFor();
+    await screenshot(page, 'page-with-token');
+
+    // The cookie carries the token for a reload without it.
+    const reload = await page.goto(`http://127.0.0.1:${port}/`);
+    assert.equal(reload.status(), 200);
+
+    const fresh = await browser.newContext();
+    const stranger = await fresh.newPage();
+    const refused = await stranger.goto(`http://127.0.0.1:${port}/`);
+    assert.equal(refused.status(), 403);
+    assert.match(await stranger.content(), /token/);
+    await screenshot(stranger, 'page-without-token');
+    await fresh.close();
+
+    const token = url.split('token=')[1];
+    const rebinding = await rawRequest(port, `/?token=${token}`, { Host: `attacker.example:${port}` });
+    assert.equal(rebinding.status, 403);
+    const ownOrigin = `http://127.0.0.1:${port}`;
+    const cookie = `tapvane_token_${port}=${token}`;
+    assert.equal((await rawRequest(port, '/ws', upgradeHeaders(port, { Origin: ownOrigin, Cookie: cookie }))).status, 101);
+    assert.equal((await rawRequest(port, '/ws', upgradeHeaders(port, { Origin: 'http://attacker.example', Cookie: cookie }))).status, 403);
+    assert.equal((await rawRequest(port, '/ws', upgradeHeaders(port, { Origin: ownOrigin }))).status, 403);
+  });
+});
+
+test('the screen is drawn from the window tree: title, edit with selection and caret, softkeys', async () => {
+  await withFixture(async ({ url, page, push }) => {
+    push(notesScreen);
+    await page.goto(url);
+    const edit = page.locator('.window.edit');
+    await edit.waitFor();
+    assert.equal(await edit.locator('.text').getAttribute('data-text'), 'Hello world');
+    assert.equal(await edit.locator('.selected').textContent(), 'world');
+    assert.equal(await edit.locator('.caret').count(), 1);
+    assert.deepEqual(await page.locator('.softkeys .softkey').allTextContents(), ['Done', 'Menu']);
+
+    // A change on the device shows without the page asking for it.
+    push({ ...notesScreen, screen: { ...notesScreen.screen, title: 'Changed' } });
+    await page.locator('.titlebar .title', { hasText: 'Changed' }).waitFor();
+    await screenshot(page, 'page-notes-drawn');
+  });
+});
+
+test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and owner-drawn items', async () => {
+  const screen = {
+    title: 'Keycaps',
+    windows: [{
+      id: 10, class: 'Dialog', title: 'Keycaps', visible: true, rect: [0, 22, 240, 294],
+      children: [
+        { id: 11, class: 'BUTTON', title: 'Enable', visible: true, rect: [4, 24, 120, 38], state: { kind: 'checkbox', checked: 1 } },
+        { id: 12, class: 'COMBOBOX', visible: true, focused: true, rect: [4, 40, 120, 54],
+          state: { items: ['None', 'Option: 1', 'Capital: E'], selected: 2, dropped: true, listSelected: 1 } },
+        { id: 13, class: 'SysListView32', visible: true, rect: [124, 24, 236, 120],
+          state: { checkboxes: true, columns: [{ text: 'Name', width: 60 }, { text: 'Path', width: 50 }],
+                   items: [{ text: 'Notes', subItems: ['\\Windows\\notes.exe'], checked: true, image: 2 },
+                           { text: 'Help', subItems: ['peghelp.exe'], checked: false }], selected: 1 } },
+        { id: 14, class: 'SysTreeView32', visible: true, rect: [4, 130, 120, 200],
+          state: { items: [{ text: 'My Device', expanded: true, children: [{ text: 'Windows', selected: true }] }] } },
+        { id: 15, class: 'BUTTON', title: '', visible: true, rect: [124, 130, 236, 150],
+          state: { displayList: [{ op: 'fillRect', rect: [0, 0, 112, 20], color: 0x0000ff }, { op: 'text', rect: [2, 0, 110, 20], text: 'Drawn', color: 0xffffff, vcenter: true }] } },
+        { id: 16, class: 'LISTBOX', visible: true, rect: [124, 160, 236, 200], state: { items: ['a.lay', 'b.lay'], selected: 0 } },
+        { id: 17, class: 'SysTabControl32', visible: true, rect: [0, 278, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], active: 0 } },
+      ],
+    }, {
+      id: 20, class: 'MNU', visible: true, rect: [60, 150, 180, 230],
+      state: { highlight: 1, items: [
+        { text: 'Copy' }, { text: 'Paste' }, { text: 'Undo', grey: true }, { separator: true },
+        { text: 'Letter', radio: true, checked: true }, { text: 'Word', radio: true },
+      ] },
+    }, {
+      id: 30, class: 'MessageBox', title: 'Runtime Exception', visible: true, rect: [10, 240, 230, 280],
+      state: { text: 'Cannot open the file.' },
+    }],
+  };
+  await withFixture(async ({ url, page, push }) => {
+    push({ type: 'screen', screen });
+    await page.goto(url);
+    await page.locator('.menu').waitFor();
+    assert.equal(await page.locator('.checkbox .mark').textContent(), '\u2611');
+    assert.equal(await page.locator('.combo .value').textContent(), 'Capital: E');
+    assert.deepEqual(await page.locator('.droplist .item').allTextContents(), ['None', 'Option: 1', 'Capital: E']);
+    assert.equal(await page.locator('.droplist .item.selected').textContent(), 'Option: 1');
+    assert.deepEqual(await page.locator('.listview .header .cell').allTextContents(), ['Name', 'Path']);
+    assert.deepEqual(await page.locator('.listview .item .check').allTextContents(), ['\u2611', '\u2610']);
+    assert.equal(await page.locator('.listview .item.selected .cell').first().textContent(), 'Help');
+    assert.equal(await page.locator('.listview .item .icon').count(), 1);
+    assert.deepEqual(await page.locator('.treeview .item .label').allTextContents(), ['My Device', 'Windows']);
+    assert.equal(await page.locator('.treeview .item.selected .label').textContent(), 'Windows');
+    assert.equal(await page.locator('.ownerdraw .shape.text').textContent(), 'Drawn');
+    assert.equal(await page.locator('.listbox .item.selected').textContent(), 'a.lay');
+    assert.equal(await page.locator('.tab.active').textContent(), 'Keycaps');
+    assert.equal(await page.locator('.menu .item.highlight .label').textContent(), 'Paste');
+    assert.equal(await page.locator('.menu .item.grey .label').textContent(), 'Undo');
+    assert.deepEqual(await page.locator('.menu .item .mark').allTextContents(), ['', '', '', '\u2022', '']);
+    assert.equal(await page.locator('.msgbox .body').textContent(), 'Cannot open the file.');
+    await screenshot(page, 'page-controls-drawn');
+  });
+});
+
+test('keys go out as they happen: keyboard, auto-repeat, phone keys, release on blur', async () => {
+  await withFixture(async ({ url, page }) => {
+    // The stand-in device sends back, on its "keys" channel, every key its server received.
+    let received = [];
+    page.on('websocket', (ws) => ws.on('framereceived', ({ payload }) => {
+      const message = JSON.parse(payload);
+      if (message.type === 'keys') received = message.keys;
+    }));
+    await page.goto(url);
+    await page.locator('#status[data-state="connected"]').waitFor();
+    await page.keyboard.press('KeyA');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('F1');
+    await page.keyboard.down('KeyE');
+    await page.keyboard.down('KeyE'); // a second key-down without a key-up is the browser's auto-repeat
+    await page.keyboard.up('KeyE');
+    await page.keyboard.down('ShiftLeft');
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await page.locator('#keypad .talk').hover();
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.keyboard.press('F12'); // not a key of the device: nothing is sent
+
+    const expected = [
+      [0x41, true], [0x41, false], [0x0d, true], [0x0d, false], [0x70, true], [0x70, false],
+      [0x45, true], [0x45, true], [0x45, false], [0x10, true], [0x10, false], [0x72, true], [0x72, false],
+    ].map(([vk, down]) => ({ vk, down }));
+    const deadline = Date.now() + 5000;
+    while (received.length < expected.length && Date.now() < deadline) await page.waitForTimeout(20);
+    assert.deepEqual(received, expected);
+    await screenshot(page, 'page-keys');
+  });
+});
+
+test('the status line tells when the connection is lost', async () => {
+  await withFixture(async ({ url, page, child }) => {
+    await page.goto(url);
+    await page.locator('#status[data-state="connected"]').waitFor();
+    child.kill('SIGTERM');
+    await page.locator('#status[data-state="disconnected"]').waitFor();
+    await screenshot(page, 'page-disconnected');
+  });
+});
