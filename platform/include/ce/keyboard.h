@@ -73,3 +73,30 @@ inline constexpr UINT KeyStateDownFlag = 0x0080;
 inline constexpr UINT KeyShiftCapitalFlag = 0x08000000;
 
 inline HWND const HWND_FOCUS_TARGET = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
+
+inline constexpr int HC_ACTION = 0;
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+
+// Low-level hooks are called on the thread that installed them, newest first, while that thread waits for
+// messages; a nonzero answer swallows the event. The device calls the next hook of the chain itself when a
+// hook passes, so CallNextHookEx only answers 0.
+HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE instance, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+// Appends a key transition to the input queue, flagged as injected.
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo);
+// Posts characters as WM_CHAR to hwnd (HWND_FOCUS_TARGET: the window with the keyboard focus); the
+// key-state flags of each character travel in its lParam.
+BOOL PostKeybdMessage(HWND hwnd, UINT vk, UINT keyStateFlags, UINT count, const UINT* shiftStates,
+                      const UINT* characters);
+
+// The device's key state now: bit 0x8000 while the key is down.
+SHORT GetAsyncKeyState(int vk);
+// Key-state flags of a key: KeyStateDownFlag, KeyStateToggledFlag, and KeyShiftCapitalFlag while Caps Lock is on.
+UINT GetAsyncShiftFlags(UINT vk);
+// The key state as of the key message the calling thread retrieved last: 0x8000 down, 0x0001 toggled.
+SHORT GetKeyState(int vk);
+
+inline constexpr DWORD ERROR_INVALID_HOOK_HANDLE = 1404;
+inline constexpr DWORD ERROR_HOOK_NEEDS_HMOD = 1428;

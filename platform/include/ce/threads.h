@@ -15,6 +15,9 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES* security, DWORD stackSize, LPTHREAD_STA
                     DWORD flags, LPDWORD threadId);
 void Sleep(DWORD milliseconds);
 HANDLE CreateEventW(SECURITY_ATTRIBUTES* security, BOOL manualReset, BOOL initialState, LPCWSTR name);
+inline HANDLE CreateEvent(SECURITY_ATTRIBUTES* security, BOOL manualReset, BOOL initialState, LPCWSTR name) {
+    return CreateEventW(security, manualReset, initialState, name);
+}
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
@@ -24,4 +27,7 @@ DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 HANDLE GetCurrentProcess();
 void ExitThread(DWORD exitCode);
+BOOL TerminateThread(HANDLE thread, DWORD exitCode);
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
+// Pseudo handle of the calling process, valid only in the calling process (as on the device).
+inline HANDLE const CURRENT_PROCESS_PSEUDO_HANDLE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x42));

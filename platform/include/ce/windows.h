@@ -102,6 +102,9 @@ inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 
+// WM_SIZE.
+inline constexpr WPARAM SIZE_RESTORED = 0;
+
 // PeekMessageW.
 inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
@@ -150,6 +153,8 @@ BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
+// The window that receives keyboard input now, whichever thread asks.
+HWND GetForegroundKeyboardTarget();
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hwnd);
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
@@ -179,3 +184,9 @@ BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(LPPOINT point);
 BOOL ShowCaret(HWND hwnd);
 BOOL HideCaret(HWND hwnd);
+
+// Error codes of the window manager that errors.h does not list.
+inline constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
+inline constexpr DWORD ERROR_TIMER_NOT_FOUND = 1402;
+inline constexpr DWORD ERROR_NO_CARET = 1425;
+inline constexpr DWORD ERROR_INVALID_INDEX = 1413;

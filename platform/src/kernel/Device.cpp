@@ -1,0 +1,362 @@
+#include "kernel/Device.h"
+
+#include "core/HandleTable.h"
+#include "core/Inspect.h"
+#include "core/Modules.h"
+#include "kernel/Input.h"
+#include "kernel/Memory.h"
+#include "kernel/Threads.h"
+#include "kernel/WindowManager.h"
+#include "storage/Storage.h"
+#include "storage/TextCodec.h"
+
+#include <ce/errors.h>
+#include <ce/memory.h>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace ce::kernel {
+namespace {
+
+// The device's own process: its thread runs the input queue and owns the desktop window.
+constexpr char16_t SYSTEM_PROCESS_PATH[] = u"\\Windows\\gwes.exe";
+
+std::mutex bootStepsMutex;
+std::vector<std::function<void()>>& bootSteps() {
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
+// The tree is read by people and pages: a lone surrogate in a title shows as U+FFFD instead of failing.
+std::string utf8(std::u16string_view s) {
+    std::u16string sound(s);
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        bool high = sound[i] >= 0xD800 && sound[i] <= 0xDBFF;
+        bool low = sound[i] >= 0xDC00 && sound[i] <= 0xDFFF;
+        if (high && i + 1 < sound.size() && sound[i + 1] >= 0xDC00 && sound[i + 1] <= 0xDFFF) ++i;
+        else if (high || low) sound[i] = 0xFFFD;
+    }
+    return ce::storage::toUtf8(sound).value_or(std::string());
+}
+
+void resetState(Clock* clock, DWORD tickCountAtBoot) {
+    auto& s = state();
+    s.scheduler.setClock(clock);
+    s.tickBase = tickCountAtBoot;
+    s.nextId = 0x40;
+    s.processes.clear();
+    s.system.reset();
+    s.windows.clear();
+    s.nextWindow = 0x10010;
+    s.desktop = nullptr;
+    s.classes.clear();
+    s.foreground = nullptr;
+    s.focus = nullptr;
+    s.input = Input{};
+    if (s.clipboard.text != nullptr) LocalFree(s.clipboard.text);
+    s.clipboard = Clipboard{};
+    s.trace.clear();
+}
+
+std::optional<std::u16string> resolveModule(HMODULE module) {
+    auto& s = state();
+    std::lock_guard lk(s.mutex);
+    if (module == nullptr) {
+        if (self() == nullptr) return std::nullopt;
+        return self()->process->path;
+    }
+    // On the device a process id passed as the module names that process.
+    auto value = reinterpret_cast<std::uintptr_t>(module);
+    if (value <= 0xFFFFFFFFu) {
+        auto it = s.processes.find(static_cast<DWORD>(value));
+        if (it != s.processes.end() && !it->second->exited) return it->second->path;
+    }
+    return modulePath(module);
+}
+
+// A snapshot of one window, taken with the lock held, described afterwards without it.
+struct WindowSnapshot {
+    HWND handle;
+    std::u16string cls;
+    nlohmann::json fields;
+    std::vector<WindowSnapshot> children;
+};
+
+WindowSnapshot snapshot(const Window& w) {
+    auto& s = state();
+    WindowSnapshot out{w.handle, w.cls->name, {}, {}};
+    POINT origin = clientOrigin(&w);
+    bool visible = true;
+    for (const Window* x = &w; x != nullptr; x = x->parent) visible = visible && (x->style & WS_VISIBLE) != 0;
+    auto& f = out.fields;
+    f["handle"] = reinterpret_cast<std::uintptr_t>(w.handle);
+    f["class"] = utf8(w.cls->name);
+    f["title"] = utf8(w.title);
+    f["style"] = w.style;
+    f["exStyle"] = w.exStyle;
+    f["id"] = reinterpret_cast<std::uintptr_t>(w.menu);
+    f["rect"] = {origin.x, origin.y, origin.x + (w.rect.right - w.rect.left), origin.y + (w.rect.bottom - w.rect.top)};
+    f["visible"] = visible;
+    f["enabled"] = (w.style & WS_DISABLED) == 0;
+    f["focus"] = s.focus == w.handle;
+    f["foreground"] = s.foreground == w.handle;
+    f["process"] = w.thread->process->id;
+    f["processPath"] = utf8(w.thread->process->path);
+    f["thread"] = w.thread->id;
+    if (w.thread->caret && w.thread->caret->hwnd == w.handle) {
+        const Caret& c = *w.thread->caret;
+        f["caret"] = {{"x", c.pos.x}, {"y", c.pos.y}, {"width", c.width}, {"height", c.height},
+                      {"visible", c.hideLevel == 0}};
+    }
+    for (const Window* child : w.children) out.children.push_back(snapshot(*child));
+    return out;
+}
+
+nlohmann::json describeSnapshot(WindowSnapshot& w) {
+    nlohmann::json state = nlohmann::json::object();
+    ce::inspect::describe(w.cls, w.handle, state);
+    w.fields["state"] = std::move(state);
+    nlohmann::json children = nlohmann::json::array();
+    for (auto& c : w.children) children.push_back(describeSnapshot(c));
+    w.fields["children"] = std::move(children);
+    return w.fields;
+}
+
+} // namespace
+
+void addBootStep(std::function<void()> step) {
+    std::lock_guard lock(bootStepsMutex);
+    bootSteps().push_back(std::move(step));
+}
+
+Device::Device(const BootOptions& options) : options_(options) {
+    if (options.clock == ClockKind::Virtual) clock_ = std::make_unique<VirtualClock>();
+    else clock_ = std::make_unique<RealClock>();
+}
+
+std::unique_ptr<Device> Device::boot(const BootOptions& options, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<Device> {
+        if (error != nullptr) *error = std::move(why);
+        return nullptr;
+    };
+    auto& s = state();
+    {
+        std::lock_guard lk(s.mutex);
+        if (s.booted) return fail("a device is already running in this process");
+    }
+    std::unique_ptr<Device> device(new Device(options));
+    if (!options.root.empty()) {
+        if (auto why = ce::storage::mount(options.root)) return fail(*why);
+        device->storageMounted_ = true;
+    }
+    {
+        std::lock_guard lk(s.mutex);
+        resetState(device->clock_.get(), options.tickCountAtBoot);
+        s.system = createProcess(SYSTEM_PROCESS_PATH, nullptr);
+        s.input.thread = startThread(s.system, [] { return inputThreadMain(); });
+        createDesktop();
+        s.booted = true;
+    }
+    ce::core::setModulePathResolver(resolveModule);
+    {
+        std::lock_guard lock(bootStepsMutex);
+        for (auto& step : bootSteps()) step();
+    }
+    if (options.clock == ClockKind::Real) {
+        device->timekeeper_ = std::thread([d = device.get()] {
+            auto& st = state();
+            auto& real = static_cast<RealClock&>(*d->clock_);
+            std::unique_lock lk(st.mutex);
+            while (!d->stopTimekeeper_) {
+                auto due = st.scheduler.earliestDeadline();
+                if (due) st.scheduler.clockChanged().wait_until(lk, real.wallTime(*due));
+                else st.scheduler.clockChanged().wait(lk);
+                st.scheduler.dispatch();
+            }
+        });
+    }
+    device->runUntilIdle();
+    return device;
+}
+
+Device::~Device() { shutdown(); }
+
+void Device::shutdown() {
+    if (down_) return;
+    down_ = true;
+    auto& s = state();
+    std::vector<std::shared_ptr<Thread>> threads;
+    {
+        std::unique_lock lk(s.mutex);
+        for (auto& [id, process] : s.processes) terminateProcess(*process, 0);
+        s.scheduler.dispatch();
+        for (auto& [id, t] : s.scheduler.threads()) threads.push_back(t);
+        // Wait for every thread the device started to unwind; attached host threads detach themselves.
+        std::condition_variable& idle = s.scheduler.clockChanged();
+        idle.wait(lk, [&] {
+            for (auto& t : threads)
+                if (!t->attached && t->state != ThreadState::Exited) return false;
+            return true;
+        });
+        stopTimekeeper_ = true;
+        s.scheduler.clockChanged().notify_all();
+    }
+    if (timekeeper_.joinable()) timekeeper_.join();
+    for (auto& t : threads)
+        if (t->host.joinable()) t->host.join();
+    ce::core::setModulePathResolver(nullptr);
+    {
+        std::lock_guard lk(s.mutex);
+        s.booted = false;
+        for (auto& t : threads) s.scheduler.remove(*t);
+        resetState(nullptr, 0);
+    }
+    if (storageMounted_) ce::storage::unmount();
+    ce::core::HandleTable::instance().clear();
+}
+
+template <class F>
+void Device::offCpu(F&& fn) const {
+    auto& s = state();
+    std::unique_lock lk(s.mutex);
+    Thread* me = self();
+    bool parked = me != nullptr && me->attached && s.scheduler.current() == me;
+    if (parked) s.scheduler.park(*me);
+    fn(lk);
+    if (parked) s.scheduler.unpark(lk, *me);
+}
+
+void Device::keyDown(BYTE vk, BYTE scan) {
+    std::lock_guard lk(state().mutex);
+    pushHardwareKey(vk, scan, false);
+}
+
+void Device::keyUp(BYTE vk, BYTE scan) {
+    std::lock_guard lk(state().mutex);
+    pushHardwareKey(vk, scan, true);
+}
+
+void Device::runUntilIdle() {
+    offCpu([](std::unique_lock<std::mutex>& lk) { state().scheduler.waitIdle(lk); });
+}
+
+void Device::advance(DWORD milliseconds) {
+    if (!clock_->isVirtual()) throw std::logic_error("Device::advance needs the virtual clock");
+    auto& clock = static_cast<VirtualClock&>(*clock_);
+    offCpu([&](std::unique_lock<std::mutex>& lk) {
+        auto& sched = state().scheduler;
+        Tick target = clock.now() + milliseconds;
+        for (;;) {
+            sched.waitIdle(lk);
+            auto due = sched.earliestDeadline();
+            if (!due || *due > target) break;
+            clock.set(std::max(*due, clock.now()));
+            sched.dispatch();
+        }
+        clock.set(target);
+        sched.dispatch();
+        sched.waitIdle(lk);
+    });
+}
+
+Tick Device::now() const {
+    std::lock_guard lk(state().mutex);
+    return clock_->now();
+}
+
+DWORD Device::launch(const std::u16string& path, const std::u16string& commandLine, DWORD* error) {
+    auto result = startProgram(path, commandLine);
+    if (error != nullptr) *error = result.error;
+    return result.processId;
+}
+
+bool Device::processRunning(DWORD processId) const {
+    std::lock_guard lk(state().mutex);
+    auto it = state().processes.find(processId);
+    return it != state().processes.end() && !it->second->exited;
+}
+
+std::optional<DWORD> Device::exitCode(DWORD processId) const {
+    std::lock_guard lk(state().mutex);
+    auto it = state().processes.find(processId);
+    if (it == state().processes.end() || !it->second->exited) return std::nullopt;
+    return it->second->exitCode;
+}
+
+nlohmann::json Device::windowTree() const {
+    auto& s = state();
+    std::vector<WindowSnapshot> tops;
+    bool borrowed = false;
+    {
+        std::unique_lock lk(s.mutex);
+        // Describers must see a still device: the reader holds the CPU while it reads.
+        if (self() == nullptr || s.scheduler.current() != self()) {
+            s.scheduler.borrow(lk);
+            borrowed = true;
+        }
+        if (s.desktop != nullptr)
+            for (const Window* w : s.desktop->children) tops.push_back(snapshot(*w));
+    }
+    nlohmann::json tree = nlohmann::json::array();
+    for (auto& w : tops) tree.push_back(describeSnapshot(w));
+    if (borrowed) {
+        std::lock_guard lk(s.mutex);
+        s.scheduler.giveBack();
+    }
+    return tree;
+}
+
+std::vector<std::string> Device::trace() const {
+    std::lock_guard lk(state().mutex);
+    return state().trace;
+}
+
+void Device::clearTrace() {
+    std::lock_guard lk(state().mutex);
+    state().trace.clear();
+}
+
+std::u16string Device::clipboardText() const {
+    std::lock_guard lk(state().mutex);
+    HANDLE text = state().clipboard.text;
+    auto size = localBlockSize(text);
+    if (!size) return {};
+    const auto* units = static_cast<const WCHAR*>(text);
+    std::u16string out;
+    for (std::size_t i = 0; i < *size / sizeof(WCHAR) && units[i] != 0; ++i) out += units[i];
+    return out;
+}
+
+void Device::failHookInstalls(int count) {
+    std::lock_guard lk(state().mutex);
+    state().input.failInstalls = count;
+}
+
+Device::AttachedThread Device::attach(const std::u16string& processPath) {
+    auto& s = state();
+    std::unique_lock lk(s.mutex);
+    if (self() != nullptr) throw std::logic_error("this thread is a device thread already");
+    HINSTANCE instance = nullptr;
+    {
+        lk.unlock();
+        instance = GetModuleHandleW(processPath.c_str());
+        lk.lock();
+    }
+    auto process = createProcess(processPath, instance);
+    attachThread(lk, process);
+    return AttachedThread(process->id);
+}
+
+Device::AttachedThread::~AttachedThread() {
+    if (!attached_) return;
+    auto& s = state();
+    std::unique_lock lk(s.mutex);
+    Thread* me = self();
+    if (me == nullptr) return;
+    if (s.scheduler.current() != me) s.scheduler.unpark(lk, *me);
+    finishThread(*me, 0);
+    setSelf(nullptr);
+}
+
+} // namespace ce::kernel

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "kernel/Clock.h"
+#include "kernel/Programs.h"
+
+#include <ce/types.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace ce::kernel {
+
+enum class ClockKind { Virtual, Real };
+
+struct BootOptions {
+    // The host folder that holds the device's files and registry; empty boots without storage.
+    std::filesystem::path root;
+    ClockKind clock = ClockKind::Virtual;
+    // GetTickCount at boot, so that a test can start the count just before it wraps.
+    DWORD tickCountAtBoot = 0;
+};
+
+// Work that must happen on every boot before any program runs, such as registering the window classes
+// of the controls. Registered once per host process, run in registration order.
+void addBootStep(std::function<void()> step);
+
+// The simulated device, for tests and front ends. One device per host process.
+class Device {
+public:
+    // Boots the device, or answers nothing and the reason in `error` (the root in use by another device,
+    // a device already running in this process ...).
+    static std::unique_ptr<Device> boot(const BootOptions& options, std::string* error = nullptr);
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // Ends every process and releases the root. The destructor does it when it has not been done.
+    void shutdown();
+
+    // Hardware key transitions enter the input queue.
+    void keyDown(BYTE vk, BYTE scan = 0);
+    void keyUp(BYTE vk, BYTE scan = 0);
+
+    // Lets the device run until every thread waits.
+    void runUntilIdle();
+    // Moves the virtual clock on, firing timers and waking sleepers as they fall due, in deadline order,
+    // with the device run until idle at each; then runs until idle at the end.
+    void advance(DWORD milliseconds);
+    Tick now() const;
+
+    // Starts a registered program as a new process; 0 and the error in `error` when it cannot.
+    DWORD launch(const std::u16string& path, const std::u16string& commandLine = u"", DWORD* error = nullptr);
+    bool processRunning(DWORD processId) const;
+    std::optional<DWORD> exitCode(DWORD processId) const;
+
+    // The windows, front to back, with their children: handle, class, title, style, exStyle, id,
+    // rect (screen coordinates), visible, enabled, focus, foreground, process, processPath, thread, caret
+    // (when the window owns its thread's caret) and state (the class describer's fields).
+    nlohmann::json windowTree() const;
+    // One line per hook call, injected event, delivered key and posted character, stamped with the tick.
+    std::vector<std::string> trace() const;
+    void clearTrace();
+    std::u16string clipboardText() const;
+    // The next `count` hook installations fail.
+    void failHookInstalls(int count);
+
+    // The calling host thread takes part in the device as the main thread of a new process, so that a
+    // test can call the device's functions directly; detaches (ending that process) when destroyed.
+    class AttachedThread {
+    public:
+        AttachedThread(AttachedThread&& other) noexcept : attached_(std::exchange(other.attached_, false)) {}
+        AttachedThread& operator=(AttachedThread&&) = delete;
+        ~AttachedThread();
+        DWORD processId() const { return processId_; }
+
+    private:
+        friend class Device;
+        explicit AttachedThread(DWORD processId) : processId_(processId) {}
+        bool attached_ = true;
+        DWORD processId_ = 0;
+    };
+    AttachedThread attach(const std::u16string& processPath);
+
+private:
+    explicit Device(const BootOptions& options);
+    // Runs fn with the caller off the CPU when it is an attached device thread.
+    template <class F>
+    void offCpu(F&& fn) const;
+
+    BootOptions options_;
+    std::unique_ptr<Clock> clock_;
+    bool storageMounted_ = false;
+    bool down_ = false;
+    std::thread timekeeper_;
+    bool stopTimekeeper_ = false;
+};
+
+} // namespace ce::kernel

@@ -1,0 +1,114 @@
+#include "kernel/Scheduler.h"
+
+#include "kernel/Kernel.h"
+
+#include <exception>
+
+namespace ce::kernel {
+
+void Scheduler::add(const std::shared_ptr<Thread>& thread) { threads_[thread->id] = thread; }
+
+void Scheduler::remove(Thread& thread) { threads_.erase(thread.id); }
+
+bool Scheduler::runnable(const Thread& t) const {
+    if (t.state == ThreadState::Ready) return true;
+    if (t.state != ThreadState::Blocked) return false;
+    if (t.terminating && !t.attached) return true;
+    if (t.wait.ready && t.wait.ready()) return true;
+    if (t.wait.deadline) {
+        auto d = t.wait.deadline();
+        if (d && *d <= now()) return true;
+    }
+    return false;
+}
+
+void Scheduler::run(Thread& t) {
+    current_ = &t;
+    lastRun_ = t.id;
+    t.state = ThreadState::Running;
+    t.cpu.notify_one();
+}
+
+void Scheduler::dispatch() {
+    if (current_ != nullptr || borrowed_) return;
+    // Round robin in id order, starting after the thread that ran last.
+    for (auto it = threads_.upper_bound(lastRun_); it != threads_.end(); ++it)
+        if (runnable(*it->second)) return run(*it->second);
+    for (auto it = threads_.begin(); it != threads_.end() && it->first <= lastRun_; ++it)
+        if (runnable(*it->second)) return run(*it->second);
+    idleChanged_.notify_all();
+    clockChanged_.notify_all();
+}
+
+bool Scheduler::block(std::unique_lock<std::mutex>& lk, Thread& self, Wait wait) {
+    self.wait = std::move(wait);
+    self.state = ThreadState::Blocked;
+    if (current_ == &self) current_ = nullptr;
+    if (self.wait.deadline) clockChanged_.notify_all();
+    dispatch();
+    self.cpu.wait(lk, [&] { return current_ == &self; });
+    self.wait = {};
+    if (self.terminating && !self.attached) {
+        // A thread that is already unwinding (a destructor waiting) cannot take a second exception.
+        if (std::uncaught_exceptions() == 0) throw ThreadTerminated{};
+        return false;
+    }
+    return true;
+}
+
+bool Scheduler::yield(std::unique_lock<std::mutex>& lk, Thread& self) {
+    self.state = ThreadState::Ready;
+    current_ = nullptr;
+    dispatch();
+    self.cpu.wait(lk, [&] { return current_ == &self; });
+    if (self.terminating && !self.attached) {
+        if (std::uncaught_exceptions() == 0) throw ThreadTerminated{};
+        return false;
+    }
+    return true;
+}
+
+void Scheduler::acquire(std::unique_lock<std::mutex>& lk, Thread& self) {
+    self.state = ThreadState::Ready;
+    dispatch();
+    self.cpu.wait(lk, [&] { return current_ == &self; });
+}
+
+void Scheduler::park(Thread& self) {
+    self.wait = Wait{[] { return false; }, {}};
+    self.state = ThreadState::Blocked;
+    if (current_ == &self) current_ = nullptr;
+    dispatch();
+}
+
+void Scheduler::release(Thread& self) {
+    self.state = ThreadState::Exited;
+    if (current_ == &self) current_ = nullptr;
+    dispatch();
+}
+
+void Scheduler::waitIdle(std::unique_lock<std::mutex>& lk) {
+    idleChanged_.wait(lk, [&] { return idle(); });
+}
+
+std::optional<Tick> Scheduler::earliestDeadline() const {
+    std::optional<Tick> earliest;
+    for (const auto& [id, t] : threads_) {
+        if (t->state != ThreadState::Blocked || !t->wait.deadline) continue;
+        auto d = t->wait.deadline();
+        if (d && (!earliest || *d < *earliest)) earliest = d;
+    }
+    return earliest;
+}
+
+void Scheduler::borrow(std::unique_lock<std::mutex>& lk) {
+    waitIdle(lk);
+    borrowed_ = true;
+}
+
+void Scheduler::giveBack() {
+    borrowed_ = false;
+    dispatch();
+}
+
+} // namespace ce::kernel

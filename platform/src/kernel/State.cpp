@@ -1,0 +1,65 @@
+#include "kernel/State.h"
+
+#include <cstdio>
+
+namespace ce::kernel {
+namespace {
+thread_local Thread* currentThread = nullptr;
+} // namespace
+
+State& state() {
+    static State s;
+    return s;
+}
+
+Thread* self() { return currentThread; }
+void setSelf(Thread* thread) { currentThread = thread; }
+
+Window* window(HWND hwnd) {
+    auto& windows = state().windows;
+    auto it = windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (it == windows.end()) return nullptr;
+    return it->second.get();
+}
+
+Window* topLevelOf(Window* w) {
+    while (w != nullptr && w->parent != nullptr) w = w->parent;
+    return w;
+}
+
+std::vector<Window*>& siblingsOf(Window* w) {
+    return w->parent != nullptr ? w->parent->children : state().desktop->children;
+}
+
+DWORD newId() {
+    DWORD id = state().nextId;
+    state().nextId += 4;
+    return id;
+}
+
+void addTrace(std::string line) {
+    auto& s = state();
+    DWORD t = static_cast<DWORD>(s.scheduler.now());
+    s.trace.push_back(std::to_string(t) + " " + std::move(line));
+}
+
+std::string hex(std::uintmax_t value, int digits) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "0x%0*jX", digits, value);
+    return buffer;
+}
+
+std::u16string foldCase(std::u16string_view s) {
+    std::u16string out(s);
+    for (auto& c : out)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    return out;
+}
+
+bool equalsNoCase(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && foldCase(a) == foldCase(b);
+}
+
+std::u16string fromWide(LPCWSTR s) { return s != nullptr ? std::u16string(s) : std::u16string(); }
+
+} // namespace ce::kernel

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "kernel/Kernel.h"
+
+#include <ce/keyboard.h>
+
+#include <string>
+
+namespace ce::kernel {
+
+struct InputEvent {
+    BYTE vk = 0;
+    BYTE scan = 0;
+    bool up = false;
+    bool injected = false;
+    DWORD keybdFlags = 0; // KEYEVENTF_* as injected
+    ULONG_PTR extraInfo = 0;
+};
+
+struct Hook {
+    HHOOK handle = nullptr;
+    HOOKPROC proc = nullptr;
+    std::shared_ptr<Thread> thread;
+};
+
+// The keyboard: the input queue, the low-level hooks and the device's key state.
+struct Input {
+    std::deque<InputEvent> queue;
+    std::vector<Hook> hooks; // newest first
+    std::uintptr_t nextHook = 0x30;
+    int failInstalls = 0;
+    KeyState keys{};
+    // While a hook runs, the events its thread injects wait here: they go through the hooks after the call
+    // returns and reach the application before the event that the call let pass.
+    Thread* hookThread = nullptr;
+    std::vector<InputEvent>* injectedDuringCall = nullptr;
+    std::shared_ptr<Thread> thread; // the device's input thread
+};
+
+struct Clipboard {
+    Thread* openBy = nullptr;
+    HWND owner = nullptr;
+    HANDLE text = nullptr; // a LocalAlloc block the clipboard owns
+};
+
+// Everything the device knows, behind one lock. Device threads take the lock only inside device calls and
+// never while a program's code runs.
+struct State {
+    std::mutex mutex;
+    Scheduler scheduler{mutex};
+    bool booted = false;
+    DWORD tickBase = 0;
+    DWORD nextId = 0x40;
+
+    std::map<DWORD, std::shared_ptr<Process>> processes;
+    std::shared_ptr<Process> system;
+
+    std::map<std::uintptr_t, std::unique_ptr<Window>> windows;
+    std::uintptr_t nextWindow = 0x10010;
+    Window* desktop = nullptr;
+    std::vector<std::shared_ptr<WindowClass>> classes;
+    HWND foreground = nullptr;
+    HWND focus = nullptr;
+
+    Input input;
+    Clipboard clipboard;
+    std::vector<std::string> trace;
+};
+
+State& state();
+// The device thread the caller runs on, or nullptr for a host thread outside the device.
+Thread* self();
+void setSelf(Thread* thread);
+
+// Lookups, with the lock held.
+Window* window(HWND hwnd);
+Window* topLevelOf(Window* w);
+std::vector<Window*>& siblingsOf(Window* w);
+DWORD newId();
+void addTrace(std::string line);
+std::string hex(std::uintmax_t value, int digits = 0);
+
+// Text helpers shared by the window manager and the shell.
+std::u16string foldCase(std::u16string_view s);
+bool equalsNoCase(std::u16string_view a, std::u16string_view b);
+std::u16string fromWide(LPCWSTR s);
+
+} // namespace ce::kernel
