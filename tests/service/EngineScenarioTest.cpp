@@ -1,23 +1,25 @@
 // Key scripts with timings against a fresh engine, compared event by event with the decisions, injected
 // events, posted characters and timers they must produce; each ends with a long pause that must add
 // nothing. The trace notation is described in EngineHarness.h.
-#include "tests/service/EngineHarness.h"
+#include "tests/service/Scenario.h"
 #include "tests/service/TraceMatch.h"
 
-#include <string_view>
-#include <vector>
-
 namespace tapvane::service::testing {
+
+TEST_P(EngineScenario, ProducesExactlyItsTrace) {
+    const Scenario& scenario = GetParam();
+    EngineHarness harness;
+    scenario.setup(harness);
+    harness.run(scenario.script);
+    EXPECT_TRUE(traceIs(harness.trace(), scenario.expected)) << "script: " << scenario.script;
+    EXPECT_TRUE(harness.quietAfterLongPause());
+}
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+std::string scenarioName(const ::testing::TestParamInfo<Scenario>& row) { return row.param.name; }
+
 namespace {
-
-using Setup = void (*)(EngineHarness&);
-
-struct Scenario {
-    const char* name;
-    Setup setup;
-    std::string_view script;
-    std::vector<std::string_view> expected;
-};
 
 void defaults(EngineHarness&) {}
 void noDoubleClick(EngineHarness& h) { h.record.doubleClickAction = 0; }
@@ -32,6 +34,10 @@ void holdRepeating(EngineHarness& h) { h.record.holdRepeatAfter = 400; }
 void doubleClickRepeating(EngineHarness& h) { h.record.doubleClickRepeatAfter = 400; }
 void loopback(EngineHarness& h) { h.loopback = true; }
 void disabled(EngineHarness& h) { h.record.enabled = 0; }
+void digitKey(EngineHarness& h) {
+    h.layout.keyType[0]['5'] = static_cast<std::uint8_t>(CodeType::Char);
+    h.layout.optionCode[0]['5'] = charCode(u'%');
+}
 void notesExcluded(EngineHarness& h) {
     h.exceptions.paths = {u"\\Program Files\\Other\\other.exe", u"\\WINDOWS\\Notes.EXE"};
 }
@@ -73,6 +79,12 @@ const Scenario kScenarios[] = {
       E_PRESS, E_RELEASE}},
     {"TheTwoSetsCountAsTwoKeys", defaults, "d:E u:E d:Shift d:E u:E u:Shift",
      {E_PRESS, E_RELEASE, "d:Shift pass", E_PRESS, E_RELEASE, "u:Shift pass"}},
+    {"CapsLockTakesLettersToTheShiftedSet", defaults, "d:CapsLock u:CapsLock d:E t:200 u:E",
+     {"d:CapsLock pass", "u:CapsLock pass", E_PRESS, "t:200", "fire:hold:E", "kill:hold:E", "kill:holdoff", "erase",
+      "char:#", "u:E pass", "kill:holdoff"}},
+    {"CapsLockLeavesOtherKeysInTheNormalSet", digitKey, "d:CapsLock u:CapsLock d:5 t:200 u:5",
+     {"d:CapsLock pass", "u:CapsLock pass", "d:5 pass", "set:hold:5/200", "t:200", "fire:hold:5", "kill:hold:5",
+      "kill:holdoff", "erase", "char:%", "u:5 pass", "kill:holdoff"}},
 
     // --- Hold
     {"CharHoldErasesAndPostsTheOptionCodeAndSwallowsAutoRepeat", defaults, "d:E t:100 d:E t:100 d:E u:E",
@@ -179,22 +191,7 @@ const Scenario kScenarios[] = {
      {"d:Shift pass", E_PRESS, "u:Shift pass", E_RELEASE, "t:1000"}},
 };
 
-void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
-
-class EngineScenario : public ::testing::TestWithParam<Scenario> {};
-
-TEST_P(EngineScenario, ProducesExactlyItsTrace) {
-    const Scenario& scenario = GetParam();
-    EngineHarness harness;
-    scenario.setup(harness);
-    harness.run(scenario.script);
-    EXPECT_TRUE(traceIs(harness.trace(), scenario.expected)) << "script: " << scenario.script;
-    EXPECT_TRUE(harness.quietAfterLongPause());
-}
-
-std::string scenarioName(const ::testing::TestParamInfo<Scenario>& row) { return row.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Table, EngineScenario, ::testing::ValuesIn(kScenarios), scenarioName);
+INSTANTIATE_TEST_SUITE_P(Engine, EngineScenario, ::testing::ValuesIn(kScenarios), scenarioName);
 
 } // namespace
 } // namespace tapvane::service::testing

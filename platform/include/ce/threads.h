@@ -14,6 +14,8 @@ inline constexpr DWORD STILL_ACTIVE = 0x00000103;
 HANDLE CreateThread(SECURITY_ATTRIBUTES* security, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOID param,
                     DWORD flags, LPDWORD threadId);
 void Sleep(DWORD milliseconds);
+// Also declared with the files: any kernel handle closes the same way.
+BOOL CloseHandle(HANDLE object);
 HANDLE CreateEventW(SECURITY_ATTRIBUTES* security, BOOL manualReset, BOOL initialState, LPCWSTR name);
 inline HANDLE CreateEvent(SECURITY_ATTRIBUTES* security, BOOL manualReset, BOOL initialState, LPCWSTR name) {
     return CreateEventW(security, manualReset, initialState, name);

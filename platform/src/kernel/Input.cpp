@@ -51,7 +51,7 @@ void deliver(const InputEvent& e) {
 void processEvent(std::unique_lock<std::mutex>& lk, Thread& me, const InputEvent& e) {
     auto& s = state();
     KBDLLHOOKSTRUCT record{e.vk, e.scan, (e.up ? LLKHF_UP : 0u) | (e.injected ? LLKHF_INJECTED : 0u),
-                           static_cast<DWORD>(s.tickBase + s.scheduler.now()), static_cast<DWORD>(e.extraInfo)};
+                           tickCount(), static_cast<DWORD>(e.extraInfo)};
     WPARAM message = e.up ? WM_KEYUP : WM_KEYDOWN;
     bool swallowed = false;
     std::vector<InputEvent> injected;

@@ -101,7 +101,7 @@ bool takeMessage(std::unique_lock<std::mutex>& lk, Thread& t, MSG& out, HWND fil
     out.message = WM_TIMER;
     out.wParam = next->id;
     out.lParam = reinterpret_cast<LPARAM>(next->proc);
-    out.time = GetTickCount();
+    out.time = tickCount();
     if (remove) next->pending = false;
     return true;
 }
@@ -191,7 +191,7 @@ LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void post(Thread& thread, const MSG& msg, std::shared_ptr<const KeyState> keys) {
     QueuedMessage q;
     q.msg = msg;
-    q.msg.time = static_cast<DWORD>(state().tickBase + state().scheduler.now());
+    q.msg.time = tickCount();
     q.keys = std::move(keys);
     thread.posted.push_back(std::move(q));
     state().scheduler.dispatch();
@@ -289,27 +289,24 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {
-    if (msg == nullptr || msg->hwnd == nullptr) return 0;
-    WNDPROC proc = nullptr;
-    TIMERPROC timerProc = nullptr;
-    DWORD now = 0;
-    {
-        std::lock_guard lk(state().mutex);
-        Window* w = window(msg->hwnd);
-        if (w == nullptr || w->thread.get() != self()) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-        proc = w->proc;
-        if (msg->message == WM_TIMER && msg->lParam != 0) {
-            timerProc = reinterpret_cast<TIMERPROC>(msg->lParam);
-            now = static_cast<DWORD>(state().tickBase + state().scheduler.now());
-        }
-    }
-    if (timerProc != nullptr) {
+    if (msg == nullptr) return 0;
+    std::unique_lock lk(state().mutex);
+    // A timer with a procedure calls it, with or without a window.
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        auto timerProc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        DWORD now = tickCount();
+        lk.unlock();
         timerProc(msg->hwnd, WM_TIMER, msg->wParam, now);
         return 0;
     }
+    if (msg->hwnd == nullptr) return 0;
+    Window* w = window(msg->hwnd);
+    if (w == nullptr || w->thread.get() != self()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    WNDPROC proc = w->proc;
+    lk.unlock();
     return callProcedure(proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -37,6 +37,8 @@ DWORD newId() {
     return id;
 }
 
+DWORD tickCount() { return static_cast<DWORD>(state().tickBase + state().scheduler.now()); }
+
 void addTrace(std::string line) {
     auto& s = state();
     DWORD t = static_cast<DWORD>(s.scheduler.now());

@@ -77,6 +77,8 @@ Window* window(HWND hwnd);
 Window* topLevelOf(Window* w);
 std::vector<Window*>& siblingsOf(Window* w);
 DWORD newId();
+// GetTickCount, with the lock held.
+DWORD tickCount();
 void addTrace(std::string line);
 std::string hex(std::uintmax_t value, int digits = 0);
 

@@ -103,5 +103,5 @@ DWORD GetTickCount() {
     auto& s = state();
     std::lock_guard lk(s.mutex);
     if (!s.booted) return s.tickBase;
-    return static_cast<DWORD>(s.tickBase + s.scheduler.now());
+    return tickCount();
 }

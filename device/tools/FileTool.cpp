@@ -1,0 +1,115 @@
+#include "device/tools/FileTool.h"
+
+#include "device/tools/FileImage.h"
+#include "device/tools/TextSyntax.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <unistd.h>
+
+namespace tapvane::tools {
+namespace {
+
+std::optional<std::string> readHostFile(const std::string& path, std::string& fault) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        fault = "is a folder, not a file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fault = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        fault = "read error";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Writes beside the target and renames over it, so that a failed write never leaves half a file.
+bool writeHostFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& fault) {
+    const std::filesystem::path target(path);
+    std::filesystem::path temporary = target;
+    temporary += ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            fault = std::strerror(errno);
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            fault = "write error";
+            std::filesystem::remove(temporary);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, target, ec);
+    if (ec) {
+        fault = ec.message();
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+int failure(std::ostream& err, std::string_view file, std::string_view fault, std::string_view separator = ": ") {
+    err << "tapvane: " << file << separator << fault << "\n";
+    return kToolFailure;
+}
+
+void printUsage(const FileToolFormat& format, std::ostream& err) {
+    err << "tapvane " << format.command << ": usage: tapvane " << format.command << " dump FILE" << format.extension
+        << " | tapvane " << format.command << " build TEXT OUT" << format.extension << "\n";
+}
+
+} // namespace
+
+int runFileTool(const FileToolFormat& format, std::span<const std::string_view> args, std::ostream& out,
+                std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        printUsage(format, out);
+        return 0;
+    }
+    const bool dump = args.size() == 2 && args[0] == "dump";
+    const bool build = args.size() == 3 && args[0] == "build";
+    if (!dump && !build) {
+        printUsage(format, err);
+        return kToolFailure;
+    }
+
+    const std::string input(args[1]);
+    std::string fault;
+    const auto content = readHostFile(input, fault);
+    if (!content) return failure(err, input, "cannot read: " + fault);
+
+    if (dump) {
+        try {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(content->data());
+            out << format.dump({bytes, content->size()});
+            return 0;
+        } catch (const FormatError& e) {
+            return failure(err, input, e.what());
+        }
+    }
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = format.build(*content);
+    } catch (const TextError& e) {
+        return failure(err, input, e.what(), ":"); // file:line:column: fault
+    }
+    const std::string output(args[2]);
+    if (!writeHostFile(output, bytes, fault)) return failure(err, output, "cannot write: " + fault);
+    return 0;
+}
+
+} // namespace tapvane::tools
