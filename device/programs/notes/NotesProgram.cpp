@@ -32,7 +32,8 @@ constexpr std::array kMenuBars{ce::MenuBarTemplate{IDR_NOTES_MENUBAR, IDR_NOTES_
 
 constexpr ce::ModuleResources kResources{{}, kMenus, kMenuBars, {}, {}};
 
-HWND editOf(HWND main) { return GetDlgItem(main, IDC_NOTES_EDIT); }
+// The edit is kept in the main window's user data.
+HWND editOf(HWND main) { return reinterpret_cast<HWND>(GetWindowLongPtrW(main, GWL_USERDATA)); }
 
 LRESULT onCreate(HWND hwnd, const CREATESTRUCTW& create) {
     HINSTANCE instance = create.hInstance;
@@ -45,6 +46,7 @@ LRESULT onCreate(HWND hwnd, const CREATESTRUCTW& create) {
                                 reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDC_NOTES_EDIT)),
                                 instance, nullptr);
     if (edit == nullptr) return -1;
+    SetWindowLongPtrW(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(edit));
 
     SHMENUBARINFO bar{};
     bar.cbSize = sizeof(bar);
