@@ -17,20 +17,26 @@ constexpr BYTE VK_V = 0x56;
 constexpr BYTE VK_X = 0x58;
 constexpr BYTE VK_Z = 0x5A;
 
-constexpr DpadDecision decide(bool swallow) { return swallow ? DpadDecision::Swallow : DpadDecision::Pass; }
+constexpr DpadDecision decide(bool swallow) {
+    return swallow ? DpadDecision::Swallow : DpadDecision::Pass;
+}
 
-constexpr auto mode(CursorMode m) { return static_cast<std::uint16_t>(m); }
+constexpr auto mode(CursorMode m) {
+    return static_cast<std::uint16_t>(m);
+}
 
 } // namespace
 
 ActionMenu::ActionMenu(Engine& engine, SettingsRecord& record, EnginePlatform& platform,
                        ActionMenuPlatform& menuPlatform)
-    : engine_(engine), state_(engine.state()), emitter_(engine.emitter()), record_(record), platform_(platform),
-      menuPlatform_(menuPlatform) {
+    : engine_(engine), state_(engine.state()), emitter_(engine.emitter()), record_(record),
+      platform_(platform), menuPlatform_(menuPlatform) {
     engine_.setDpadKeys(*this);
 }
 
-ActionMenu::~ActionMenu() { engine_.clearDpadKeys(); }
+ActionMenu::~ActionMenu() {
+    engine_.clearDpadKeys();
+}
 
 DpadState ActionMenu::dpadState(HWND focusWindow) {
     // 1.
@@ -77,13 +83,15 @@ DpadDecision ActionMenu::dpadKeyDown(unsigned vk, HWND focusWindow, bool swallow
 DpadDecision ActionMenu::horizontalArrowDown(unsigned vk, bool swallowKey) {
     const std::uint16_t cursorMode = record_.cursorMode;
     bool began = false;
-    if (!state_.ctrlInjected && (cursorMode == mode(CursorMode::Word) || cursorMode == mode(CursorMode::FastMoving))) {
+    if (!state_.ctrlInjected &&
+        (cursorMode == mode(CursorMode::Word) || cursorMode == mode(CursorMode::FastMoving))) {
         state_.ctrlInjected = true;
         emitter_.openBracket();
         emitter_.keyDown(VK_CONTROL);
         began = true;
     }
-    if (!state_.shiftInjected && (cursorMode == mode(CursorMode::Letter) || cursorMode == mode(CursorMode::Word))) {
+    if (!state_.shiftInjected &&
+        (cursorMode == mode(CursorMode::Letter) || cursorMode == mode(CursorMode::Word))) {
         state_.shiftInjected = true;
         if (!began) {
             emitter_.openBracket();
@@ -102,7 +110,8 @@ DpadDecision ActionMenu::verticalArrowDown(unsigned vk, bool swallowKey) {
     if (state_.shiftInjected) return decide(swallowKey);
     // Fast Moving leaves the vertical arrows alone.
     const std::uint16_t cursorMode = record_.cursorMode;
-    if (cursorMode != mode(CursorMode::Letter) && cursorMode != mode(CursorMode::Word)) return decide(swallowKey);
+    if (cursorMode != mode(CursorMode::Letter) && cursorMode != mode(CursorMode::Word))
+        return decide(swallowKey);
     state_.shiftInjected = true;
     emitter_.openBracket();
     emitter_.keyDown(VK_SHIFT);
@@ -163,7 +172,8 @@ UINT ActionMenu::trackMenu(HWND focusWindow, LPARAM caretFlag) {
                           : cursorMode == mode(CursorMode::Word) ? IDM_WORD_MODE
                                                                  : IDM_FAST_MOVING_MODE;
         if (popup != nullptr) {
-            menuPlatform_.CheckMenuRadioItem(popup, IDM_FAST_MOVING_MODE, IDM_WORD_MODE, item, kCheckByCommand);
+            menuPlatform_.CheckMenuRadioItem(popup, IDM_FAST_MOVING_MODE, IDM_WORD_MODE, item,
+                                             kCheckByCommand);
         }
         const DWORD position = menuPlatform_.queryCaretPosition(focusWindow);
         x = static_cast<int>(position & 0xFFFF);

@@ -21,7 +21,8 @@ class ActionMenu final : public DpadKeys {
 public:
     // The record is the host's; the menu changes its cursorMode and saves it.
     // It takes over the engine's D-pad calls for its lifetime.
-    ActionMenu(Engine& engine, SettingsRecord& record, EnginePlatform& platform, ActionMenuPlatform& menuPlatform);
+    ActionMenu(Engine& engine, SettingsRecord& record, EnginePlatform& platform,
+               ActionMenuPlatform& menuPlatform);
     ~ActionMenu() override;
     ActionMenu(const ActionMenu&) = delete;
     ActionMenu& operator=(const ActionMenu&) = delete;

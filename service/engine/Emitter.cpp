@@ -6,13 +6,19 @@ namespace tapvane::service {
 
 namespace {
 
-constexpr bool isLetter(unsigned vk) { return vk >= 'A' && vk <= 'Z'; }
+constexpr bool isLetter(unsigned vk) {
+    return vk >= 'A' && vk <= 'Z';
+}
 
 } // namespace
 
-void Emitter::keyDown(BYTE vk) { platform_.keybd_event(vk, 0, kSilentKeyDown, 0); }
+void Emitter::keyDown(BYTE vk) {
+    platform_.keybd_event(vk, 0, kSilentKeyDown, 0);
+}
 
-void Emitter::keyUp(BYTE vk) { platform_.keybd_event(vk, 0, kSilentKeyUp, 0); }
+void Emitter::keyUp(BYTE vk) {
+    platform_.keybd_event(vk, 0, kSilentKeyUp, 0);
+}
 
 void Emitter::tapKey(BYTE vk, Bracket bracket) {
     if (bracket == Bracket::Bracketed) openBracket();

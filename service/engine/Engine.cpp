@@ -1,7 +1,8 @@
 #include "service/engine/Engine.h"
 
-#include "service/engine/PathCompare.h"
 #include "service/engine/Timers.h"
+#include "shared/Commands.h"
+#include "shared/TextCase.h"
 
 #include <ce/messages.h>
 
@@ -12,20 +13,19 @@ namespace tapvane::service {
 
 namespace {
 
-// FIXME: take the command code from the shared command channel header once it exists.
-constexpr ULONG_PTR CMD_KEY_EVENT = 100;
-
 // The selection modifier counts as held when it is down or in its capital state.
 constexpr UINT kSelectionModifierMask = KeyStateDownFlag | KeyShiftCapitalFlag;
 
 constexpr auto kVKeyType = static_cast<std::uint8_t>(CodeType::VKey);
 
-constexpr bool isDpadKey(unsigned vk) { return vk == VK_RETURN || (vk >= VK_LEFT && vk <= VK_DOWN); }
+constexpr bool isDpadKey(unsigned vk) {
+    return vk == VK_RETURN || (vk >= VK_LEFT && vk <= VK_DOWN);
+}
 
 } // namespace
 
-Engine::Engine(const ServiceKeyLayout& layout, const SettingsRecord& record, const ServiceExceptionList& exceptions,
-               EnginePlatform& platform)
+Engine::Engine(const ServiceKeyLayout& layout, const SettingsRecord& record,
+               const ServiceExceptionList& exceptions, EnginePlatform& platform)
     : layout_(layout), record_(record), exceptions_(exceptions), platform_(platform), emitter_(platform) {}
 
 bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
@@ -49,7 +49,8 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     // 5.
     if (state_.menuTracking) return false;
     // 6. The user holds Control; a Control of our own does not count.
-    if (message == WM_KEYDOWN && !state_.ctrlInjected && platform_.GetAsyncKeyState(VK_CONTROL) != 0) return false;
+    if (message == WM_KEYDOWN && !state_.ctrlInjected && platform_.GetAsyncKeyState(VK_CONTROL) != 0)
+        return false;
     // No layout table reaches beyond 255, so no such key can be configured.
     if (vk >= static_cast<unsigned>(kVirtualKeys)) return false;
 
@@ -83,8 +84,9 @@ bool Engine::forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
     }
     // The payload is our own copy and lives only for the call; the capture window copies what it keeps.
     KBDLLHOOKSTRUCT payload = event;
-    COPYDATASTRUCT data{CMD_KEY_EVENT, sizeof payload, &payload};
-    return platform_.SendMessageW(state_.captureWindow, WM_COPYDATA, message, reinterpret_cast<LPARAM>(&data)) != 0;
+    COPYDATASTRUCT data{CMD_KEY_EVENT, kKeyEventPayloadSize, &payload};
+    return platform_.SendMessageW(state_.captureWindow, WM_COPYDATA, message,
+                                  reinterpret_cast<LPARAM>(&data)) != 0;
 }
 
 bool Engine::isExcluded(UINT message, HWND focusWindow) {
@@ -114,7 +116,7 @@ bool Engine::matchesExceptionList() {
     std::u16string_view path(state_.processPath.data(), length);
     path = path.substr(0, path.find(u'\0'));
     return std::any_of(exceptions_.paths.begin(), exceptions_.paths.end(),
-                       [path](const std::u16string& entry) { return pathsEqualIgnoringCase(path, entry); });
+                       [path](const std::u16string& entry) { return equalsIgnoringCase(path, entry); });
 }
 
 bool Engine::keyDownProcedure(const KeyEvent& key) {
@@ -169,7 +171,8 @@ bool Engine::secondClick(const KeyEvent& key) {
     state_.holdDone = true;
     state_.keyState = KeyState::Idle;
     platform_.KillTimer(TIMER_HOLD_OFF);
-    if (record_.doubleClickRepeatAfter != 0) platform_.SetTimer(TIMER_HOLD_OFF, record_.doubleClickRepeatAfter);
+    if (record_.doubleClickRepeatAfter != 0)
+        platform_.SetTimer(TIMER_HOLD_OFF, record_.doubleClickRepeatAfter);
     return true;
 }
 
@@ -317,7 +320,8 @@ void Engine::onTimer(UINT_PTR id) {
         return;
     }
     // 5.
-    if (match && kind == kTimerKindHold && record_.holdAction == static_cast<std::uint16_t>(KeyAction::Cycle)) {
+    if (match && kind == kTimerKindHold &&
+        record_.holdAction == static_cast<std::uint16_t>(KeyAction::Cycle)) {
         cycleStep(id, vk);
         return;
     }
@@ -388,7 +392,9 @@ UINT Engine::selectionModifierFlags() {
     return platform_.GetAsyncShiftFlags(layout_.selectionModifier()) & kSelectionModifierMask;
 }
 
-bool Engine::selectionModifierActive() { return selectionModifierFlags() != 0; }
+bool Engine::selectionModifierActive() {
+    return selectionModifierFlags() != 0;
+}
 
 void Engine::forgetFocus() {
     state_.lastFocusWindow = nullptr;
@@ -401,8 +407,12 @@ bool Engine::hasDoubleClickCode(int set, unsigned vk) const {
            (action == KeyAction::Capital && layout_.shiftCode[set][vk].present());
 }
 
-bool Engine::isVKey(int set, unsigned vk) const { return layout_.keyType[set][vk] == kVKeyType; }
+bool Engine::isVKey(int set, unsigned vk) const {
+    return layout_.keyType[set][vk] == kVKeyType;
+}
 
-bool Engine::fakes(unsigned vk) const { return layout_.fakeFlag[vk] != 0; }
+bool Engine::fakes(unsigned vk) const {
+    return layout_.fakeFlag[vk] != 0;
+}
 
 } // namespace tapvane::service

@@ -17,8 +17,8 @@ namespace tapvane::service {
 
 class Engine {
 public:
-    Engine(const ServiceKeyLayout& layout, const SettingsRecord& record, const ServiceExceptionList& exceptions,
-           EnginePlatform& platform);
+    Engine(const ServiceKeyLayout& layout, const SettingsRecord& record,
+           const ServiceExceptionList& exceptions, EnginePlatform& platform);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 

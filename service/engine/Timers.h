@@ -15,7 +15,11 @@ inline constexpr UINT_PTR kTimerKindHold = TIMER_HOLD >> 16;
 inline constexpr UINT_PTR kTimerKindDoubleClick = TIMER_DOUBLE_CLICK >> 16;
 inline constexpr UINT_PTR kTimerKindCycleRepeat = TIMER_CYCLE_REPEAT >> 16;
 
-constexpr UINT_PTR timerVk(UINT_PTR id) { return id & 0xFFFF; }
-constexpr UINT_PTR timerKind(UINT_PTR id) { return id >> 16; }
+constexpr UINT_PTR timerVk(UINT_PTR id) {
+    return id & 0xFFFF;
+}
+constexpr UINT_PTR timerKind(UINT_PTR id) {
+    return id >> 16;
+}
 
 } // namespace tapvane::service

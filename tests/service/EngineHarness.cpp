@@ -21,9 +21,9 @@ std::optional<unsigned> parseKey(std::string_view name) {
         return static_cast<unsigned>(name[0]);
     }
     static constexpr std::pair<std::string_view, unsigned> kNames[] = {
-        {"Shift", VK_SHIFT}, {"Control", VK_CONTROL}, {"CapsLock", VK_CAPITAL}, {"Enter", VK_RETURN},
-        {"Left", VK_LEFT},   {"Up", VK_UP},           {"Right", VK_RIGHT},      {"Down", VK_DOWN},
-        {"Delete", VK_DELETE},
+        {"Shift", VK_SHIFT},  {"Control", VK_CONTROL}, {"CapsLock", VK_CAPITAL},
+        {"Enter", VK_RETURN}, {"Left", VK_LEFT},       {"Up", VK_UP},
+        {"Right", VK_RIGHT},  {"Down", VK_DOWN},       {"Delete", VK_DELETE},
     };
     for (const auto& [text, vk] : kNames) {
         if (name == text) return vk;
@@ -45,7 +45,9 @@ std::optional<std::uint64_t> parseNumber(std::string_view text) {
 
 } // namespace
 
-KeyCode charCode(char16_t c) { return KeyCode{static_cast<std::uint16_t>(CodeType::Char), c}; }
+KeyCode charCode(char16_t c) {
+    return KeyCode{static_cast<std::uint16_t>(CodeType::Char), c};
+}
 
 KeyCode vkeyCode(unsigned vk) {
     return KeyCode{static_cast<std::uint16_t>(CodeType::VKey), static_cast<std::uint16_t>(vk)};
@@ -119,11 +121,14 @@ EngineHarness::EngineHarness() : engine(layout, record, exceptions, device) {
     device.focus = windowHandle(kNotesWindow);
 }
 
-void EngineHarness::withActionMenu() { actionMenu = std::make_unique<ActionMenu>(engine, record, device, device); }
+void EngineHarness::withActionMenu() {
+    actionMenu = std::make_unique<ActionMenu>(engine, record, device, device);
+}
 
 bool EngineHarness::hook(UINT message, unsigned vk, bool injected) {
     const std::size_t at = device.log.size();
-    device.record(Op::Decision, {static_cast<std::intptr_t>(message), static_cast<std::intptr_t>(vk), 0, injected});
+    device.record(Op::Decision,
+                  {static_cast<std::intptr_t>(message), static_cast<std::intptr_t>(vk), 0, injected});
     const KBDLLHOOKSTRUCT event{vk, 0, injected ? LLKHF_INJECTED : 0, static_cast<DWORD>(device.now), 0};
     const bool swallow = engine.onKeyEvent(message, event);
     device.log[at].args[2] = swallow;
@@ -174,16 +179,11 @@ bool EngineHarness::key(UINT message, unsigned vk) {
 }
 
 void EngineHarness::advance(std::uint64_t ms) {
-    const std::uint64_t target = device.now + ms;
-    while (RecordingPlatform::Timer* timer = device.nextDue(target)) {
-        device.now = timer->due;
-        timer->due += timer->period; // periodic until killed
-        const UINT_PTR id = timer->id;
+    device.advance(ms, [this](UINT_PTR id) {
         device.record(Op::Fire, {static_cast<std::intptr_t>(id)});
         engine.onTimer(id);
         deliverPending();
-    }
-    device.now = target;
+    });
 }
 
 bool EngineHarness::play(std::string_view token) {
@@ -247,8 +247,10 @@ std::vector<std::string> EngineHarness::trace(std::size_t from) const {
     const auto lines = trace(mark);
     if (lines.empty() && device.activeTimers() == 0) return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
-    failure << "after a long pause, " << device.activeTimers() << " timer(s) still run and the trace goes on:";
-    for (const auto& line : lines) failure << "\n  " << line;
+    failure << "after a long pause, " << device.activeTimers()
+            << " timer(s) still run and the trace goes on:";
+    for (const auto& line : lines)
+        failure << "\n  " << line;
     return failure;
 }
 

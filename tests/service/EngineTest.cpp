@@ -1,6 +1,5 @@
 // Engine behaviour that a trace alone does not show: how often the focus application is looked up, what
-// becomes of a capture window that has gone, codes beyond the tables, and the path comparison.
-#include "service/engine/PathCompare.h"
+// becomes of a capture window that has gone, and codes beyond the tables.
 #include "tests/service/EngineHarness.h"
 
 #include <ce/messages.h>
@@ -56,27 +55,6 @@ TEST(EngineInput, CodesBeyondTheTablesPassWithoutEffect) {
     EXPECT_FALSE(harness.key(WM_KEYDOWN, 0x1FF));
     EXPECT_FALSE(harness.key(WM_KEYUP, 0x10045)); // 'E' in its low byte must not be taken for E
     EXPECT_EQ(harness.trace(), (std::vector<std::string>{"d:0x1FF pass", "u:0x10045 pass"}));
-}
-
-TEST(PathCompare, IgnoresTheCaseOfLettersOnly) {
-    struct Row {
-        std::u16string_view a;
-        std::u16string_view b;
-        bool equal;
-    };
-    const Row rows[] = {
-        {u"\\Windows\\Notes.EXE", u"\\windows\\notes.exe", true},
-        {u"\\Programme\\Büro\\ÄNDERN.exe", u"\\PROGRAMME\\BÜRO\\ändern.EXE", true},
-        {u"\\Программы\\Тест.exe", u"\\программы\\тест.EXE", true},
-        {u"\\a×b.exe", u"\\a÷b.exe", false}, // × has no small letter
-        {u"\\Windows\\notes.exe", u"\\Windows\\notes.ex", false},
-        {u"\\Windows\\notes.exe", u"\\Windows/notes.exe", false},
-        {u"", u"", true},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(pathsEqualIgnoringCase(row.a, row.b), row.equal)
-            << std::string(row.a.begin(), row.a.end()) << " vs " << std::string(row.b.begin(), row.b.end());
-    }
 }
 
 } // namespace

@@ -19,7 +19,9 @@ constexpr std::intptr_t kFocusTarget = -1;
 constexpr std::intptr_t kMenuHandle = 0x66;
 constexpr std::intptr_t kPopupHandleBase = 0x70;
 constexpr std::uintptr_t kMenuWindowHandle = 0x4D;
-constexpr UINT kKeyEventCommand = 100;
+// The key event on the wire, written out here so that a wrong constant in the engine shows.
+constexpr std::intptr_t kKeyEventCommand = 100;
+constexpr std::intptr_t kKeyEventSize = 20;
 
 std::string hex(std::uintptr_t value) {
     char text[24];
@@ -27,9 +29,13 @@ std::string hex(std::uintptr_t value) {
     return text;
 }
 
-std::string number(std::intptr_t value) { return std::to_string(value); }
+std::string number(std::intptr_t value) {
+    return std::to_string(value);
+}
 
-std::string window(std::intptr_t handle) { return "h" + number(handle); }
+std::string window(std::intptr_t handle) {
+    return "h" + number(handle);
+}
 
 std::string character(std::intptr_t c) {
     if (c > 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
@@ -65,14 +71,15 @@ std::string describeKeybdMessage(const Call& call) {
         return "erase";
     }
     if (single && a[2] == 0 && a[4] == 0) return "char:" + character(a[5]);
-    return "PostKeybdMessage(" + number(a[0]) + ", " + number(a[1]) + ", " + hex(static_cast<std::uintptr_t>(a[2])) +
-           ", " + number(a[3]) + ", {" + hex(static_cast<std::uintptr_t>(a[4])) + "}, {" + character(a[5]) + "})";
+    return "PostKeybdMessage(" + number(a[0]) + ", " + number(a[1]) + ", " +
+           hex(static_cast<std::uintptr_t>(a[2])) + ", " + number(a[3]) + ", {" +
+           hex(static_cast<std::uintptr_t>(a[4])) + "}, {" + character(a[5]) + "})";
 }
 
 std::string describeSend(const Call& call) {
     const auto& a = call.args;
     if (a[1] == static_cast<std::intptr_t>(WM_COPYDATA)) {
-        if (a[3] == kKeyEventCommand && a[4] == static_cast<std::intptr_t>(sizeof(KBDLLHOOKSTRUCT))) {
+        if (a[3] == kKeyEventCommand && a[4] == kKeyEventSize) {
             return "capture:" + window(a[0]) + " " + keyMessage(a[2], a[5]);
         }
         return "copydata:" + window(a[0]) + " " + number(a[3]) + "/" + number(a[4]);
@@ -93,7 +100,8 @@ std::string describeMenu(const Call& call) {
     case Op::CheckMenuRadioItem:
         return "menu:radio " + number(a[1]) + "-" + number(a[2]) + " " + number(a[3]) + " by " + number(a[4]);
     case Op::TrackPopupMenuEx:
-        return "menu:track " + hex(static_cast<std::uintptr_t>(a[1])) + " " + number(a[2]) + "," + number(a[3]);
+        return "menu:track " + hex(static_cast<std::uintptr_t>(a[1])) + " " + number(a[2]) + "," +
+               number(a[3]);
     case Op::DestroyMenu:
         return "menu:destroy";
     default:
@@ -186,7 +194,8 @@ std::string describe(const Call& call) {
     case Op::saveRecord:
         return "save:cursorMode=" + number(a[0]);
     case Op::Decision:
-        return std::string(a[3] != 0 ? "~" : "") + keyMessage(a[0], a[1]) + (a[2] != 0 ? " swallow" : " pass");
+        return std::string(a[3] != 0 ? "~" : "") + keyMessage(a[0], a[1]) +
+               (a[2] != 0 ? " swallow" : " pass");
     case Op::LoadMenuW:
     case Op::GetSubMenu:
     case Op::CheckMenuRadioItem:
@@ -215,19 +224,22 @@ void RecordingPlatform::record(Op op, std::initializer_list<std::intptr_t> args)
 }
 
 std::size_t RecordingPlatform::count(Op op) const {
-    return static_cast<std::size_t>(std::count_if(log.begin(), log.end(), [op](const Call& c) { return c.op == op; }));
+    return static_cast<std::size_t>(
+        std::count_if(log.begin(), log.end(), [op](const Call& c) { return c.op == op; }));
 }
 
 void RecordingPlatform::keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extraInfo) {
-    record(Op::keybd_event, {vk, scan, static_cast<std::intptr_t>(flags), static_cast<std::intptr_t>(extraInfo)});
+    record(Op::keybd_event,
+           {vk, scan, static_cast<std::intptr_t>(flags), static_cast<std::intptr_t>(extraInfo)});
     if (recording) injected.push_back({vk, flags});
 }
 
-BOOL RecordingPlatform::PostKeybdMessage(HWND hwnd, UINT vk, UINT keyStateFlags, UINT count, const UINT* shiftStates,
-                                         const UINT* characters) {
+BOOL RecordingPlatform::PostKeybdMessage(HWND hwnd, UINT vk, UINT keyStateFlags, UINT count,
+                                         const UINT* shiftStates, const UINT* characters) {
     record(Op::PostKeybdMessage,
-           {reinterpret_cast<std::intptr_t>(hwnd), static_cast<std::intptr_t>(vk), static_cast<std::intptr_t>(keyStateFlags),
-            static_cast<std::intptr_t>(count), count > 0 ? static_cast<std::intptr_t>(shiftStates[0]) : -1,
+           {reinterpret_cast<std::intptr_t>(hwnd), static_cast<std::intptr_t>(vk),
+            static_cast<std::intptr_t>(keyStateFlags), static_cast<std::intptr_t>(count),
+            count > 0 ? static_cast<std::intptr_t>(shiftStates[0]) : -1,
             count > 0 ? static_cast<std::intptr_t>(characters[0]) : -1});
     return TRUE;
 }
@@ -260,7 +272,8 @@ HWND RecordingPlatform::foregroundKeyboardTarget() {
 
 const RecordingPlatform::Window* RecordingPlatform::findWindow(HWND hwnd) const {
     const auto handle = handleNumber(hwnd);
-    const auto it = std::find_if(windows.begin(), windows.end(), [handle](const Window& w) { return w.handle == handle; });
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [handle](const Window& w) { return w.handle == handle; });
     return it != windows.end() ? &*it : nullptr;
 }
 
@@ -278,7 +291,8 @@ DWORD RecordingPlatform::GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
 DWORD RecordingPlatform::GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size) {
     const auto id = static_cast<DWORD>(handleNumber(module));
     record(Op::GetModuleFileNameW, {static_cast<std::intptr_t>(id), static_cast<std::intptr_t>(size)});
-    const auto it = std::find_if(processes.begin(), processes.end(), [id](const Process& p) { return p.id == id; });
+    const auto it =
+        std::find_if(processes.begin(), processes.end(), [id](const Process& p) { return p.id == id; });
     if (it == processes.end() || size == 0) return 0;
     const auto copied = static_cast<DWORD>(std::min<std::size_t>(it->path.size(), size));
     std::copy_n(it->path.data(), copied, buffer);
@@ -289,8 +303,10 @@ DWORD RecordingPlatform::GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD
 UINT_PTR RecordingPlatform::SetTimer(UINT_PTR id, UINT elapse) {
     record(Op::SetTimer, {static_cast<std::intptr_t>(id), static_cast<std::intptr_t>(elapse)});
     // Setting a timer that runs already starts its period again.
-    auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.active && t.id == id; });
-    if (it == timers_.end()) it = std::find_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.active; });
+    auto it =
+        std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.active && t.id == id; });
+    if (it == timers_.end())
+        it = std::find_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.active; });
     if (it == timers_.end()) return 0;
     const UINT period = std::max<UINT>(elapse, 1);
     *it = Timer{true, id, period, now + period, ++timerOrder_};
@@ -299,7 +315,8 @@ UINT_PTR RecordingPlatform::SetTimer(UINT_PTR id, UINT elapse) {
 
 BOOL RecordingPlatform::KillTimer(UINT_PTR id) {
     record(Op::KillTimer, {static_cast<std::intptr_t>(id)});
-    const auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.active && t.id == id; });
+    const auto it =
+        std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.active && t.id == id; });
     if (it == timers_.end()) return FALSE;
     it->active = false;
     return TRUE;
@@ -315,7 +332,8 @@ RecordingPlatform::Timer* RecordingPlatform::nextDue(std::uint64_t limit) {
 }
 
 std::size_t RecordingPlatform::activeTimers() const {
-    return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.active; }));
+    return static_cast<std::size_t>(
+        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.active; }));
 }
 
 BOOL RecordingPlatform::IsWindow(HWND hwnd) {
@@ -329,10 +347,11 @@ LRESULT RecordingPlatform::SendMessageW(HWND hwnd, UINT message, WPARAM wParam, 
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         const auto* event = static_cast<const KBDLLHOOKSTRUCT*>(data->lpData);
         const bool isKeyEvent = data->cbData == sizeof(KBDLLHOOKSTRUCT) && event != nullptr;
-        record(Op::SendMessageW, {reinterpret_cast<std::intptr_t>(hwnd), static_cast<std::intptr_t>(message),
-                                  static_cast<std::intptr_t>(wParam), static_cast<std::intptr_t>(data->dwData),
-                                  static_cast<std::intptr_t>(data->cbData),
-                                  isKeyEvent ? static_cast<std::intptr_t>(event->vkCode) : -1});
+        record(Op::SendMessageW,
+               {reinterpret_cast<std::intptr_t>(hwnd), static_cast<std::intptr_t>(message),
+                static_cast<std::intptr_t>(wParam), static_cast<std::intptr_t>(data->dwData),
+                static_cast<std::intptr_t>(data->cbData),
+                isKeyEvent ? static_cast<std::intptr_t>(event->vkCode) : -1});
         return captureReply;
     }
     record(Op::SendMessageW, {reinterpret_cast<std::intptr_t>(hwnd), static_cast<std::intptr_t>(message),
@@ -342,7 +361,8 @@ LRESULT RecordingPlatform::SendMessageW(HWND hwnd, UINT message, WPARAM wParam, 
 
 HWND RecordingPlatform::FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     record(Op::FindWindowW, {});
-    const bool menuClass = className != nullptr && std::u16string_view(className) == u"MNU" && windowName == nullptr;
+    const bool menuClass =
+        className != nullptr && std::u16string_view(className) == u"MNU" && windowName == nullptr;
     return menuClass && menuWindowExists ? windowHandle(kMenuWindowHandle) : nullptr;
 }
 
@@ -358,7 +378,8 @@ DWORD RecordingPlatform::queryCaretPosition(HWND hwnd) {
 }
 
 BOOL RecordingPlatform::PostMessageW(UINT message, WPARAM wParam, LPARAM lParam) {
-    record(Op::PostMessageW, {static_cast<std::intptr_t>(message), static_cast<std::intptr_t>(wParam), lParam});
+    record(Op::PostMessageW,
+           {static_cast<std::intptr_t>(message), static_cast<std::intptr_t>(wParam), lParam});
     if (recording) posted.push_back({message, wParam, lParam});
     return TRUE;
 }
@@ -378,7 +399,8 @@ HMENU RecordingPlatform::LoadMenuW(UINT resourceId) {
 
 HMENU RecordingPlatform::GetSubMenu(HMENU menu, int position) {
     record(Op::GetSubMenu, {reinterpret_cast<std::intptr_t>(menu), position});
-    const bool known = reinterpret_cast<std::intptr_t>(menu) == kMenuHandle && (position == 0 || position == 1);
+    const bool known =
+        reinterpret_cast<std::intptr_t>(menu) == kMenuHandle && (position == 0 || position == 1);
     return known ? reinterpret_cast<HMENU>(kPopupHandleBase + position) : nullptr;
 }
 
@@ -390,7 +412,8 @@ BOOL RecordingPlatform::CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UI
 }
 
 BOOL RecordingPlatform::TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y) {
-    record(Op::TrackPopupMenuEx, {reinterpret_cast<std::intptr_t>(menu), static_cast<std::intptr_t>(flags), x, y});
+    record(Op::TrackPopupMenuEx,
+           {reinterpret_cast<std::intptr_t>(menu), static_cast<std::intptr_t>(flags), x, y});
     // The menu's own modal loop: whatever the user does meanwhile.
     if (duringTracking != nullptr) duringTracking(trackingContext);
     return static_cast<BOOL>(menuChoice);

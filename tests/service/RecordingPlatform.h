@@ -58,8 +58,12 @@ std::string describe(const Call& call);
 std::string keyName(unsigned vk);
 std::string timerName(UINT_PTR id);
 
-inline HWND windowHandle(std::uintptr_t n) { return reinterpret_cast<HWND>(n); }
-inline std::uintptr_t handleNumber(const void* h) { return reinterpret_cast<std::uintptr_t>(h); }
+inline HWND windowHandle(std::uintptr_t n) {
+    return reinterpret_cast<HWND>(n);
+}
+inline std::uintptr_t handleNumber(const void* h) {
+    return reinterpret_cast<std::uintptr_t>(h);
+}
 
 class RecordingPlatform final : public EnginePlatform, public ActionMenuPlatform {
 public:
@@ -122,7 +126,7 @@ public:
     bool menuWindowExists = false;  // a window of class "MNU" exists
     bool menuWindowVisible = false; // ... and is on screen
     bool menuLoads = true;
-    UINT menuChoice = 0;            // what TrackPopupMenuEx answers
+    UINT menuChoice = 0; // what TrackPopupMenuEx answers
     void (*duringTracking)(void* context) = nullptr;
     void* trackingContext = nullptr;
     std::vector<SettingsRecord> savedRecords;
@@ -149,11 +153,22 @@ public:
         std::uint64_t due = 0;
         std::uint64_t order = 0;
     };
-    std::uint64_t now = 0;      // virtual milliseconds since the start
-    DWORD tickOffset = 0;       // GetTickCount() = tickOffset + now, wrapping
+    std::uint64_t now = 0; // virtual milliseconds since the start
+    DWORD tickOffset = 0;  // GetTickCount() = tickOffset + now, wrapping
     void setTickCount(DWORD tick) { tickOffset = tick - static_cast<DWORD>(now); }
     // The earliest timer due at or before `limit`, or null.
     Timer* nextDue(std::uint64_t limit);
+    // Let `ms` pass, firing every timer that falls due in deadline order (timers are periodic until killed).
+    template <class Fire>
+    void advance(std::uint64_t ms, Fire&& fire) {
+        const std::uint64_t target = now + ms;
+        while (Timer* timer = nextDue(target)) {
+            now = timer->due;
+            timer->due += timer->period;
+            fire(timer->id);
+        }
+        now = target;
+    }
     std::size_t activeTimers() const;
     const std::array<Timer, kTimerSlots>& timers() const { return timers_; }
 

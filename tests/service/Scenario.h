@@ -23,6 +23,12 @@ struct Scenario {
 void PrintTo(const Scenario& scenario, std::ostream* out);
 std::string scenarioName(const ::testing::TestParamInfo<Scenario>& row);
 
+// A setup that sets one field of the record.
+template <std::uint16_t SettingsRecord::*Field, std::uint16_t Value>
+void with(EngineHarness& h) {
+    h.record.*Field = Value;
+}
+
 class EngineScenario : public ::testing::TestWithParam<Scenario> {};
 
 } // namespace tapvane::service::testing

@@ -42,6 +42,8 @@ inline constexpr UINT BM_CLICK = 0x00F5;
 #endif
 
 inline constexpr UINT WM_NEXTDLGCTL = 0x0028;
+inline constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
+
 inline constexpr UINT DM_GETDEFID = 0x0400; // WM_USER
 inline constexpr UINT DM_SETDEFID = 0x0401;
 inline constexpr WORD DC_HASDEFID = 0x534B;

@@ -16,6 +16,9 @@ constexpr int KEY_SCAN_SHIFT = 16;
 constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
 constexpr LPARAM KEY_RELEASED = LPARAM{1} << 31;
 
+// Keys whose presses switch a state on and off.
+bool isLockKey(BYTE vk) { return vk == VK_CAPITAL || vk == 0x90 /* Num Lock */ || vk == 0x91 /* Scroll Lock */; }
+
 std::string transition(const InputEvent& e) { return e.up ? "up" : "down"; }
 
 HWND keyboardTarget() {
@@ -31,7 +34,7 @@ void deliver(const InputEvent& e) {
     if (e.up) {
         key &= static_cast<BYTE>(~KEY_DOWN);
     } else {
-        if (!wasDown) key ^= KEY_TOGGLED;
+        if (!wasDown && isLockKey(e.vk)) key ^= KEY_TOGGLED;
         key |= KEY_DOWN;
     }
     HWND target = keyboardTarget();

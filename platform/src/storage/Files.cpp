@@ -83,7 +83,13 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
     auto file = std::make_shared<OpenFile>(call.volume, std::move(fd), access, ticket);
     HANDLE handle = ce::core::HandleTable::instance().insert(file);
     file->setHandle(handle);
-    call.volume->trackHandle(handle);
+    if (!call.volume->trackHandle(handle)) {
+        call.lock.unlock();
+        ce::core::HandleTable::instance().close(handle);
+        return failWith(ERROR_NOT_READY, INVALID_HANDLE_VALUE);
+    }
+    // The last reference to the file may go before this call ends, and closing it takes the volume's lock.
+    call.lock.unlock();
     bool reportsExisting = existed && (creationDisposition == OPEN_ALWAYS || creationDisposition == CREATE_ALWAYS);
     SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;

@@ -100,7 +100,11 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
     search->next(*findData);
     HANDLE handle = ce::core::HandleTable::instance().insert(search);
     search->setHandle(handle);
-    call.volume->trackHandle(handle);
+    if (!call.volume->trackHandle(handle)) {
+        call.lock.unlock();
+        ce::core::HandleTable::instance().close(handle);
+        return failWith(ERROR_NOT_READY, INVALID_HANDLE_VALUE);
+    }
     return handle;
 }
 

@@ -77,6 +77,8 @@ std::vector<HostEntry> listFolder(int folderFd, bool isRoot) {
     std::vector<HostEntry> entries;
     DIR* dir = openListing(folderFd);
     if (dir == nullptr) return entries;
+    // Each entry's folded name, computed once for the sort.
+    std::vector<std::pair<std::u16string, HostEntry>> keyed;
     while (struct dirent* d = readdir(dir)) {
         std::string_view name = d->d_name;
         if (name == "." || name == "..") continue;
@@ -85,13 +87,15 @@ std::vector<HostEntry> listFolder(int folderFd, bool isRoot) {
         if (isRoot && isReservedRootName(*deviceName)) continue;
         HostEntry entry{std::string(name), std::move(*deviceName), EntryKind::Missing, {}};
         if (!probe(folderFd, entry, isRoot) || entry.kind == EntryKind::Refused) continue;
-        entries.push_back(std::move(entry));
+        std::u16string folded = fold(entry.deviceName);
+        keyed.emplace_back(std::move(folded), std::move(entry));
     }
     closedir(dir);
-    std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) {
-        auto fa = fold(a.deviceName), fb = fold(b.deviceName);
-        return fa != fb ? fa < fb : a.hostName < b.hostName;
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.hostName < b.second.hostName;
     });
+    entries.reserve(keyed.size());
+    for (auto& [folded, entry] : keyed) entries.push_back(std::move(entry));
     return entries;
 }
 

@@ -48,9 +48,11 @@ std::shared_ptr<Volume> Volume::open(const std::filesystem::path& hostRoot, std:
 
 Volume::~Volume() { closeHandles(); }
 
-void Volume::trackHandle(HANDLE handle) {
+bool Volume::trackHandle(HANDLE handle) {
     std::lock_guard lock(handlesMutex_);
+    if (handlesClosed_) return false;
     handles_.insert(handle);
+    return true;
 }
 
 void Volume::forgetHandle(HANDLE handle) {
@@ -63,6 +65,7 @@ void Volume::closeHandles() {
     {
         std::lock_guard lock(handlesMutex_);
         open.swap(handles_);
+        handlesClosed_ = true;
     }
     for (HANDLE handle : open) core::HandleTable::instance().close(handle);
 }

@@ -33,8 +33,9 @@ public:
     SharingTable& sharing() { return sharing_; }
     Registry& registry() { return *registry_; }
 
-    // Handles of files and searches opened on this mount, closed when it is unmounted.
-    void trackHandle(HANDLE handle);
+    // Handles of files and searches opened on this mount, closed when it is unmounted. A handle opened
+    // while the mount goes away is not taken (false); the caller closes it and fails.
+    [[nodiscard]] bool trackHandle(HANDLE handle);
     void forgetHandle(HANDLE handle);
     void closeHandles();
 
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<Registry> registry_;
     std::mutex handlesMutex_;
     std::set<HANDLE> handles_;
+    bool handlesClosed_ = false;
 };
 
 } // namespace ce::storage

@@ -9,8 +9,6 @@
 namespace ce::shell {
 namespace {
 
-constexpr LONG MENU_ITEM_HEIGHT = 18;
-constexpr LONG MENU_SEPARATOR_HEIGHT = 6;
 constexpr LONG MENU_CHAR_WIDTH = 7;
 constexpr LONG MENU_TEXT_MARGIN = 24; // room for the check mark and the submenu arrow
 constexpr LONG MENU_MIN_WIDTH = 60;

@@ -6,6 +6,10 @@
 
 namespace ce::shell {
 
+// A popup menu's rows, in pixels.
+inline constexpr LONG MENU_ITEM_HEIGHT = 18;
+inline constexpr LONG MENU_SEPARATOR_HEIGHT = 6;
+
 // Where an open popup menu stands after a key.
 enum class MenuOutcome { Open, Chosen, Dismissed };
 

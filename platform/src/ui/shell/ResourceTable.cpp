@@ -1,17 +1,11 @@
 #include "ui/shell/ResourceTable.h"
 
+#include "kernel/Programs.h"
+
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 namespace ce::shell {
 namespace {
-
-std::mutex mutex;
-std::map<HINSTANCE, const ModuleResources*>& attached() {
-    static std::map<HINSTANCE, const ModuleResources*> map;
-    return map;
-}
 
 template <class T, class Id>
 const T* findById(std::span<const T> items, Id id) {
@@ -21,21 +15,7 @@ const T* findById(std::span<const T> items, Id id) {
 
 } // namespace
 
-void attachModuleResources(HINSTANCE instance, const ModuleResources* resources) {
-    std::lock_guard lock(mutex);
-    if (resources)
-        attached()[instance] = resources;
-    else
-        attached().erase(instance);
-}
-
-void detachModuleResources(HINSTANCE instance) { attachModuleResources(instance, nullptr); }
-
-const ModuleResources* moduleResources(HINSTANCE instance) {
-    std::lock_guard lock(mutex);
-    auto it = attached().find(instance);
-    return it == attached().end() ? nullptr : it->second;
-}
+const ModuleResources* moduleResources(HINSTANCE instance) { return kernel::moduleResources(instance); }
 
 std::optional<WORD> resourceId(LPCWSTR name) {
     if (IS_INTRESOURCE(name)) {

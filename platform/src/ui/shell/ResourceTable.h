@@ -7,10 +7,7 @@
 
 namespace ce::shell {
 
-// The resources of each loaded module instance. The device's loader attaches a program's (or a library's)
-// resources when it gives the module its HINSTANCE and detaches them when the module goes away.
-void attachModuleResources(HINSTANCE instance, const ModuleResources* resources);
-void detachModuleResources(HINSTANCE instance);
+// The resources the device's loader attached to a program's or a library's instance handle, or null.
 const ModuleResources* moduleResources(HINSTANCE instance);
 
 // Resource names are integer identifiers (MAKEINTRESOURCEW) or "#123" texts; other names match nothing,

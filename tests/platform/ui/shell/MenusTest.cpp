@@ -25,14 +25,10 @@ std::vector<std::u16string> texts(HMENU menu) {
     return out;
 }
 
-class MenusTest : public ::testing::Test {
-protected:
-    void SetUp() override { ce::shell::attachModuleResources(shelltest::instance, &shelltest::resources); }
-    void TearDown() override { ce::shell::detachModuleResources(shelltest::instance); }
-};
+using MenusTest = ::testing::Test;
 
 TEST_F(MenusTest, LoadedMenuKeepsItsPopupsAndTheirOrder) {
-    HMENU menu = LoadMenuW(shelltest::instance, MAKEINTRESOURCEW(shelltest::MENU_MAIN));
+    HMENU menu = LoadMenuW(shelltest::instance(), MAKEINTRESOURCEW(shelltest::MENU_MAIN));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetMenuItemCount(menu), 1);
     HMENU popup = GetSubMenu(menu, 0);
@@ -47,11 +43,11 @@ TEST_F(MenusTest, LoadedMenuKeepsItsPopupsAndTheirOrder) {
     EXPECT_EQ(EnableMenuItem(popup, shelltest::CMD_EXIT, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
     EXPECT_TRUE(DestroyMenu(menu));
     EXPECT_EQ(GetMenuItemCount(keymap), -1) << "destroying a menu destroys its submenus";
-    EXPECT_EQ(LoadMenuW(shelltest::instance, MAKEINTRESOURCEW(77)), nullptr);
+    EXPECT_EQ(LoadMenuW(shelltest::instance(), MAKEINTRESOURCEW(77)), nullptr);
 }
 
 TEST_F(MenusTest, RebuildingASubmenuByPosition) {
-    HMENU menu = LoadMenuW(shelltest::instance, MAKEINTRESOURCEW(shelltest::MENU_MAIN));
+    HMENU menu = LoadMenuW(shelltest::instance(), MAKEINTRESOURCEW(shelltest::MENU_MAIN));
     HMENU keymap = GetSubMenu(GetSubMenu(menu, 0), 2);
     while (DeleteMenu(keymap, 0, MF_BYPOSITION)) {
     }

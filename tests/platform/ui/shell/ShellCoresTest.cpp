@@ -99,14 +99,10 @@ TEST(MessageBoxLayoutTest, ButtonsDefaultsAndBackByType) {
     }
 }
 
-class MenuBarModelTest : public ::testing::Test {
-protected:
-    void SetUp() override { ce::shell::attachModuleResources(shelltest::instance, &shelltest::resources); }
-    void TearDown() override { ce::shell::detachModuleResources(shelltest::instance); }
-};
+using MenuBarModelTest = ::testing::Test;
 
 TEST_F(MenuBarModelTest, ButtonsTakeTheirTextsFromTheStringTable) {
-    auto model = ce::shell::MenuBarModel::fromTemplate(shelltest::menuBars[0], shelltest::instance);
+    auto model = ce::shell::MenuBarModel::fromTemplate(shelltest::menuBars[0], shelltest::instance());
     ASSERT_EQ(model.buttons.size(), 2u);
     EXPECT_EQ(model.buttons[0].text, u"Activate");
     EXPECT_EQ(model.buttons[1].text, u"Menu");
@@ -118,7 +114,7 @@ TEST_F(MenuBarModelTest, ButtonsTakeTheirTextsFromTheStringTable) {
 }
 
 TEST_F(MenuBarModelTest, SetButtonInfoByCommandOrIndex) {
-    auto model = ce::shell::MenuBarModel::fromTemplate(shelltest::menuBars[0], shelltest::instance);
+    auto model = ce::shell::MenuBarModel::fromTemplate(shelltest::menuBars[0], shelltest::instance());
     WCHAR deactivate[] = u"Deactivate";
     TBBUTTONINFOW info{};
     info.cbSize = TBBUTTONINFO_DEVICE_SIZE;
@@ -146,7 +142,7 @@ TEST_F(MenuBarModelTest, SetButtonInfoByCommandOrIndex) {
 }
 
 TEST_F(MenuBarModelTest, ButtonCreatedDisabledIsEnabledLater) {
-    auto model = ce::shell::MenuBarModel::fromTemplate(shelltest::menuBars[1], shelltest::instance);
+    auto model = ce::shell::MenuBarModel::fromTemplate(shelltest::menuBars[1], shelltest::instance());
     EXPECT_EQ(model.buttons[1].text, u"Retry");
     EXPECT_FALSE(model.buttons[1].enabled());
     EXPECT_TRUE(model.enableButton(static_cast<int>(shelltest::CMD_RETRY), true));

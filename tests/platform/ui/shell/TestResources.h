@@ -61,18 +61,31 @@ inline constexpr std::array<ce::StringTemplate, 5> strings{{
 inline constexpr DWORD TABSTOP = 0x00010000;  // WS_TABSTOP
 inline constexpr DWORD VISIBLE = 0x10000000;  // WS_VISIBLE
 inline constexpr std::array<ce::DialogItemTemplate, 4> mainItems{{
-    {ID_STATIC, u"STATIC", u"Shift Key:", VISIBLE, 0, 4, 5, 32, 8},
-    {ID_EDIT, u"EDIT", u"", VISIBLE | TABSTOP, 0, 40, 3, 26, 13},
-    {ID_LIST, u"LISTBOX", u"", VISIBLE | TABSTOP, 0, 0, 19, 156, 100},
-    {ID_BUTTON, u"BUTTON", u"Refresh", VISIBLE | TABSTOP, 0, 2, 146, 48, 12},
+    {ID_STATIC, u"TestField", u"Shift Key:", VISIBLE, 0, 4, 5, 32, 8},
+    {ID_EDIT, u"TestField", u"", VISIBLE | TABSTOP, 0, 40, 3, 26, 13},
+    {ID_LIST, u"TestList", u"", VISIBLE | TABSTOP, 0, 0, 19, 156, 100},
+    {ID_BUTTON, u"TestButton", u"Refresh", VISIBLE | TABSTOP, 0, 2, 146, 48, 12},
 }};
-inline constexpr std::array<ce::DialogTemplate, 2> dialogs{{
+inline constexpr WORD DIALOG_KEYCAPS = 102;
+inline constexpr WORD DIALOG_DPAD = 103;
+inline constexpr int ID_EXCEPTIONS = 1001;
+inline constexpr int ID_CENTRE = 1012;
+inline constexpr std::array<ce::DialogItemTemplate, 1> keycapsItems{{
+    {ID_EXCEPTIONS, u"TestButton", u"Disable in these applications   >>>", VISIBLE | TABSTOP, 0, 2, 2, 150, 12},
+}};
+inline constexpr std::array<ce::DialogItemTemplate, 1> dpadItems{{
+    {ID_CENTRE, u"TestList", u"", VISIBLE | TABSTOP, 0, 2, 2, 150, 12},
+}};
+inline constexpr std::array<ce::DialogTemplate, 4> dialogs{{
     {DIALOG_MAIN, u"Key List", u"Tahoma", 8, 0, 0, 0, 0, 156, 177, mainItems},
     {DIALOG_NESTED, u"Save as", u"Tahoma", 8, 0, 0, 0, 0, 156, 129, {}},
+    {DIALOG_KEYCAPS, u"Keycaps", u"Tahoma", 8, 0, 0, 0, 0, 156, 177, keycapsItems},
+    {DIALOG_DPAD, u"D-pad", u"Tahoma", 8, 0, 0, 0, 0, 156, 177, dpadItems},
 }};
 
 inline constexpr ce::ModuleResources resources{dialogs, menus, menuBars, strings, {}};
 
-inline HINSTANCE const instance = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x7001));
+// The instance handle of a library that carries these resources.
+HINSTANCE instance();
 
 } // namespace shelltest
