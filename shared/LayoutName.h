@@ -17,4 +17,8 @@ bool storeLayoutFileName(std::u16string_view name);
 enum class CreateFolder { No, Yes };
 std::u16string layoutFolder(CreateFolder create);
 
+// The path the service loads at start: the documents folder, "\Tapvane Lite\" and the registry value
+// "LayoutFileName", within 260 characters. Without a value it names the folder, which loads nothing.
+std::u16string serviceLayoutPath();
+
 } // namespace tapvane

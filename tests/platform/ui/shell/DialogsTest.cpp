@@ -81,32 +81,13 @@ TEST_F(ShellDeviceTest, DialogManagerKeys) {
     }
 }
 
-INT_PTR innerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG) recorder.add("inner init");
-    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        recorder.add("inner ok");
-        EndDialog(hwnd, 7);
-    }
-    return message == WM_INITDIALOG || message == WM_COMMAND;
-}
-
-INT_PTR outerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG) recorder.add("outer init");
-    if (message == WM_COMMAND && LOWORD(wParam) == ID_BUTTON) {
-        const INT_PTR nested = DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED), hwnd, innerProc, 0);
-        recorder.add("nested returned " + std::to_string(nested));
-    }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, 5);
-    return message == WM_INITDIALOG || message == WM_COMMAND;
-}
-
 const std::vector<std::string> nestedDialogSequence{
     "outer init", "inner init", "inner ok", "nested returned 7", "outer ended 5",
 };
 
 TEST_F(ShellDeviceTest, NestedModalDialogEndsWithItsOwnResult) {
     spawn([] {
-        const INT_PTR result = DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_MAIN), nullptr, outerProc, 0);
+        const INT_PTR result = DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_MAIN), nullptr, outerDialogProc, 0);
         recorder.add("outer ended " + std::to_string(result));
     });
     device->runUntilIdle();
@@ -196,6 +177,43 @@ TEST_F(ShellDeviceTest, DialogsThatCannotBeMadeAnswerMinusOne) {
     EXPECT_EQ(DialogBoxIndirectParamW(instance(), nullptr, nullptr, recordingProc, 0), -1);
     EXPECT_TRUE(windowsOf("Dialog").empty());
     EXPECT_TRUE(recorder.events().empty()) << "no WM_INITDIALOG for a dialog that was never made";
+}
+
+INT_PTR fullScreenProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SHINITDLGINFO info{SHIDIM_FLAGS, hwnd, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+        recorder.add("init " + std::to_string(SHInitDialog(&info)));
+        return TRUE;
+    }
+    if (message == WM_SIZE)
+        recorder.add("size " + std::to_string(LOWORD(static_cast<std::uintptr_t>(lParam))) + "x" +
+                     std::to_string(HIWORD(static_cast<std::uintptr_t>(lParam))));
+    return FALSE;
+}
+
+TEST_F(ShellDeviceTest, FullScreenDialogFillsTheClientArea) {
+    HWND dialog = CreateDialogParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED), nullptr, fullScreenProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 22, 240, 294}));
+    // 156 x 129 units when made, then the client area.
+    EXPECT_TRUE(sameSequence({"size 234x193", "size 240x272", "init 1"}, recorder.events()));
+    EXPECT_EQ(windowsOf("Dialog")[0]["state"]["fullScreenFlags"], 13);
+
+    // The shell keeps the focused control across a deactivation.
+    HWND main = CreateDialogParamW(instance(), MAKEINTRESOURCEW(DIALOG_MAIN), nullptr, answeringProc, 0);
+    SHACTIVATEINFO activation{};
+    activation.cbSize = sizeof(activation);
+    SetFocus(GetDlgItem(main, ID_LIST));
+    EXPECT_TRUE(SHHandleWMActivate(main, WA_INACTIVE, 0, &activation, 0));
+    EXPECT_EQ(activation.hwndLastFocus, GetDlgItem(main, ID_LIST));
+    SetFocus(GetDlgItem(main, ID_EDIT));
+    EXPECT_TRUE(SHHandleWMActivate(main, WA_ACTIVE, 0, &activation, 0));
+    EXPECT_EQ(GetFocus(), GetDlgItem(main, ID_LIST));
+    EXPECT_TRUE(SHHandleWMSettingChange(dialog, 0, 0, &activation));
+    DestroyWindow(main);
+    DestroyWindow(dialog);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ShellDeviceTest.h"
 
+#include "TestResources.h"
+
 #include <ce/keyboard.h>
 
 #include <sstream>
@@ -26,7 +28,26 @@ const nlohmann::json* findFocused(const nlohmann::json& window) {
     return nullptr;
 }
 
+INT_PTR innerDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) recorder.add("inner init");
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        recorder.add("inner ok");
+        EndDialog(hwnd, 7);
+    }
+    return message == WM_INITDIALOG || message == WM_COMMAND;
+}
+
 } // namespace
+
+INT_PTR outerDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) recorder.add("outer init");
+    if (message == WM_COMMAND && LOWORD(wParam) == ID_BUTTON) {
+        const INT_PTR nested = DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED), hwnd, innerDialogProc, 0);
+        recorder.add("nested returned " + std::to_string(nested));
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, 5);
+    return message == WM_INITDIALOG || message == WM_COMMAND;
+}
 
 struct TestControls {
     static LRESULT listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -57,4 +57,8 @@ inline LRESULT listDialogCode = 0;
 
 std::string hex(std::uintptr_t value);
 
+// A dialog whose button (ID_BUTTON) opens a nested modal dialog that Action ends with 7; Back ends the
+// outer one with 5. Both record what they see.
+INT_PTR outerDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 } // namespace shelltest
