@@ -157,15 +157,19 @@ SimDevice::~SimDevice() {
     if (device_) device_->shutdown();
 }
 
-DWORD SimDevice::startService() {
-    serviceProcess_ = device_->launch(std::u16string(service::kServiceExecutablePath));
+DWORD SimDevice::launch(std::u16string_view path) {
+    const DWORD process = device_->launch(std::u16string(path));
     device_->runUntilIdle();
+    return process;
+}
+
+DWORD SimDevice::startService() {
+    serviceProcess_ = launch(service::kServiceExecutablePath);
     return serviceProcess_;
 }
 
 DWORD SimDevice::startNotes() {
-    notesProcess_ = device_->launch(std::u16string(notes::kNotesExecutablePath));
-    device_->runUntilIdle();
+    notesProcess_ = launch(notes::kNotesExecutablePath);
     return notesProcess_;
 }
 

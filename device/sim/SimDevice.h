@@ -50,6 +50,8 @@ public:
     // Starts TPVLServ as the device does at boot; answers its process id (0 when it could not start).
     DWORD startService();
     DWORD startNotes();
+    // Starts any registered program and lets the device run until every thread waits.
+    DWORD launch(std::u16string_view path);
 
     void play(const Step& step);
     void play(const std::vector<Step>& steps);

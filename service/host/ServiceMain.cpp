@@ -4,6 +4,7 @@
 #include "service/host/ServiceHost.h"
 #include "service/host/ServiceProgram.h"
 #include "shared/Commands.h"
+#include "shared/LayoutName.h"
 #include "shared/ServiceLayoutFile.h"
 #include "shared/ServiceSettingsFile.h"
 
