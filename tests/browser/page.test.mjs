@@ -192,6 +192,18 @@ test('keys go out as they happen: keyboard, auto-repeat, phone keys, release on 
   });
 });
 
+test('the status line tells when the device has stopped, and why', async () => {
+  await withFixture(async ({ url, page, push }) => {
+    await page.goto(url);
+    await page.locator('#status[data-state="connected"]').waitFor();
+    push({ type: 'status', state: 'stopped', error: 'the home screen ended' });
+    await page.locator('#status[data-state="stopped"]', { hasText: 'Device stopped: the home screen ended' }).waitFor();
+    push({ type: 'screen', screen: { stopped: true, windows: [] } });
+    await page.locator('.stopped', { hasText: 'Device stopped' }).waitFor();
+    await screenshot(page, 'page-device-stopped');
+  });
+});
+
 test('the status line tells when the connection is lost', async () => {
   await withFixture(async ({ url, page, child }) => {
     await page.goto(url);
