@@ -29,11 +29,14 @@ json pageWindow(const json& window) {
 } // namespace
 
 json screenFromWindowTree(const json& tree, const std::string& clock) {
-    json screen{{"title", ""}, {"clock", clock}, {"windows", json::array()}};
+    json screen{{"title", ""}, {"foreground", 0}, {"clock", clock}, {"windows", json::array()}};
     if (!tree.is_array()) return screen;
     for (auto window = tree.rbegin(); window != tree.rend(); ++window) {
         if (!window->is_object()) continue;
-        if (window->value("foreground", false)) screen["title"] = window->value("title", "");
+        if (window->value("foreground", false)) {
+            screen["title"] = window->value("title", "");
+            screen["foreground"] = window->value("handle", 0);
+        }
         if (window->value("visible", false)) screen["windows"].push_back(pageWindow(*window));
     }
     return screen;

@@ -44,4 +44,13 @@ struct DeviceImagePlan {
 // those, so that the menu never offers a program that cannot start.
 DeviceImagePlan deviceImagePlan(const std::function<bool(std::u16string_view path)>& hasProgram);
 
+// Lays the plan out on the host folder `root` with the device's own calls, the layouts and the settings
+// file through the project's writers (the settings with their defaults). Nothing on success, else one
+// line naming the root or the device file at fault. The root must not be in use by a running device.
+[[nodiscard]] std::optional<std::string> buildDeviceImage(const std::filesystem::path& root,
+                                                          const std::function<bool(std::u16string_view)>& hasProgram);
+
+// Nothing when no device runs on `root`, else the line that says so.
+[[nodiscard]] std::optional<std::string> checkRootFree(const std::filesystem::path& root);
+
 } // namespace tapvane::image

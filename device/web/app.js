@@ -41,7 +41,9 @@
     }
     if (message.type === 'screen') {
       Screen.render(screenNode, message.screen);
-      window.tapvaneScreen = message.screen; // the latest state, for the browser tests
+      // The latest state, for the browser tests and the latency benchmark.
+      window.tapvaneScreen = message.screen;
+      window.tapvaneFocusedEdit = () => Screen.focusedEdit(window.tapvaneScreen);
       window.dispatchEvent(new CustomEvent('tapvane-screen', { detail: message.screen }));
     } else if (message.type === 'status') {
       stopped = message.state === 'stopped';

@@ -50,25 +50,34 @@ const Screen = (() => {
     node.textContent = w.title || text(field(w.state, 'text'));
   }
 
+  // Button kinds as the device names them: push buttons, check boxes, radio buttons, group boxes and
+  // owner-drawn buttons, whose picture is the display list their parent drew.
+  const BUTTON_KINDS = {
+    push: 'button', defpush: 'button', pushbox: 'button', userbutton: 'button',
+    checkbox: 'checkbox', autocheckbox: 'checkbox', '3state': 'checkbox', auto3state: 'checkbox',
+    radio: 'radio', autoradio: 'radio', groupbox: 'group', ownerdraw: 'picture',
+  };
   function paintButton(node, w) {
     const s = w.state || {};
-    const kind = String(field(s, 'kind', 'type') || '').toLowerCase();
-    const check = field(s, 'checked', 'check', 'checkState');
-    const ownerDrawn = field(s, 'displayList', 'drawing');
-    if (ownerDrawn) return paintDisplayList(node, ownerDrawn);
-    if (kind.includes('radio')) {
+    const kind = BUTTON_KINDS[String(field(s, 'kind') || 'push').toLowerCase()] || 'button';
+    const check = field(s, 'check', 'checked') || 0;
+    if (kind === 'picture') return paintDisplayList(node, field(s, 'picture', 'displayList'));
+    if (kind === 'radio') {
       node.classList.add('radio');
       el('span', 'mark', node).textContent = check ? '\u25C9' : '\u25CB';
       el('span', 'label', node).textContent = w.title;
-    } else if (kind.includes('check') || (check !== undefined && !kind.includes('push'))) {
+    } else if (kind === 'checkbox') {
       node.classList.add('checkbox');
       el('span', 'mark', node).textContent = check === 2 ? '\u25A3' : check ? '\u2611' : '\u2610';
+      el('span', 'label', node).textContent = w.title;
+    } else if (kind === 'group') {
+      node.classList.add('group');
       el('span', 'label', node).textContent = w.title;
     } else {
       node.classList.add('button');
       node.textContent = w.title;
+      if (field(s, 'pushed', 'pressed')) node.classList.add('pressed');
     }
-    if (field(s, 'pressed', 'pushed')) node.classList.add('pressed');
   }
 
   // Text with the selection marked and a caret at its place; newlines break lines in multi-line edits.
@@ -83,13 +92,18 @@ const Screen = (() => {
     else if (sel && typeof sel === 'object') ({ start, end } = sel);
     start = Math.max(0, Math.min(value.length, start ?? value.length));
     end = Math.max(0, Math.min(value.length, end ?? start));
-    const lo = Math.min(start, end), hi = Math.max(start, end);
+    const shownSelection = field(s, 'showSelection') !== false;
+    const lo = shownSelection ? Math.min(start, end) : 0, hi = shownSelection ? Math.max(start, end) : 0;
     const caretAt = field(s, 'caret', 'caretIndex') ?? end;
     if (field(s, 'multiline', 'multiLine')) node.classList.add('multiline');
     const masked = field(s, 'password') ? (t) => '\u2022'.repeat(t.length) : (t) => t;
     const body = el('span', 'text', node);
     body.dataset.text = value;
-    const caretShown = w.focused && field(s, 'caretVisible') !== false;
+    const caretShown = w.focused && (w.caret ? w.caret.visible !== false : true);
+    const firstLine = field(s, 'firstLine') || 0;
+    if (firstLine > 0) body.style.marginTop = (-firstLine * 14) + 'px';
+    const scrollColumn = field(s, 'scrollColumn') || 0;
+    if (scrollColumn > 0 && !field(s, 'multiline', 'multiLine')) body.style.marginLeft = (-scrollColumn * 6) + 'px';
     const cuts = [...new Set([0, lo, hi, caretAt, value.length])].sort((x, y) => x - y);
     cuts.forEach((a, i) => {
       if (caretShown && a === caretAt) el('span', 'caret', body);
@@ -208,7 +222,7 @@ const Screen = (() => {
     (field(s, 'items') || []).forEach((item, i) => {
       if (item.separator) return void el('div', 'separator', node);
       const row = el('div', 'item', node);
-      if (i === highlight || item.highlighted) row.classList.add('highlight');
+      if (i === highlight) row.classList.add('highlight');
       if (item.grey || item.grayed || item.disabled) row.classList.add('grey');
       const mark = item.radio && item.checked ? '\u2022' : item.checked ? '\u2713' : '';
       el('span', 'mark', row).textContent = mark;
@@ -217,28 +231,39 @@ const Screen = (() => {
     });
   }
 
-  // Display lists of owner-drawn items: the drawing calls recorded by the device's GDI.
+  // Display lists: the drawing calls an owner-drawn item made, as the device's GDI recorded them.
+  // Colours come as "#rrggbb" (or a COLORREF number); DT_CENTER 1, DT_RIGHT 2 and DT_VCENTER 4 align text.
+  const DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4;
   function paintDisplayList(node, list) {
     node.classList.add('ownerdraw');
+    const at = { left: 0, top: 0 };
     for (const op of list || []) {
-      const kind = String(op.op || op.kind || '').toLowerCase();
-      const r = op.rect ? rectOf(op) : null;
+      const kind = String(op.op || '').toLowerCase();
       if (kind === 'fillrect' || kind === 'rectangle') {
         const box = el('div', 'shape', node);
-        place(box, r, { left: 0, top: 0 });
-        box.style.background = cssColor(op.color ?? op.brush ?? op.fill);
-        if (kind === 'rectangle') box.style.border = '1px solid ' + cssColor(op.pen ?? 0);
-      } else if (kind === 'text' || kind === 'drawtext') {
+        place(box, rectOf(op), at);
+        const brush = op.brush ?? op.color;
+        if (brush !== null && brush !== undefined) box.style.background = cssColor(brush);
+        if (kind === 'rectangle' && op.pen !== null && op.pen !== undefined) box.style.border = '1px solid ' + cssColor(op.pen);
+      } else if (kind === 'text') {
         const t = el('div', 'shape text', node);
-        place(t, r || { left: op.x || 0, top: op.y || 0, right: (op.x || 0) + 200, bottom: (op.y || 0) + 14 }, { left: 0, top: 0 });
+        const r = op.rect ? rectOf(op) : { left: op.origin?.[0] || 0, top: op.origin?.[1] || 0, right: 240, bottom: (op.origin?.[1] || 0) + 14 };
+        place(t, r, at);
         t.textContent = text(op.text);
         t.style.color = cssColor(op.color ?? 0);
-        if (op.vcenter || (op.format && (op.format & 4))) t.classList.add('vcenter');
+        if (op.background) t.style.background = cssColor(op.background);
+        const format = op.format || 0;
+        if (format & DT_VCENTER || op.vcenter) t.classList.add('vcenter');
+        if (format & DT_CENTER) t.style.justifyContent = 'center';
+        else if (format & DT_RIGHT) t.style.justifyContent = 'flex-end';
       } else if (kind === 'line') {
-        const [x1, y1, x2, y2] = [op.x1 ?? op.from?.[0], op.y1 ?? op.from?.[1], op.x2 ?? op.to?.[0], op.y2 ?? op.to?.[1]];
+        const [x1, y1] = op.from || [op.x1, op.y1];
+        const [x2, y2] = op.to || [op.x2, op.y2];
         const line = el('div', 'shape', node);
-        place(line, { left: Math.min(x1, x2), top: Math.min(y1, y2), right: Math.max(x1, x2) + 1, bottom: Math.max(y1, y2) + 1 }, { left: 0, top: 0 });
-        line.style.background = cssColor(op.color ?? 0);
+        // A one-pixel-wide box along the line; the device draws only horizontal and vertical lines here.
+        place(line, { left: Math.min(x1, x2), top: Math.min(y1, y2),
+                      right: Math.max(x1, x2) + (x1 === x2 ? 1 : 0), bottom: Math.max(y1, y2) + (y1 === y2 ? 1 : 0) }, at);
+        if (op.pen !== null) line.style.background = cssColor(op.pen ?? op.color ?? 0);
       }
     }
   }
@@ -248,6 +273,15 @@ const Screen = (() => {
     const s = w.state || {};
     el('div', 'caption', node).textContent = text(field(s, 'caption')) || w.title;
     el('div', 'body', node).textContent = text(field(s, 'text', 'message'));
+    const buttons = field(s, 'buttons') || [];
+    if (buttons.length) {
+      const row = el('div', 'buttons', node);
+      buttons.forEach((b, i) => {
+        const button = el('span', 'msgbutton', row);
+        button.textContent = text(b);
+        if (i === field(s, 'highlight')) button.classList.add('highlight');
+      });
+    }
   }
 
   function paintFrame(node, w) {
@@ -314,7 +348,9 @@ const Screen = (() => {
     const bars = [];
     for (const w of screen.windows || []) paintWindow(w, desktop, { left: 0, top: 0 }, overlay, bars);
     const softkeys = el('div', 'softkeys', root);
-    const bar = bars.length ? bars[bars.length - 1] : null;
+    // The foreground window's menu bar, else the frontmost one.
+    const bar = bars.find((b) => field(b.state, 'owner') === screen.foreground && screen.foreground) ||
+      (bars.length ? bars[bars.length - 1] : null);
     const labels = bar ? softkeyLabels(bar) : [{ label: '' }, { label: '' }];
     labels.forEach((l, i) => {
       const key = el('span', 'softkey ' + (i ? 'right' : 'left'), softkeys);
@@ -324,5 +360,18 @@ const Screen = (() => {
     if (screen.stopped) el('div', 'stopped', root).textContent = 'Device stopped';
   }
 
-  return { WIDTH, HEIGHT, TITLE_BAR, SOFTKEY_BAR, render };
+  // The edit that has the keyboard focus, or null.
+  function focusedEdit(screen) {
+    const walk = (windows) => {
+      for (const w of windows || []) {
+        if (w.focused && /^edit$/i.test(w.class)) return w;
+        const inner = walk(w.children);
+        if (inner) return inner;
+      }
+      return null;
+    };
+    return walk(screen?.windows);
+  }
+
+  return { WIDTH, HEIGHT, TITLE_BAR, SOFTKEY_BAR, render, focusedEdit };
 })();

@@ -8,6 +8,7 @@ import { fileURLToPath } from 'node:url';
 import http from 'node:http';
 import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
+import { before, after } from 'node:test';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const repoRoot = resolve(here, '../..');
@@ -34,6 +35,18 @@ export function chromiumPath() {
 export async function launchBrowser() {
   // The tests run as root in CI, where Chromium's sandbox cannot start.
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args: ['--no-sandbox'] });
+}
+
+// One browser for the tests of a file: launched before the first, closed after the last.
+export function useBrowser() {
+  const holder = { browser: null };
+  before(async () => {
+    holder.browser = await launchBrowser();
+  });
+  after(async () => {
+    await holder.browser?.close();
+  });
+  return holder;
 }
 
 export async function screenshot(page, name) {

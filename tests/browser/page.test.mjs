@@ -1,23 +1,17 @@
 // The page against the real server with a stand-in device: the access checks, the drawing of each kind
 // of control from the states the device reports, and the keys the page sends.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, screenshot, startServing, pageFixture, rawRequest, upgradeHeaders, exited,
+  useBrowser, screenshot, startServing, pageFixture, rawRequest, upgradeHeaders, exited,
 } from './harness.mjs';
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const chromium = useBrowser();
 
 async function withFixture(body) {
   const served = await startServing(pageFixture(), []);
   const push = (message) => served.child.stdin.write(JSON.stringify(message) + '\n');
-  const context = await browser.newContext();
+  const context = await chromium.browser.newContext();
   const page = await context.newPage();
   try {
     await body({ ...served, push, page, context });
@@ -32,15 +26,18 @@ const notesScreen = {
   type: 'screen',
   screen: {
     title: 'Notes',
+    foreground: 1,
     windows: [{
       id: 1, class: 'NotesWindow', title: 'Notes', visible: true, rect: [0, 22, 240, 294],
       children: [{
         id: 2, class: 'EDIT', title: '', visible: true, focused: true, rect: [0, 22, 240, 294],
-        state: { text: 'Hello world', selStart: 6, selEnd: 11, caret: 11, multiline: true },
+        caret: { x: 60, y: 1, width: 1, height: 13, visible: true },
+        state: { text: 'Hello world', selStart: 6, selEnd: 11, anchor: 6, caret: 11, multiLine: true, showSelection: true },
       }],
     }, {
-      id: 3, class: 'menu_worker', visible: true, rect: [0, 294, 240, 320],
-      state: { kind: 'menubar', buttons: [{ text: 'Done' }, { text: 'Menu' }] },
+      id: 3, class: 'MenuBar', visible: true, rect: [0, 294, 240, 320],
+      state: { resourceId: 101, owner: 1, buttons: [{ text: 'Done', id: 1, enabled: true, popup: false },
+                                                   { text: 'Menu', id: 2, enabled: true, popup: true }] },
     }],
   },
 };
@@ -58,7 +55,7 @@ test('the page needs the token; foreign hosts and origins are refused', async ()
     const reload = await page.goto(`http://127.0.0.1:${port}/`);
     assert.equal(reload.status(), 200);
 
-    const fresh = await browser.newContext();
+    const fresh = await chromium.browser.newContext();
     const stranger = await fresh.newPage();
     const refused = await stranger.goto(`http://127.0.0.1:${port}/`);
     assert.equal(refused.status(), 403);
@@ -101,7 +98,7 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     windows: [{
       id: 10, class: 'Dialog', title: 'Keycaps', visible: true, rect: [0, 22, 240, 294],
       children: [
-        { id: 11, class: 'BUTTON', title: 'Enable', visible: true, rect: [4, 24, 120, 38], state: { kind: 'checkbox', checked: 1 } },
+        { id: 11, class: 'BUTTON', title: 'Enable', visible: true, rect: [4, 24, 120, 38], state: { kind: 'autocheckbox', check: 1, pushed: false } },
         { id: 12, class: 'COMBOBOX', visible: true, focused: true, rect: [4, 40, 120, 54],
           state: { items: ['None', 'Option: 1', 'Capital: E'], selected: 2, dropped: true, listSelected: 1 } },
         { id: 13, class: 'SysListView32', visible: true, rect: [124, 24, 236, 120],
@@ -111,19 +108,25 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
         { id: 14, class: 'SysTreeView32', visible: true, rect: [4, 130, 120, 200],
           state: { items: [{ text: 'My Device', expanded: true, children: [{ text: 'Windows', selected: true }] }] } },
         { id: 15, class: 'BUTTON', title: '', visible: true, rect: [124, 130, 236, 150],
-          state: { displayList: [{ op: 'fillRect', rect: [0, 0, 112, 20], color: 0x0000ff }, { op: 'text', rect: [2, 0, 110, 20], text: 'Drawn', color: 0xffffff, vcenter: true }] } },
+          state: { kind: 'ownerdraw', check: 0, pushed: false, picture: [
+            { op: 'fillRect', rect: [0, 0, 112, 20], brush: '#ff0000' },
+            { op: 'line', from: [0, 19], to: [112, 19], pen: '#000000' },
+            { op: 'text', rect: [2, 0, 110, 20], origin: [2, 3], text: 'Drawn', format: 0x24, color: '#ffffff', background: null }] } },
         { id: 16, class: 'LISTBOX', visible: true, rect: [124, 160, 236, 200], state: { items: ['a.lay', 'b.lay'], selected: 0 } },
-        { id: 17, class: 'SysTabControl32', visible: true, rect: [0, 278, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], active: 0 } },
+        { id: 17, class: 'PropertySheet', visible: true, rect: [0, 278, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], current: 0, created: [true, false] } },
+        { id: 18, class: 'BUTTON', title: 'Timing', visible: true, rect: [4, 204, 120, 230], state: { kind: 'groupbox', check: 0, pushed: false } },
       ],
     }, {
       id: 20, class: 'MNU', visible: true, rect: [60, 150, 180, 230],
       state: { highlight: 1, items: [
-        { text: 'Copy' }, { text: 'Paste' }, { text: 'Undo', grey: true }, { separator: true },
-        { text: 'Letter', radio: true, checked: true }, { text: 'Word', radio: true },
+        { text: 'Copy', id: 40001 }, { text: 'Paste', id: 40002 }, { text: 'Undo', id: 40003, grayed: true },
+        { separator: true }, { text: 'Letter', id: 40010, radio: true, checked: true },
+        { text: 'Word', id: 40011, radio: true, checked: false, submenu: false },
       ] },
     }, {
       id: 30, class: 'MessageBox', title: 'Runtime Exception', visible: true, rect: [10, 240, 230, 280],
-      state: { text: 'Cannot open the file.' },
+      state: { text: 'Cannot open the file.', caption: 'Runtime Exception', icon: 'error', type: 0x10,
+               buttons: [{ id: 1, text: 'OK' }], highlight: 0 },
     }],
   };
   await withFixture(async ({ url, page, push }) => {
@@ -141,12 +144,16 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     assert.deepEqual(await page.locator('.treeview .item .label').allTextContents(), ['My Device', 'Windows']);
     assert.equal(await page.locator('.treeview .item.selected .label').textContent(), 'Windows');
     assert.equal(await page.locator('.ownerdraw .shape.text').textContent(), 'Drawn');
+    assert.equal(await page.locator('.ownerdraw .shape').first().evaluate((n) => n.style.background), 'rgb(255, 0, 0)');
     assert.equal(await page.locator('.listbox .item.selected').textContent(), 'a.lay');
     assert.equal(await page.locator('.tab.active').textContent(), 'Keycaps');
     assert.equal(await page.locator('.menu .item.highlight .label').textContent(), 'Paste');
     assert.equal(await page.locator('.menu .item.grey .label').textContent(), 'Undo');
     assert.deepEqual(await page.locator('.menu .item .mark').allTextContents(), ['', '', '', '\u2022', '']);
     assert.equal(await page.locator('.msgbox .body').textContent(), 'Cannot open the file.');
+    assert.equal(await page.locator('.msgbox .msgbutton.highlight').textContent(), 'OK');
+    assert.equal(await page.locator('.group .label').textContent(), 'Timing');
+    assert.equal(await page.locator('.window.checkbox').count(), 1); // the group box and the picture are no check boxes
     await screenshot(page, 'page-controls-drawn');
   });
 });
@@ -182,6 +189,18 @@ test('keys go out as they happen: keyboard, auto-repeat, phone keys, release on 
     while (received.length < expected.length && Date.now() < deadline) await page.waitForTimeout(20);
     assert.deepEqual(received, expected);
     await screenshot(page, 'page-keys');
+  });
+});
+
+test('the status line tells when the device has stopped, and why', async () => {
+  await withFixture(async ({ url, page, push }) => {
+    await page.goto(url);
+    await page.locator('#status[data-state="connected"]').waitFor();
+    push({ type: 'status', state: 'stopped', error: 'the home screen ended' });
+    await page.locator('#status[data-state="stopped"]', { hasText: 'Device stopped: the home screen ended' }).waitFor();
+    push({ type: 'screen', screen: { stopped: true, windows: [] } });
+    await page.locator('.stopped', { hasText: 'Device stopped' }).waitFor();
+    await screenshot(page, 'page-device-stopped');
   });
 });
 

@@ -27,6 +27,7 @@ const json kTree = json::parse(R"([
 TEST(ScreenModel, WindowsGoBackToFrontWithoutHiddenOnes) {
     const json screen = screenFromWindowTree(kTree, "12:34");
     EXPECT_EQ(screen["title"], "Notes");
+    EXPECT_EQ(screen["foreground"], 4);
     EXPECT_EQ(screen["clock"], "12:34");
     ASSERT_EQ(screen["windows"].size(), 2u);
     EXPECT_EQ(screen["windows"][0]["class"], "NotesWindow");

@@ -1,0 +1,109 @@
+// `tapvane emulator`: boots the device on the real clock and serves it to a browser on 127.0.0.1 until
+// Ctrl+C or SIGTERM, which shut the device down cleanly.
+#include "device/Subcommand.h"
+#include "device/emulator/DeviceRoot.h"
+#include "device/emulator/DeviceSession.h"
+#include "device/emulator/EmulatorOptions.h"
+#include "device/emulator/RequestGuard.h"
+#include "device/emulator/Server.h"
+#include "device/image/DeviceImage.h"
+#include "device/programs/Programs.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+namespace tapvane::emulator {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 2;
+
+constexpr std::string_view kHelp =
+    "Boots the simulated phone and shows it in a web page on 127.0.0.1.\n"
+    "\n"
+    "  --device DIR  the device root (default $XDG_DATA_HOME/tapvane/device, else\n"
+    "                ~/.local/share/tapvane/device); made with the device image on first use\n"
+    "  --port N      the port to serve on (default: any free port)\n"
+    "  --reset       lay out the device image afresh, forgetting the earlier device's files\n"
+    "\n"
+    "Open the printed address; Ctrl+C stops the device.\n";
+
+int fail(const std::string& message) {
+    std::cerr << "tapvane emulator: " << message << "\n";
+    return kExitFailure;
+}
+
+int run(std::span<const std::string_view> args) {
+    auto parsed = parseEmulatorOptions(args, [](const char* name) { return std::getenv(name); });
+    if (auto* error = std::get_if<OptionsError>(&parsed)) {
+        std::cerr << "tapvane emulator: " << error->message << "\n" << kEmulatorUsage << "\n";
+        return kExitFailure;
+    }
+    const auto& options = std::get<EmulatorOptions>(parsed);
+    if (options.help) {
+        std::cout << kEmulatorUsage << "\n\n" << kHelp;
+        return kExitOk;
+    }
+
+    programs::registerDevicePrograms();
+
+    // The port first: it is the cheapest thing to find taken, and nothing has been touched yet.
+    boost::asio::io_context io;
+    std::shared_ptr<DeviceSession> device;
+    auto server = std::make_shared<Server>(io, makeToken(), [&device](const KeyInput& key) {
+        if (device) device->keyEvent(key.vk, key.down);
+    });
+    try {
+        server->listen(options.port);
+    } catch (const boost::system::system_error& e) {
+        return fail("cannot serve on 127.0.0.1:" + std::to_string(options.port) + ": " + e.code().message());
+    }
+
+    if (options.reset) {
+        // A device running on the root holds its lock; refuse before removing anything under it.
+        if (auto inUse = image::checkRootFree(options.deviceRoot)) return fail(*inUse);
+    }
+    const PreparedRoot root = prepareDeviceRoot(options.deviceRoot, options.reset);
+    if (!root.error.empty()) return fail(root.error);
+    if (root.state == RootState::Fresh) {
+        if (auto error = image::buildDeviceImage(options.deviceRoot, programs::isRegistered)) return fail(*error);
+    }
+
+    BootResult boot = bootDevice(options.deviceRoot, [server](const nlohmann::json& screen) {
+        nlohmann::json message{{"type", "screen"}, {"screen", screen}};
+        server->publish("screen", message.dump());
+        if (screen.value("stopped", false)) {
+            nlohmann::json status{{"type", "status"}, {"state", "stopped"}, {"error", screen.value("error", "")}};
+            server->publish("status", status.dump());
+        }
+    });
+    if (!boot.session) return fail(boot.error);
+    device = std::move(boot.session);
+    server->publish("status", nlohmann::json{{"type", "status"}, {"state", "running"}}.dump());
+
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code&, int) {
+        device->shutdown();
+        server->close();
+        boost::asio::post(io, [&io] { io.stop(); });
+    });
+
+    std::cout << "Tapvane Lite emulator on http://127.0.0.1:" << server->port()
+              << "/?token=" << server->guard().token() << "\n"
+              << "device root " << options.deviceRoot.string() << "; Ctrl+C stops it" << std::endl;
+    io.run();
+    device->shutdown();
+    return kExitOk;
+}
+
+const cli::SubcommandRegistration registration{
+    {"emulator", "boot the device and show it in a web page on 127.0.0.1", &run}};
+
+} // namespace
+} // namespace tapvane::emulator

@@ -1,0 +1,118 @@
+#include "device/image/DeviceImage.h"
+
+#include "shared/LayoutFile.h"
+#include "shared/LayoutName.h"
+#include "shared/SettingsFile.h"
+#include "shared/Streams.h"
+#include "storage/Storage.h"
+#include "ui/Exception.h"
+
+#include <ce/errors.h>
+#include <ce/files.h>
+#include <ce/shortcuts.h>
+
+namespace tapvane::image {
+namespace {
+
+std::string narrow(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// The image is laid out before any program runs, so there is no service yet to be told of the settings.
+class NoServiceYet final : public CommandSender {
+public:
+    LRESULT sendCommand(WPARAM, ULONG_PTR, DWORD, const void*) override { return 0; }
+};
+
+// The root stays mounted only while the image is written.
+class MountedRoot {
+public:
+    explicit MountedRoot(const std::filesystem::path& root) : error_(ce::storage::mount(root)) {}
+    ~MountedRoot() {
+        if (!error_) ce::storage::unmount();
+    }
+    MountedRoot(const MountedRoot&) = delete;
+    MountedRoot& operator=(const MountedRoot&) = delete;
+    const std::optional<std::string>& error() const { return error_; }
+
+private:
+    std::optional<std::string> error_;
+};
+
+std::string fault(std::u16string_view devicePath, const std::string& what, DWORD code) {
+    return "device image: cannot " + what + " " + narrow(devicePath) + " (error " + std::to_string(code) + ")";
+}
+
+std::optional<std::string> makeFolder(const std::u16string& path) {
+    if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return std::nullopt;
+    return fault(path, "create the folder", GetLastError());
+}
+
+// A program's file on the device: the device runs the program registered under its path, so the file
+// only has to be there for the shell, the file pickers and GetFileAttributesW to see it.
+std::optional<std::string> writeProgramFile(const std::u16string& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return fault(path, "create", GetLastError());
+    const std::string body = "Tapvane device program " + narrow(path) + "\n";
+    DWORD written = 0;
+    const bool ok = WriteFile(file, body.data(), static_cast<DWORD>(body.size()), &written, nullptr) &&
+                    written == body.size();
+    const DWORD code = GetLastError();
+    CloseHandle(file);
+    return ok ? std::nullopt : std::optional(fault(path, "write", code));
+}
+
+std::optional<std::string> writeLayoutFile(const SampleLayout& sample) {
+    const std::u16string path = std::u16string(kLayoutFolder) + u"\\" + sample.fileName;
+    try {
+        OutFileStream file(path);
+        StreamWriter stream(&file);
+        writeLayout(sample.layout, stream);
+        stream.close(true);
+    } catch (const vela::Exception& e) {
+        return fault(path, "write the layout", e.code());
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> writeDefaultSettings() {
+    Settings settings;
+    applyDefaults(settings.record);
+    settings.path = std::u16string(kSettingsPath);
+    NoServiceYet noService;
+    if (!saveSettings(settings, true, noService)) return fault(kSettingsPath, "write the settings file", GetLastError());
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> checkRootFree(const std::filesystem::path& root) {
+    std::error_code ec;
+    if (!std::filesystem::exists(root, ec)) return std::nullopt;
+    MountedRoot mounted(root);
+    return mounted.error();
+}
+
+std::optional<std::string> buildDeviceImage(const std::filesystem::path& root,
+                                            const std::function<bool(std::u16string_view)>& hasProgram) {
+    MountedRoot mounted(root);
+    if (mounted.error()) return mounted.error();
+    const DeviceImagePlan plan = deviceImagePlan(hasProgram);
+    for (const auto& folder : plan.folders)
+        if (auto error = makeFolder(folder)) return error;
+    for (const auto& program : plan.programs)
+        if (auto error = writeProgramFile(program)) return error;
+    for (const auto& layout : plan.layouts)
+        if (auto error = writeLayoutFile(layout)) return error;
+    if (auto error = writeDefaultSettings()) return error;
+    for (const auto& shortcut : plan.shortcuts)
+        if (!SHCreateShortcut(shortcut.path.c_str(), shortcut.target.c_str()))
+            return fault(shortcut.path, "create the shortcut", GetLastError());
+    if (!storeLayoutFileName(plan.currentLayout))
+        return fault(kLayoutValue, "store the registry value", GetLastError());
+    return std::nullopt;
+}
+
+} // namespace tapvane::image

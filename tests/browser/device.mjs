@@ -1,0 +1,103 @@
+// The emulator as the device tests drive it: started on a fresh root, its page open in Chromium, with
+// readers of the screen the page last drew and the moves a user makes on the phone.
+import { join } from 'node:path';
+import { writeFileSync } from 'node:fs';
+import { startServing, tapvane, tempRoot, exited, run } from './harness.mjs';
+
+export class EmulatedPhone {
+  static async start(browser, { root, args = [] } = {}) {
+    const owned = root ? null : tempRoot();
+    const deviceRoot = root || join(owned.dir, 'device');
+    const served = await startServing(tapvane(), ['emulator', '--device', deviceRoot, '--port', '0', ...args]);
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(served.url);
+    await page.locator('#status[data-state="connected"]').waitFor();
+    return new EmulatedPhone({ served, context, page, owned, deviceRoot });
+  }
+
+  constructor({ served, context, page, owned, deviceRoot }) {
+    Object.assign(this, { served, context, page, owned, deviceRoot });
+  }
+
+  async stop() {
+    await this.context.close();
+    this.served.child.kill('SIGTERM');
+    const status = await exited(this.served.child);
+    this.owned?.remove();
+    return status;
+  }
+
+  screen() {
+    return this.page.evaluate(() => window.tapvaneScreen);
+  }
+
+  async waitFor(predicate, arg, timeout = 5000) {
+    await this.page.waitForFunction(predicate, arg, { timeout });
+  }
+
+  async waitForTitle(title) {
+    await this.waitFor((t) => window.tapvaneScreen?.title === t, title);
+  }
+
+  async waitForEditText(expected) {
+    await this.page.waitForFunction((want) => window.tapvaneFocusedEdit?.()?.state?.text === want, expected,
+      { timeout: 5000 }).catch(async (error) => {
+      throw new Error(`the edit holds ${JSON.stringify(await this.editText())}, not ${JSON.stringify(expected)}: ${error.message}`);
+    });
+  }
+
+  async editText() {
+    return this.page.evaluate(() => window.tapvaneFocusedEdit?.()?.state?.text ?? null);
+  }
+
+  // The home screen's list: its items and the selected one.
+  async homeList() {
+    const screen = await this.screen();
+    const front = (screen?.windows || []).find((w) => w.id === screen.foreground);
+    return front?.state?.items ? { items: front.state.items, selected: front.state.selected } : null;
+  }
+
+  // Selects the program on the home screen with Up and Down and starts it with Action.
+  async startFromHome(name) {
+    await this.waitForTitle('Home');
+    const list = await this.homeList();
+    const at = list?.items.indexOf(name) ?? -1;
+    if (at < 0) throw new Error(`the home screen lists no ${name}: ${JSON.stringify(list)}`);
+    const key = at > list.selected ? 'ArrowDown' : 'ArrowUp';
+    for (let i = 0; i < Math.abs(at - list.selected); ++i) await this.page.keyboard.press(key);
+    await this.page.keyboard.press('Enter');
+    await this.waitForTitle(name);
+  }
+
+  async type(text) {
+    for (const c of text) await this.page.keyboard.press(c === ' ' ? 'Space' : 'Key' + c.toUpperCase());
+  }
+}
+
+// True when the emulator's device has the program in its Start Menu (the programs join as they are built).
+export async function hasStartMenuProgram(name) {
+  const root = tempRoot();
+  try {
+    const served = await startServing(tapvane(), ['emulator', '--device', join(root.dir, 'device'), '--port', '0']);
+    served.child.kill('SIGTERM');
+    await exited(served.child);
+    const listing = await run('ls', [join(root.dir, 'device', 'Windows', 'Start Menu', 'Programs')]);
+    return listing.stdout.split('\n').includes(`${name}.lnk`);
+  } finally {
+    root.remove();
+  }
+}
+
+// Rewrites one line of the device's settings file with the settings tool, as the configuration program
+// would store a changed setting.
+export async function changeSetting(deviceRoot, field, value) {
+  const file = join(deviceRoot, 'Program Files', 'Tapvane Lite', 'TapvaneLite.dat');
+  const dumped = await run(tapvane(), ['settings', 'dump', file]);
+  if (dumped.status !== 0) throw new Error(dumped.stderr);
+  const text = dumped.stdout.replace(new RegExp(`^${field} .*$`, 'm'), `${field} ${value}`);
+  const textFile = join(deviceRoot, '..', 'settings.txt');
+  writeFileSync(textFile, text);
+  const built = await run(tapvane(), ['settings', 'build', textFile, file]);
+  if (built.status !== 0) throw new Error(built.stderr);
+}
