@@ -219,10 +219,8 @@ NotesState SimDevice::notesState() const {
     if (edit && edit->contains("state")) {
         const auto& state = (*edit)["state"];
         result.text = toDeviceText(state.value("text", ""));
-        if (state.contains("selection") && state["selection"].is_array() && state["selection"].size() == 2) {
-            result.selectionStart = state["selection"][0].get<long>();
-            result.selectionEnd = state["selection"][1].get<long>();
-        }
+        result.selectionStart = state.value("selStart", 0L);
+        result.selectionEnd = state.value("selEnd", 0L);
     }
     const std::u16string clipboard = device_->clipboardText();
     if (!clipboard.empty()) result.clipboard = clipboard;

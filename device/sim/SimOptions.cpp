@@ -36,7 +36,8 @@ With --json: {"text": ..., "selection": [start, end], "clipboard": <text or null
 "focus": <class of the focus window or null>, "trace": [...]}. Each trace entry is "@MS EVENT", MS the
 virtual milliseconds since the script began, EVENT one of:
   hook d:0xVK pass|swallow     a hardware or injected key event and the service hook's decision
-                               (u: for key-ups; "injected" follows for an injected event)
+                               (u: for key-ups; "injected" follows for an injected event); what the
+                               service posts while it decides comes before this line
   inject d:0xVK | inject u:0xVK   a key event injected with keybd_event
   char 0xCODE                  a character posted with PostKeybdMessage (0x0008 erases)
   timer set 0xID MSms | timer kill 0xID   a timer of the service window

@@ -2,7 +2,11 @@
 // whole device with Notes in front.
 #include "tests/device/sim/WholeDevice.h"
 
+#include "kernel/Programs.h"
 #include "shared/FileFormats.h"
+
+#include <ce/menus.h>
+#include <ce/windows.h>
 
 #include <string>
 
@@ -92,6 +96,9 @@ TEST_F(WholeDeviceTest, TheRealArrowKeyUpReachesNotesAfterTheInjectedModifiersAr
 TEST_F(WholeDeviceTest, EnterOpensTheFullMenuAtTheCaret) {
     boot();
     setNotesText(u"ab", 1, 1);
+    // The caret goes with the focus when the menu opens: take its place before.
+    const auto edit = sim().notesEdit();
+    ASSERT_TRUE(edit && edit->contains("caret"));
     play("d:CapsLock d:Enter");
     const auto menus = visibleWindows("MNU");
     ASSERT_EQ(menus.size(), 1u);
@@ -102,8 +109,6 @@ TEST_F(WholeDeviceTest, EnterOpensTheFullMenuAtTheCaret) {
     EXPECT_TRUE(items[9].value("radio", false));
     EXPECT_EQ(menus[0]["state"].value("highlight", 0), -1) << "nothing is highlighted";
 
-    const auto edit = sim().notesEdit();
-    ASSERT_TRUE(edit && edit->contains("caret"));
     EXPECT_EQ(menus[0]["rect"][0].get<long>(), (*edit)["rect"][0].get<long>() + (*edit)["caret"]["x"].get<long>());
     EXPECT_EQ(menus[0]["rect"][1].get<long>(), (*edit)["rect"][1].get<long>() + (*edit)["caret"]["y"].get<long>());
 
@@ -143,7 +148,7 @@ TEST_F(WholeDeviceTest, TheMenuCommandsActOnNotes) {
     boot();
     struct Step {
         const char* what;
-        long selectStart, selectEnd; // set before the command
+        long selectStart, selectEnd; // set before the command; -1 leaves the selection as it is
         int item;
         std::u16string_view text;
         long start, end;
@@ -152,7 +157,7 @@ TEST_F(WholeDeviceTest, TheMenuCommandsActOnNotes) {
     const Step steps[] = {
         {"Copy", 0, 5, kCopy, u"hello world", 0, 5, u"hello"},
         {"Paste", 11, 11, kPaste, u"hello worldhello", 16, 16, u"hello"},
-        {"Undo", 16, 16, kUndo, u"hello world", 11, 11, u"hello"},
+        {"Undo", -1, -1, kUndo, u"hello world", 11, 11, u"hello"},
         {"Cut", 5, 11, kCut, u"hello", 5, 5, u" world"},
         {"Delete", 0, 1, kDelete, u"ello", 0, 0, u" world"},
         {"Select All", 2, 2, kSelectAll, u"ello", 0, 4, u" world"},
@@ -160,7 +165,7 @@ TEST_F(WholeDeviceTest, TheMenuCommandsActOnNotes) {
     setNotesText(u"hello world");
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
-        setNotesText(text(), step.selectStart, step.selectEnd);
+        if (step.selectStart >= 0) selectInNotes(step.selectStart, step.selectEnd);
         play(chooseFromMenu(step.item));
         const auto state = notes();
         EXPECT_EQ(state.text, step.text);
@@ -201,16 +206,33 @@ TEST_F(WholeDeviceTest, AModePickedFromTheMenuIsSavedAndTheCurrentOneIsNot) {
     EXPECT_EQ(notes().selectionStart, notes().selectionEnd) << "Fast Moving is in force";
 }
 
+// A program that shows a popup menu of its own as soon as it starts, and keeps it open.
+int popupProgram(HINSTANCE instance, LPCWSTR) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = u"PopupTest";
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowExW(0, u"PopupTest", u"Popup", WS_VISIBLE, 0, 22, 240, 272, nullptr, nullptr, instance,
+                                 nullptr);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, u"Item");
+    TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 40, owner, nullptr);
+    DestroyMenu(menu);
+    DestroyWindow(owner);
+    return 0;
+}
+
 TEST_F(WholeDeviceTest, WhileAMenuIsVisibleTheDpadIsLeftAlone) {
     boot();
     setNotesText(u"one two");
-    play("d:Softkey2 u:Softkey2");
-    ASSERT_EQ(visibleWindows("MNU").size(), 1u) << "Notes' own menu is open";
+    ce::kernel::registerProgram(u"\\Windows\\popuptest.exe", &popupProgram);
+    ASSERT_NE(sim().launch(u"\\Windows\\popuptest.exe"), 0u);
+    ASSERT_EQ(visibleWindows("MNU").size(), 1u) << "another program's menu is open";
     device().clearTrace();
-    play("d:CapsLock d:Left u:Left d:Enter u:Enter");
+    play("d:CapsLock d:Left u:Left d:Enter u:Enter u:CapsLock");
     EXPECT_TRUE(deviceTrace("inject ").empty());
-    play("d:Back u:Back u:CapsLock");
-    EXPECT_TRUE(visibleWindows("MNU").empty());
+    EXPECT_EQ(visibleWindows("MNU").size(), 1u) << "no action menu";
     EXPECT_EQ(text(), u"one two");
 }
 

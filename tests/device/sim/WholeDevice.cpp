@@ -113,17 +113,23 @@ void WholeDeviceTest::sendRecord(const SettingsRecord& record) {
     sendToService(0, CMD_SET_SETTINGS, kSettingsPayloadSize, bytes.data());
 }
 
-void WholeDeviceTest::setNotesText(std::u16string_view text, long selectionStart, long selectionEnd) {
+HWND WholeDeviceTest::notesEditWindow() {
     const auto edit = sim().notesEdit();
-    ASSERT_TRUE(edit) << "Notes shows no edit";
-    auto hwnd = reinterpret_cast<HWND>(edit->value("handle", std::uintptr_t{0}));
+    EXPECT_TRUE(edit) << "Notes shows no edit";
+    return edit ? reinterpret_cast<HWND>(edit->value("handle", std::uintptr_t{0})) : nullptr;
+}
+
+void WholeDeviceTest::setNotesText(std::u16string_view text, long selectionStart, long selectionEnd) {
+    HWND edit = notesEditWindow();
     const std::u16string value(text);
+    asProgram([&] { SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str())); });
     const long end = static_cast<long>(value.size());
-    asProgram([&] {
-        SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()));
-        SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(selectionStart < 0 ? end : selectionStart),
-                     selectionEnd < 0 ? end : selectionEnd);
-    });
+    selectInNotes(selectionStart < 0 ? end : selectionStart, selectionEnd < 0 ? end : selectionEnd);
+}
+
+void WholeDeviceTest::selectInNotes(long start, long end) {
+    HWND edit = notesEditWindow();
+    asProgram([&] { SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(start), end); });
     device().runUntilIdle();
 }
 

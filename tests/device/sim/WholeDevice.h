@@ -52,6 +52,8 @@ protected:
     void sendRecord(const SettingsRecord& record);
     // Gives Notes this text with the caret at its end.
     void setNotesText(std::u16string_view text, long selectionStart = -1, long selectionEnd = -1);
+    // Selects in Notes as EM_SETSEL does, leaving its text (and what Undo would restore) alone.
+    void selectInNotes(long start, long end);
 
     // The device file's bytes, or nothing when it cannot be read.
     std::optional<std::string> deviceFile(const std::u16string& path);
@@ -66,6 +68,8 @@ protected:
     const std::filesystem::path& base() const { return base_; }
 
 private:
+    HWND notesEditWindow();
+
     std::filesystem::path base_;
     std::unique_ptr<SimDevice> sim_;
 };
