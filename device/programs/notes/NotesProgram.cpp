@@ -1,5 +1,7 @@
 #include "device/programs/notes/NotesProgram.h"
 
+#include "ui/shell/SoftkeyRouting.h"
+
 #include <ce/controls.h>
 #include <ce/menubar.h>
 #include <ce/menus.h>
@@ -116,6 +118,8 @@ int notesMain(HINSTANCE instance, LPCWSTR) {
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // The softkeys press the menu bar's buttons, as the shell's own loops have them do.
+        if (ce::shell::routeSoftkey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
