@@ -7,7 +7,8 @@
 
 namespace tapvane {
 
-// The value, at most `bufferLength` - 1 characters; empty when it is missing. The key is created when it
+// The value, which with its zero must fit `bufferLength` characters; empty when it is missing or longer,
+// since a cut name would name another file. The key is created when it
 // does not exist.
 std::u16string readLayoutFileName(std::size_t bufferLength);
 // Stores the value; false when the registry refused it.

@@ -4,6 +4,7 @@
 
 #include "core/Modules.h"
 #include "tests/shared/DeviceFiles.h"
+#include "tests/shared/RecordingSender.h"
 #include "ui/Exception.h"
 
 #include <ce/errors.h>
@@ -19,22 +20,8 @@ using test::Bytes;
 
 constexpr char16_t kPath[] = u"\\TapvaneLite.dat";
 
-struct SentCommand {
-    WPARAM wParam;
-    ULONG_PTR code;
-    Bytes payload;
-    friend bool operator==(const SentCommand&, const SentCommand&) = default;
-};
-
-class RecordingSender final : public CommandSender {
-public:
-    LRESULT sendCommand(WPARAM wParam, ULONG_PTR code, DWORD size, const void* data) override {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        sent.push_back({wParam, code, bytes == nullptr ? Bytes{} : Bytes(bytes, bytes + size)});
-        return 0;
-    }
-    std::vector<SentCommand> sent;
-};
+using test::RecordingSender;
+using test::SentCommand;
 
 std::vector<std::u16string> reports;
 int recordReport(HWND, LPCWSTR text, LPCWSTR caption, UINT style) {

@@ -5,21 +5,16 @@
 #include "ui/shell/DialogNavigation.h"
 #include "ui/shell/ShellClasses.h"
 #include "ui/shell/ShellGeometry.h"
+#include "ui/shell/WindowStates.h"
 
 #include <ce/errors.h>
 #include <ce/keyboard.h>
 
-#include <map>
-#include <mutex>
 
 namespace ce::shell {
 namespace {
 
-std::mutex mutex;
-std::map<HWND, std::shared_ptr<DialogState>>& dialogs() {
-    static std::map<HWND, std::shared_ptr<DialogState>> map;
-    return map;
-}
+WindowStates<DialogState> dialogs;
 
 // Messages whose answer is the dialog procedure's own return value rather than DWL_MSGRESULT.
 bool answersDirectly(UINT message) {
@@ -99,28 +94,18 @@ RECT controlRect(const DialogItemTemplate& item) {
 
 } // namespace
 
-std::shared_ptr<DialogState> dialogState(HWND dialog) {
-    std::lock_guard lock(mutex);
-    auto it = dialogs().find(dialog);
-    return it == dialogs().end() ? nullptr : it->second;
-}
+std::shared_ptr<DialogState> dialogState(HWND dialog) { return dialogs.find(dialog); }
 
 LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* state = create ? static_cast<std::shared_ptr<DialogState>*>(create->lpCreateParams) : nullptr;
-        if (state && *state) {
-            std::lock_guard lock(mutex);
-            dialogs()[hwnd] = *state;
-        }
+        dialogs.adopt(hwnd, lParam);
         return 0;
     }
     std::shared_ptr<DialogState> state = dialogState(hwnd);
     if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
     const INT_PTR handled = state->proc ? state->proc(hwnd, message, wParam, lParam) : 0;
     if (message == WM_DESTROY) {
-        std::lock_guard lock(mutex);
-        dialogs().erase(hwnd);
+        dialogs.erase(hwnd);
         return 0;
     }
     if (handled) return answersDirectly(message) ? handled : GetWindowLongPtrW(hwnd, DWL_MSGRESULT);

@@ -1,6 +1,6 @@
 #include "ui/shell/Menu.h"
 
-#include "ui/shell/Utf8.h"
+#include "ui/controls/Utf8.h"
 
 namespace ce::shell {
 
@@ -153,7 +153,7 @@ nlohmann::json MenuTable::describe(HMENU menu) {
         if (item.kind == MenuItemKind::Separator) {
             entry["separator"] = true;
         } else {
-            entry["text"] = toUtf8(item.text);
+            entry["text"] = ui::toUtf8(item.text);
             entry["id"] = item.id;
             entry["grayed"] = item.grayed;
             entry["checked"] = item.checked;

@@ -26,8 +26,6 @@ struct MenuItem {
     HMENU submenu = nullptr;
     DWORD data = 0;
 
-    // The MF_* state bits EnableMenuItem and CheckMenuItem answer.
-    UINT stateFlags() const { return (grayed ? MF_GRAYED : 0u) | (checked ? MF_CHECKED : 0u); }
     // A separator can never be highlighted or chosen.
     bool selectable() const { return kind != MenuItemKind::Separator; }
 };

@@ -9,6 +9,7 @@
 #include "ui/shell/ShellClasses.h"
 #include "ui/shell/ShellGeometry.h"
 #include "ui/shell/SoftkeyRouting.h"
+#include "ui/shell/WindowStates.h"
 
 #include <ce/errors.h>
 #include <ce/keyboard.h>
@@ -20,11 +21,8 @@
 namespace ce::shell {
 namespace {
 
-std::mutex mutex;
-std::map<HWND, std::shared_ptr<MenuBarState>>& bars() {
-    static std::map<HWND, std::shared_ptr<MenuBarState>> map;
-    return map;
-}
+WindowStates<MenuBarState> bars;
+std::mutex ownersMutex;
 std::map<HWND, HWND>& barsByOwner() {
     static std::map<HWND, HWND> map;
     return map;
@@ -82,20 +80,14 @@ LRESULT answerToolbarMessage(HWND hwnd, MenuBarState& state, UINT message, WPARA
 
 } // namespace
 
-std::shared_ptr<MenuBarState> menuBarState(HWND bar) {
-    std::lock_guard lock(mutex);
-    auto it = bars().find(bar);
-    return it == bars().end() ? nullptr : it->second;
-}
+std::shared_ptr<MenuBarState> menuBarState(HWND bar) { return bars.find(bar); }
 
 LRESULT menuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* state = create ? static_cast<std::shared_ptr<MenuBarState>*>(create->lpCreateParams) : nullptr;
-        if (state && *state) {
-            std::lock_guard lock(mutex);
-            bars()[hwnd] = *state;
-            barsByOwner()[(*state)->owner] = hwnd;
+        bars.adopt(hwnd, lParam);
+        if (auto state = bars.find(hwnd)) {
+            std::lock_guard lock(ownersMutex);
+            barsByOwner()[state->owner] = hwnd;
         }
         return 0;
     }
@@ -103,8 +95,8 @@ LRESULT menuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_DESTROY) {
         if (state->ownsMenu && state->menu) DestroyMenu(state->menu);
-        std::lock_guard lock(mutex);
-        bars().erase(hwnd);
+        bars.erase(hwnd);
+        std::lock_guard lock(ownersMutex);
         auto it = barsByOwner().find(state->owner);
         if (it != barsByOwner().end() && it->second == hwnd) barsByOwner().erase(it);
         return 0;
@@ -198,7 +190,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
 }
 
 HWND SHFindMenuBar(HWND owner) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(ownersMutex);
     auto it = barsByOwner().find(owner);
     return it == barsByOwner().end() ? nullptr : it->second;
 }

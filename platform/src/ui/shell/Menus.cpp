@@ -135,27 +135,30 @@ BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* inf
     return TRUE;
 }
 
-DWORD EnableMenuItem(HMENU menu, UINT item, UINT enable) {
+namespace {
+
+// EnableMenuItem and CheckMenuItem: set one state flag of an item and answer its previous value.
+DWORD setItemState(HMENU menu, UINT item, UINT flags, bool ce::shell::MenuItem::*field, UINT setBits, UINT stateBit) {
     auto& table = MenuTable::instance();
     auto l = table.lock();
-    auto ref = table.locate(menu, item, enable & MF_BYPOSITION);
+    auto ref = table.locate(menu, item, flags & MF_BYPOSITION);
     if (!ref) return NO_SUCH_ITEM;
     ce::shell::MenuItem& found = ref->item();
-    DWORD previous = found.grayed ? MF_GRAYED : MF_ENABLED;
-    found.grayed = (enable & (MF_GRAYED | MF_DISABLED)) != 0;
+    const DWORD previous = found.*field ? stateBit : 0;
+    found.*field = (flags & setBits) != 0;
+    // An item no longer checked is no longer one of a radio group's.
+    if (!found.checked) found.radio = false;
     return previous;
 }
 
+} // namespace
+
+DWORD EnableMenuItem(HMENU menu, UINT item, UINT enable) {
+    return setItemState(menu, item, enable, &ce::shell::MenuItem::grayed, MF_GRAYED | MF_DISABLED, MF_GRAYED);
+}
+
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
-    auto& table = MenuTable::instance();
-    auto l = table.lock();
-    auto ref = table.locate(menu, item, check & MF_BYPOSITION);
-    if (!ref) return NO_SUCH_ITEM;
-    ce::shell::MenuItem& found = ref->item();
-    DWORD previous = found.checked ? MF_CHECKED : MF_UNCHECKED;
-    found.checked = (check & MF_CHECKED) != 0;
-    if (!found.checked) found.radio = false;
-    return previous;
+    return setItemState(menu, item, check, &ce::shell::MenuItem::checked, MF_CHECKED, MF_CHECKED);
 }
 
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags) {

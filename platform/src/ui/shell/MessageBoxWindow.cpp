@@ -4,12 +4,12 @@
 #include "ui/shell/ModalLoop.h"
 #include "ui/shell/ShellClasses.h"
 #include "ui/shell/ShellGeometry.h"
+#include "ui/shell/WindowStates.h"
 
 #include <ce/errors.h>
 #include <ce/keyboard.h>
 #include <ce/msgbox.h>
 
-#include <map>
 #include <mutex>
 
 namespace ce::shell {
@@ -20,10 +20,7 @@ MessageBoxHook& hook() {
     static MessageBoxHook h;
     return h;
 }
-std::map<HWND, std::shared_ptr<MessageBoxInfo>>& boxes() {
-    static std::map<HWND, std::shared_ptr<MessageBoxInfo>> map;
-    return map;
-}
+WindowStates<MessageBoxInfo> boxes;
 
 // The answer a key gives, if any: softkeys press their buttons, Action the highlighted one, Back cancels
 // where the box can be cancelled; Up and Down only move the highlight.
@@ -47,17 +44,10 @@ void setMessageBoxHook(MessageBoxHook h) {
     hook() = std::move(h);
 }
 
-std::shared_ptr<MessageBoxInfo> messageBoxInfo(HWND box) {
-    std::lock_guard lock(mutex);
-    auto it = boxes().find(box);
-    return it == boxes().end() ? nullptr : it->second;
-}
+std::shared_ptr<MessageBoxInfo> messageBoxInfo(HWND box) { return boxes.find(box); }
 
 LRESULT messageBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        std::lock_guard lock(mutex);
-        boxes().erase(hwnd);
-    }
+    if (message == WM_DESTROY) boxes.erase(hwnd);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -81,10 +71,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
                                   nullptr, nullptr);
     if (!window) return 0;
     box->window = window;
-    {
-        std::lock_guard lock(mutex);
-        boxes()[window] = box;
-    }
+    boxes.put(window, box);
     const bool disableOwner = box->owner && IsWindowEnabled(box->owner);
     if (disableOwner) EnableWindow(box->owner, FALSE);
     ShowWindow(window, SW_SHOW);

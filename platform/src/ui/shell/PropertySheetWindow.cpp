@@ -7,21 +7,16 @@
 #include "ui/shell/ShellClasses.h"
 #include "ui/shell/ShellGeometry.h"
 #include "ui/shell/SoftkeyRouting.h"
+#include "ui/shell/WindowStates.h"
 
 #include <ce/errors.h>
 #include <ce/keyboard.h>
 
-#include <map>
-#include <mutex>
 
 namespace ce::shell {
 namespace {
 
-std::mutex mutex;
-std::map<HWND, std::shared_ptr<SheetState>>& sheets() {
-    static std::map<HWND, std::shared_ptr<SheetState>> map;
-    return map;
-}
+WindowStates<SheetState> sheets;
 
 LRESULT notifyPage(HWND sheet, const SheetPage& page, UINT code, LPARAM lParam = 0) {
     if (!page.window) return 0;
@@ -123,20 +118,11 @@ std::u16string askText(const PROPSHEETHEADERW& header, HWND sheet, UINT code) {
 
 } // namespace
 
-std::shared_ptr<SheetState> sheetState(HWND sheet) {
-    std::lock_guard lock(mutex);
-    auto it = sheets().find(sheet);
-    return it == sheets().end() ? nullptr : it->second;
-}
+std::shared_ptr<SheetState> sheetState(HWND sheet) { return sheets.find(sheet); }
 
 LRESULT propertySheetWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* state = create ? static_cast<std::shared_ptr<SheetState>*>(create->lpCreateParams) : nullptr;
-        if (state && *state) {
-            std::lock_guard lock(mutex);
-            sheets()[hwnd] = *state;
-        }
+        sheets.adopt(hwnd, lParam);
         return 0;
     }
     std::shared_ptr<SheetState> state = sheetState(hwnd);
@@ -161,11 +147,7 @@ LRESULT propertySheetWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         if (static_cast<int>(wParam) == PSBTN_OK) pressOk(hwnd, *state);
         if (static_cast<int>(wParam) == PSBTN_CANCEL) pressCancel(hwnd, *state);
         return 0;
-    case WM_DESTROY: {
-        std::lock_guard lock(mutex);
-        sheets().erase(hwnd);
-        return 0;
-    }
+    case WM_DESTROY: sheets.erase(hwnd); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }

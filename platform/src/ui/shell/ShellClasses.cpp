@@ -17,7 +17,7 @@
 #include "ui/shell/MessageBoxWindow.h"
 #include "ui/shell/PopupMenuTracking.h"
 #include "ui/shell/PropertySheetWindow.h"
-#include "ui/shell/Utf8.h"
+#include "ui/controls/Utf8.h"
 
 #include "core/Inspect.h"
 #include "kernel/Device.h"
@@ -65,7 +65,7 @@ void describeMenuBar(HWND hwnd, nlohmann::json& out) {
     out["owner"] = handleValue(state->owner);
     nlohmann::json buttons = nlohmann::json::array();
     for (const MenuBarButton& b : state->model.buttons)
-        buttons.push_back({{"text", toUtf8(b.text)}, {"id", b.idCommand}, {"enabled", b.enabled()},
+        buttons.push_back({{"text", ui::toUtf8(b.text)}, {"id", b.idCommand}, {"enabled", b.enabled()},
                            {"popup", b.submenu >= 0}});
     out["buttons"] = std::move(buttons);
 }
@@ -75,26 +75,26 @@ void describePropertySheet(HWND hwnd, nlohmann::json& out) {
     if (!state) return;
     nlohmann::json tabs = nlohmann::json::array(), created = nlohmann::json::array();
     for (const SheetPage& page : state->pages) {
-        tabs.push_back(toUtf8(page.title));
+        tabs.push_back(ui::toUtf8(page.title));
         created.push_back(page.window != nullptr);
     }
     out["tabs"] = std::move(tabs);
     out["created"] = std::move(created);
     out["current"] = state->current;
-    out["title"] = toUtf8(state->title);
-    out["link"] = toUtf8(state->link);
+    out["title"] = ui::toUtf8(state->title);
+    out["link"] = ui::toUtf8(state->link);
     out["version"] = state->version;
 }
 
 void describeMessageBox(HWND hwnd, nlohmann::json& out) {
     auto box = messageBoxInfo(hwnd);
     if (!box) return;
-    out["text"] = toUtf8(box->text);
-    out["caption"] = toUtf8(box->caption);
+    out["text"] = ui::toUtf8(box->text);
+    out["caption"] = ui::toUtf8(box->caption);
     out["type"] = box->type;
     out["icon"] = std::string(messageBoxIconName(box->layout.icon));
     nlohmann::json buttons = nlohmann::json::array();
-    for (int id : box->layout.buttons) buttons.push_back({{"id", id}, {"text", toUtf8(messageBoxButtonText(id))}});
+    for (int id : box->layout.buttons) buttons.push_back({{"id", id}, {"text", ui::toUtf8(messageBoxButtonText(id))}});
     out["buttons"] = std::move(buttons);
     out["highlight"] = box->highlight;
 }

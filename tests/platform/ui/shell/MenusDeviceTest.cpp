@@ -92,6 +92,51 @@ TEST_F(ShellDeviceTest, TrackPopupMenuExShowsAnMnuWindowUntilChosenOrDismissed) 
     }
 }
 
+constexpr UINT SHOW_MENU = WM_USER + 36;
+
+// As the service shows its action menu over another program: the menu is tracked inside the window
+// procedure of a window on one thread while the focus is on a window of another.
+TEST_F(ShellDeviceTest, MenuOverAnotherThreadsWindowTakesTheKeysAndGivesThemBack) {
+    HWND editor = nullptr, service = nullptr;
+    spawn([&editor] {
+        editor = TestWindows::create(
+            [](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+                if (message == WM_KEYDOWN) recorder.add("editor key " + hex(wParam));
+                return std::nullopt;
+            },
+            u"Notes", WS_VISIBLE);
+        SetForegroundWindow(editor);
+        SetFocus(editor);
+        ce::kernel::test::runMessageLoop();
+    });
+    spawn([&service] {
+        service = TestWindows::create([](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message != SHOW_MENU) return std::nullopt;
+            HMENU popup = CreatePopupMenu();
+            AppendMenuW(popup, MF_STRING, 40004, u"Copy");
+            AppendMenuW(popup, MF_STRING, 40005, u"Paste");
+            recorder.add("returned " + std::to_string(TrackPopupMenuEx(popup, 0x114, 120, 160, hwnd, nullptr)));
+            DestroyMenu(popup);
+            return 0;
+        });
+        ce::kernel::test::runMessageLoop();
+    });
+    device->runUntilIdle();
+    ASSERT_TRUE(editor && service);
+    PostMessageW(service, SHOW_MENU, 0, 0);
+    device->runUntilIdle();
+    ASSERT_TRUE(menuShown());
+    EXPECT_EQ(focusedClass(), "MNU");
+    pressAll({VK_DOWN, VK_RETURN});
+    EXPECT_FALSE(menuShown());
+    EXPECT_EQ(focusedClass(), "TestWindow") << "the keyboard goes back to the editor";
+    press('A');
+    EXPECT_TRUE(sameSequence({"returned 40004", "editor key 0x41"}, recorder.events()));
+    PostMessageW(editor, WM_QUIT, 0, 0);
+    PostMessageW(service, WM_QUIT, 0, 0);
+    device->runUntilIdle();
+}
+
 HWND bar = nullptr;
 WORD barId = MENUBAR_MAIN;
 
