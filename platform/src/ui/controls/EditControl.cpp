@@ -85,9 +85,13 @@ void showCaret(HWND hwnd, Edit& e) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+bool isPassword(HWND hwnd) { return hasStyle(hwnd, ES_PASSWORD); }
+
 void syncTitle(HWND hwnd, const Edit& e) {
-    // The window's stored text follows the field, so another thread's GetWindowTextW reads it too.
-    DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e.buffer.text().c_str()));
+    // The window's stored text follows the field, so another thread's GetWindowTextW reads it too; a
+    // password is stored masked, so only the field's own thread can read it.
+    std::u16string stored = isPassword(hwnd) ? std::u16string(e.buffer.text().size(), u'*') : e.buffer.text();
+    DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(stored.c_str()));
 }
 
 // Notifies the parent of the outcome of a change the user or a program made.
@@ -113,8 +117,9 @@ void change(HWND hwnd, Edit& e, EditResult (*edit)(EditBuffer&, WCHAR), WCHAR c)
     afterChange(hwnd, e, edit(e.buffer, c), limitHit && !(e.buffer.rules().number && (c < u'0' || c > u'9')));
 }
 
+LRESULT editMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam);
+
 LRESULT onChar(HWND hwnd, Edit& e, WCHAR c) {
-    DeviceClipboard clipboard(hwnd);
     applyStyles(hwnd, e);
     switch (c) {
     case VK_BACK: afterChange(hwnd, e, e.buffer.backspace(), false); return 0;
@@ -122,9 +127,9 @@ LRESULT onChar(HWND hwnd, Edit& e, WCHAR c) {
         if (e.buffer.rules().multiLine) change(hwnd, e, [](EditBuffer& b, WCHAR) { return b.newLine(); }, c);
         return 0;
     case kCtrlA: e.buffer.selectAll(); showCaret(hwnd, e); return 0;
-    case kCtrlC: e.buffer.copy(clipboard); return 0;
-    case kCtrlV: afterChange(hwnd, e, e.buffer.paste(clipboard), true); return 0;
-    case kCtrlX: afterChange(hwnd, e, e.buffer.cut(clipboard), false); return 0;
+    case kCtrlC: return editMessage(hwnd, e, WM_COPY, 0, 0);
+    case kCtrlV: return editMessage(hwnd, e, WM_PASTE, 0, 0);
+    case kCtrlX: return editMessage(hwnd, e, WM_CUT, 0, 0);
     case kCtrlZ: afterChange(hwnd, e, e.buffer.undo(), false); return 0;
     default: break;
     }
@@ -234,8 +239,13 @@ LRESULT editMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lPar
     case EM_GETLINE: return getLine(e, wParam, lParam);
     case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(e.firstLine);
     case EM_SCROLLCARET: showCaret(hwnd, e); return TRUE;
-    case WM_COPY: e.buffer.copy(clipboard); return 0;
-    case WM_CUT: afterChange(hwnd, e, e.buffer.cut(clipboard), false); return 0;
+    // A password never reaches the clipboard.
+    case WM_COPY:
+        if (!isPassword(hwnd)) e.buffer.copy(clipboard);
+        return 0;
+    case WM_CUT:
+        if (!isPassword(hwnd)) afterChange(hwnd, e, e.buffer.cut(clipboard), false);
+        return 0;
     case WM_PASTE: afterChange(hwnd, e, e.buffer.paste(clipboard), true); return 0;
     case WM_CLEAR: afterChange(hwnd, e, e.buffer.deleteForward(), false); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -247,6 +257,7 @@ LRESULT windowMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lP
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         e.buffer.setText(textOf(cs ? cs->lpszName : nullptr));
+        syncTitle(hwnd, e);
         return 0;
     }
     case WM_GETDLGCODE: return dialogCode(hwnd);

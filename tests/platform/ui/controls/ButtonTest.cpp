@@ -8,7 +8,7 @@ namespace {
 
 using ButtonTest = ControlTest;
 
-const std::vector<std::string> kAutoCheckBoxClickedTwice = {"WM_COMMAND 1004 0", "WM_COMMAND 1004 0"};
+const std::vector<std::string> kAutoCheckBoxClickedTwice = {"WM_COMMAND 1004 BN_CLICKED", "WM_COMMAND 1004 BN_CLICKED"};
 
 TEST_F(ButtonTest, AutoCheckBoxTicksAndReportsEachClick) {
     HWND box = create(WC_BUTTON, BS_AUTOCHECKBOX | WS_TABSTOP, 1004);

@@ -9,16 +9,28 @@
 namespace ce::ui::test {
 namespace {
 
-std::string commandName(WORD code) {
-    static const std::map<WORD, const char*> kNames{
-        {CBN_SELCHANGE, "CBN_SELCHANGE"},   {CBN_SETFOCUS, "CBN_SETFOCUS"},     {CBN_KILLFOCUS, "CBN_KILLFOCUS"},
-        {CBN_EDITCHANGE, "CBN_EDITCHANGE"}, {CBN_EDITUPDATE, "CBN_EDITUPDATE"}, {CBN_DROPDOWN, "CBN_DROPDOWN"},
-        {CBN_CLOSEUP, "CBN_CLOSEUP"},       {CBN_SELENDOK, "CBN_SELENDOK"},     {CBN_SELENDCANCEL, "CBN_SELENDCANCEL"},
-        {EN_SETFOCUS, "EN_SETFOCUS"},       {EN_KILLFOCUS, "EN_KILLFOCUS"},     {EN_CHANGE, "EN_CHANGE"},
-        {EN_UPDATE, "EN_UPDATE"},           {EN_MAXTEXT, "EN_MAXTEXT"},
+// Notification codes overlap between classes, so the sender's class picks the names.
+std::string commandName(HWND sender, WORD code) {
+    using Names = std::map<WORD, const char*>;
+    static const std::map<std::u16string, Names> kNames{
+        {u"COMBOBOX",
+         {{CBN_SELCHANGE, "CBN_SELCHANGE"}, {CBN_SETFOCUS, "CBN_SETFOCUS"}, {CBN_KILLFOCUS, "CBN_KILLFOCUS"},
+          {CBN_EDITCHANGE, "CBN_EDITCHANGE"}, {CBN_EDITUPDATE, "CBN_EDITUPDATE"}, {CBN_DROPDOWN, "CBN_DROPDOWN"},
+          {CBN_CLOSEUP, "CBN_CLOSEUP"}, {CBN_SELENDOK, "CBN_SELENDOK"}, {CBN_SELENDCANCEL, "CBN_SELENDCANCEL"}}},
+        {u"EDIT",
+         {{EN_SETFOCUS, "EN_SETFOCUS"}, {EN_KILLFOCUS, "EN_KILLFOCUS"}, {EN_CHANGE, "EN_CHANGE"},
+          {EN_UPDATE, "EN_UPDATE"}, {EN_MAXTEXT, "EN_MAXTEXT"}}},
+        {u"LISTBOX",
+         {{LBN_SELCHANGE, "LBN_SELCHANGE"}, {LBN_DBLCLK, "LBN_DBLCLK"}, {LBN_SETFOCUS, "LBN_SETFOCUS"},
+          {LBN_KILLFOCUS, "LBN_KILLFOCUS"}}},
+        {u"BUTTON", {{BN_CLICKED, "BN_CLICKED"}, {BN_SETFOCUS, "BN_SETFOCUS"}, {BN_KILLFOCUS, "BN_KILLFOCUS"}}},
     };
-    auto it = kNames.find(code);
-    return it == kNames.end() ? std::to_string(code) : it->second;
+    WCHAR cls[32] = {};
+    GetClassNameW(sender, cls, 32);
+    auto names = kNames.find(cls);
+    if (names != kNames.end())
+        if (auto it = names->second.find(code); it != names->second.end()) return it->second;
+    return std::to_string(code);
 }
 
 std::string notifyLine(const NMHDR* h) {
@@ -82,7 +94,7 @@ void ControlTest::SetUp() {
         [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
             switch (message) {
             case WM_COMMAND:
-                recorder.add("WM_COMMAND " + std::to_string(LOWORD(wParam)) + ' ' + commandName(HIWORD(wParam)));
+                recorder.add("WM_COMMAND " + std::to_string(LOWORD(wParam)) + ' ' + commandName(reinterpret_cast<HWND>(lParam), HIWORD(wParam)));
                 return 0;
             case WM_NOTIFY: {
                 auto* h = reinterpret_cast<NMHDR*>(lParam);
