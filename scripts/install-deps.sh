@@ -5,7 +5,10 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev libboost-dev nlohmann-json3-dev)
 if [[ "${1:-}" == "--browser" ]]; then
-  packages+=(chromium nodejs npm)
+  packages+=(chromium)
+  # A machine may carry its own Node.js with npm; Debian's packages are only the fallback.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

@@ -17,8 +17,8 @@ struct KeyLayout {
     std::array<std::uint8_t, kVirtualKeys> fakeCode{};
     std::array<std::array<KeyCode, kVirtualKeys>, kKeySets> shiftCode{};
     std::array<std::array<KeyCode, kVirtualKeys>, kKeySets> optionCode{};
-    std::array<std::array<std::u16string, kVirtualKeys>, kKeySets> comment{};
-    std::array<std::array<std::u16string, kVirtualKeys>, kKeySets> string{};
+    std::array<std::array<std::u16string, kVirtualKeys>, kKeySets> comment; // no "{}": clang 14 crashes on it
+    std::array<std::array<std::u16string, kVirtualKeys>, kKeySets> string;
 
     bool defined(int set, int vk) const { return keyType[set][vk] != 0; }
     // Every byte 0, every text empty: no key is defined.

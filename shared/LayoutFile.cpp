@@ -1,11 +1,7 @@
 #include "shared/LayoutFile.h"
 
 #include "shared/FileFormats.h"
-#include "shared/LayoutName.h"
-#include "shared/TextCase.h"
 #include "ui/Exception.h"
-
-#include <ce/errors.h>
 
 #include <memory>
 
@@ -70,49 +66,6 @@ void readLayout(KeyLayout& model, StreamReader& stream) {
         }
     }
     model = std::move(*read);
-}
-
-std::u16string layoutPath(std::u16string_view name) {
-    std::u16string path = layoutFolder(CreateFolder::Yes);
-    if (path.empty()) throw vela::IOException(GetLastError(), kLayoutSource, __LINE__);
-    path += u'\\';
-    path += name;
-    return path;
-}
-
-void saveLayout(const KeyLayout& model, std::u16string_view name) {
-    if (name.empty()) return;
-    OutFileStream file(layoutPath(name));
-    StreamWriter stream(&file);
-    writeLayout(model, stream);
-    stream.close(true);
-}
-
-std::u16string RegistryLayoutNameStore::loadLayoutName() { return readLayoutFileName(kPathBufferLength); }
-
-void RegistryLayoutNameStore::storeLayoutName(std::u16string_view name) { storeLayoutFileName(name); }
-
-void CurrentLayout::start() { selectLayout(names_.loadLayoutName()); }
-
-void CurrentLayout::selectLayout(std::u16string_view name) {
-    if (equalsIgnoringCase(name, name_)) return;
-    name_ = name;
-    try {
-        names_.storeLayoutName(name_);
-        const std::u16string path = layoutPath(name_);
-        InFileStream file(path);
-        StreamReader stream(&file);
-        readLayout(model_, stream);
-        stream.close();
-        sendLoadLayout(service_, path);
-    } catch (const vela::Exception&) {
-        // A layout that cannot be loaded is ignored without a message.
-    }
-}
-
-void sendLoadLayout(CommandSender& service, std::u16string_view path) {
-    const std::u16string payload(path); // c_str() supplies the terminating zero
-    service.sendCommand(0, CMD_LOAD_LAYOUT, loadLayoutPayloadSize(payload.size()), payload.c_str());
 }
 
 } // namespace tapvane

@@ -1,7 +1,6 @@
-// Layout files in the configuration program: writing, reading, where they live and which one is current.
+// Layout files in the configuration program: the writer and the reader on the stream library.
 #pragma once
 
-#include "shared/Commands.h"
 #include "shared/KeyLayout.h"
 #include "shared/Streams.h"
 
@@ -17,49 +16,4 @@ inline constexpr std::u16string_view kInvalidLayoutMessage = u"Invalid Keys Layo
 void writeLayout(const KeyLayout& model, StreamWriter& stream);
 // Reads a whole layout; on any error the model is left as it was and the vela::IOException passes on.
 void readLayout(KeyLayout& model, StreamReader& stream);
-// The full path of a layout file in the layout folder, which is created when missing.
-std::u16string layoutPath(std::u16string_view name);
-// Writes the model to the named layout file; an empty name saves nothing. Errors pass on.
-void saveLayout(const KeyLayout& model, std::u16string_view name);
-
-// Where the name of the current layout is kept; the registry in the program, a recorder in tests.
-class LayoutNameStore {
-public:
-    virtual ~LayoutNameStore() = default;
-    virtual std::u16string loadLayoutName() = 0;
-    // Failures are silent, as every registry failure of the configuration program.
-    virtual void storeLayoutName(std::u16string_view name) = 0;
-};
-
-// The registry value "LayoutFileName".
-class RegistryLayoutNameStore final : public LayoutNameStore {
-public:
-    std::u16string loadLayoutName() override;
-    void storeLayoutName(std::u16string_view name) override;
-};
-
-// The configuration program's current layout: its name and the main window's model.
-class CurrentLayout {
-public:
-    CurrentLayout(KeyLayout& model, LayoutNameStore& names, CommandSender& service)
-        : model_(model), names_(names), service_(service) {}
-
-    // At start: selects the layout the store names; an empty name loads nothing.
-    void start();
-    // Makes the named file current, loads it into the model and tells the service. Errors are swallowed;
-    // the service hears only of a layout that was read, and the name stays current.
-    void selectLayout(std::u16string_view name);
-
-    const std::u16string& name() const { return name_; }
-
-private:
-    KeyLayout& model_;
-    LayoutNameStore& names_;
-    CommandSender& service_;
-    std::u16string name_;
-};
-
-// Sends CMD_LOAD_LAYOUT with the path and its terminating zero.
-void sendLoadLayout(CommandSender& service, std::u16string_view path);
-
 } // namespace tapvane

@@ -67,4 +67,12 @@ std::u16string layoutFolder(CreateFolder create) {
     return folder;
 }
 
+std::u16string serviceLayoutPath() {
+    std::u16string path = layoutFolder(CreateFolder::No);
+    path += u'\\';
+    const std::size_t room = path.size() < kPathBufferLength ? kPathBufferLength - path.size() : 0;
+    path += readLayoutFileName(room);
+    return path;
+}
+
 } // namespace tapvane

@@ -7,7 +7,8 @@
 
 namespace tapvane {
 
-// The value, at most `bufferLength` - 1 characters; empty when it is missing. The key is created when it
+// The value, which with its zero must fit `bufferLength` characters; empty when it is missing or longer,
+// since a cut name would name another file. The key is created when it
 // does not exist.
 std::u16string readLayoutFileName(std::size_t bufferLength);
 // Stores the value; false when the registry refused it.
@@ -16,5 +17,9 @@ bool storeLayoutFileName(std::u16string_view name);
 // `create` is set; empty when the device has no documents folder.
 enum class CreateFolder { No, Yes };
 std::u16string layoutFolder(CreateFolder create);
+
+// The path the service loads at start: the documents folder, "\Tapvane Lite\" and the registry value
+// "LayoutFileName", within 260 characters. Without a value it names the folder, which loads nothing.
+std::u16string serviceLayoutPath();
 
 } // namespace tapvane

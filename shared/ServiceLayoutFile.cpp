@@ -1,7 +1,6 @@
 #include "shared/ServiceLayoutFile.h"
 
 #include "shared/FileFormats.h"
-#include "shared/LayoutName.h"
 #include "shared/ServiceFile.h"
 
 #include <algorithm>
@@ -71,14 +70,6 @@ bool loadLayoutFile(ServiceKeyLayout& layout, std::u16string_view path) {
     }
     layout = std::move(*loaded);
     return true;
-}
-
-std::u16string serviceLayoutPath() {
-    std::u16string path = layoutFolder(CreateFolder::No);
-    path += u'\\';
-    const std::size_t room = path.size() < kPathBufferLength ? kPathBufferLength - path.size() : 0;
-    path += readLayoutFileName(room);
-    return path;
 }
 
 } // namespace tapvane

@@ -13,8 +13,4 @@ namespace tapvane {
 // its end. Cycle strings longer than 255 characters keep their first 255. Answers whether it loaded.
 bool loadLayoutFile(ServiceKeyLayout& layout, std::u16string_view path);
 
-// The path the service loads at start: the documents folder, "\Tapvane Lite\" and the registry value
-// "LayoutFileName", within 260 characters. Without a value it names the folder, which loads nothing.
-std::u16string serviceLayoutPath();
-
 } // namespace tapvane

@@ -35,7 +35,6 @@ struct LayoutImage {
         KeyCode optionCode;
         FileText comment;
         FileText string;
-        friend bool operator==(const Entry&, const Entry&) = default;
     };
     std::uint16_t version = 1;
     std::uint8_t shiftKey = 0;
@@ -44,7 +43,7 @@ struct LayoutImage {
     std::array<std::uint8_t, kVirtualKeys> fakeFlag{};
     std::array<std::uint8_t, kVirtualKeys> fakeCode{};
     // Meaningful only where keyType is not 0: other entries are not in the file.
-    std::array<std::array<Entry, kVirtualKeys>, kKeySets> entries{};
+    std::array<std::array<Entry, kVirtualKeys>, kKeySets> entries; // no "{}": clang 14 crashes on it
 };
 
 struct SettingsImage {

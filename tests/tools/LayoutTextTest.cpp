@@ -1,6 +1,7 @@
 #include "device/tools/FileImage.h"
 #include "device/tools/TextForms.h"
 #include "device/tools/TextSyntax.h"
+#include "tests/tools/TextErrorCases.h"
 #include "shared/FileFormats.h"
 
 #include <gtest/gtest.h>
@@ -87,12 +88,7 @@ fake 0x45 code=0x46
 }
 
 TEST(LayoutText, ErrorsNameLineAndColumn) {
-    const struct {
-        const char* text;
-        int line;
-        int column;
-        const char* fault;
-    } cases[] = {
+    const TextErrorCase cases[] = {
         {"version 1\nversion 2", 2, 1, "'version' given twice (first on line 1)"},
         {"key normal 0x100 type=char", 1, 12, "out of range 0..255"},
         {"key upper 0x41 type=char", 1, 5, "unknown key set 'upper'"},
@@ -115,16 +111,7 @@ TEST(LayoutText, ErrorsNameLineAndColumn) {
         {"reserved 1 2", 1, 12, "unexpected token"},
         {"key normal 0x41 type=char\n\n  @", 3, 3, "unexpected character '@'"},
     };
-    for (const auto& c : cases) {
-        try {
-            parseLayoutText(c.text);
-            ADD_FAILURE() << "no error for: " << c.text;
-        } catch (const TextError& e) {
-            EXPECT_EQ(e.line(), c.line) << c.text << " -> " << e.what();
-            EXPECT_EQ(e.column(), c.column) << c.text << " -> " << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << c.text << " -> " << e.what();
-        }
-    }
+    expectTextErrors(cases, [](const char* text) { parseLayoutText(text); });
 }
 
 TEST(LayoutImage, DamagedFilesNameOffsetAndField) {

@@ -1,6 +1,7 @@
 #include "device/tools/FileImage.h"
 #include "device/tools/TextForms.h"
 #include "device/tools/TextSyntax.h"
+#include "tests/tools/TextErrorCases.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +71,7 @@ TEST(SettingsText, OmittedFieldsTakeTheDefaults) {
 }
 
 TEST(SettingsText, ErrorsNameLineAndColumn) {
-    const struct {
-        const char* text;
-        int line;
-        int column;
-        const char* fault;
-    } cases[] = {
+    const TextErrorCase cases[] = {
         {"enabeld 1", 1, 1, "unknown settings field 'enabeld'"},
         {"enabled 1\nenabled 0", 2, 1, "'enabled' given twice (first on line 1)"},
         {"holdTimeout 70000", 1, 13, "holdTimeout 70000 is out of range 0..65535"},
@@ -86,16 +82,7 @@ TEST(SettingsText, ErrorsNameLineAndColumn) {
         {"exceptions\napp 12", 2, 5, "expected the application's name"},
         {"reserved26 1 2 3", 1, 17, "a reserved byte (14 in all)"},
     };
-    for (const auto& c : cases) {
-        try {
-            parseSettingsText(c.text);
-            ADD_FAILURE() << "no error for: " << c.text;
-        } catch (const TextError& e) {
-            EXPECT_EQ(e.line(), c.line) << c.text << " -> " << e.what();
-            EXPECT_EQ(e.column(), c.column) << c.text << " -> " << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << c.text << " -> " << e.what();
-        }
-    }
+    expectTextErrors(cases, [](const char* text) { parseSettingsText(text); });
 }
 
 TEST(SettingsImage, DamagedFilesNameOffsetAndField) {

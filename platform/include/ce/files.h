@@ -53,8 +53,12 @@ struct WIN32_FIND_DATAW {
 };
 using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 
+// An open conflicts with the opens already on the file, by their access and share modes, with
+// ERROR_SHARING_VIOLATION; an open with neither read nor write access conflicts with none. OPEN_ALWAYS
+// and CREATE_ALWAYS leave ERROR_ALREADY_EXISTS as the last error when the file was there already.
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+// Reading at or past the end of the file succeeds with fewer bytes (or none) read.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod);
@@ -65,11 +69,14 @@ BOOL CloseHandle(HANDLE object);
 
 BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectoryW(LPCWSTR pathName);
+// A file that is open, by any handle, can be neither deleted nor moved (ERROR_SHARING_VIOLATION).
 BOOL DeleteFileW(LPCWSTR fileName);
 BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);
 BOOL MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName);
 DWORD GetFileAttributesW(LPCWSTR fileName);
 
+// The last component of fileName may hold the wildcards '*' and '?'. A search lists the folder as it was
+// when the search began, its names in alphabetical order without regard to case, never "." or "..".
 HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData);
 BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW findData);
 BOOL FindClose(HANDLE find);

@@ -130,6 +130,10 @@ BOOL IsWindowEnabled(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL UpdateWindow(HWND hwnd);
+// A host procedure address does not fit in 32 bits: GWL_WNDPROC reads as a small token that names the
+// procedure, which SetWindowLongW and CallWindowProcW take back. SetWindowLongW refuses any other value
+// for GWL_WNDPROC (ERROR_INVALID_PARAMETER, procedure unchanged); a new procedure is installed with
+// SetWindowLongPtrW.
 LONG GetWindowLongW(HWND hwnd, int index);
 LONG SetWindowLongW(HWND hwnd, int index, LONG value);
 // Pointer-sized forms of the same slots; a 64-bit host needs them for procedures and pointers.

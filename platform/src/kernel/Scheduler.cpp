@@ -69,8 +69,10 @@ bool Scheduler::yield(std::unique_lock<std::mutex>& lk, Thread& self) {
 }
 
 void Scheduler::acquire(std::unique_lock<std::mutex>& lk, Thread& self) {
-    self.state = ThreadState::Ready;
-    dispatch();
+    if (current_ != &self) {
+        self.state = ThreadState::Ready;
+        dispatch();
+    }
     self.cpu.wait(lk, [&] { return current_ == &self; });
 }
 

@@ -64,6 +64,8 @@ std::shared_ptr<Thread> startThread(const std::shared_ptr<Process>& process, std
     process->threads.push_back(t);
     state().scheduler.add(t);
     t->host = std::thread(threadMain, t, std::move(body));
+    // The new thread is ready now, not when its host thread gets going: a run must not depend on that.
+    state().scheduler.dispatch();
     return t;
 }
 
@@ -94,7 +96,8 @@ void finishThread(Thread& thread, DWORD exitCode) {
     auto& process = *thread.process;
     // A process ends with its main thread, as when a program's entry point returns.
     if (!process.threads.empty() && process.threads.front().get() == &thread) terminateProcess(process, exitCode);
-    s.scheduler.release(thread);
+    // The thread counts as ended before the CPU moves on, so that its waiters see it.
+    thread.state = ThreadState::Exited;
     bool last = std::all_of(process.threads.begin(), process.threads.end(),
                             [](const auto& t) { return t->state == ThreadState::Exited; });
     if (last && !process.exited) {
@@ -102,6 +105,7 @@ void finishThread(Thread& thread, DWORD exitCode) {
         if (process.exitCode == STILL_ACTIVE) process.exitCode = exitCode;
         unregisterProcessClasses(process);
     }
+    s.scheduler.release(thread);
 }
 
 void terminateProcess(Process& process, DWORD exitCode) {

@@ -62,7 +62,8 @@ std::optional<LONG_PTR> writeSlot(HWND hwnd, int index, LONG_PTR value, bool poi
     LONG_PTR old = 0;
     switch (index) {
     case GWL_WNDPROC: {
-        WNDPROC proc = procFromValue(value);
+        // A 32-bit value can only be a token: a host address cut to 32 bits would name no procedure.
+        WNDPROC proc = pointerSized || isProcToken(value) ? procFromValue(value) : nullptr;
         if (proc == nullptr) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return std::nullopt;

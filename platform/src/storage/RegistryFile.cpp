@@ -246,8 +246,9 @@ std::string registryFromText(std::string_view text, RegistryRoots& roots) {
     json in;
     try {
         in = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // The library's message starts with its own tag in brackets; the rest says where and what.
+    } catch (const json::exception& e) {
+        // Syntax errors and numbers too large to hold both end up here. The library's message starts
+        // with its own tag in brackets; the rest says where and what.
         std::string what = e.what();
         auto tagEnd = what.find("] ");
         return "not valid JSON: " + (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2));

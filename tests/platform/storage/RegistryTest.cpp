@@ -208,6 +208,7 @@ TEST_F(Registry, ADamagedRegistryFileRefusesTheMountWithTheFault) {
     const DamagedFile cases[] = {
         {"not JSON", "{\"format\": ", "not valid JSON: parse error at line 1, column 12"},
         {"truncated bytes", std::string("\xEF\xBB", 2), "not valid JSON"},
+        {"number beyond a double", head + R"("x": 1E999})", "not valid JSON: number overflow parsing '1E999'"},
         {"not an object", "[1, 2]", "file: must hold one JSON object"},
         {"other format", R"({"format": "ini", "version": 1})", "file: field \"format\" must be \"tapvane-registry\""},
         {"other version", R"({"format": "tapvane-registry", "version": 2})", "file: field \"version\" must be 1"},

@@ -1,0 +1,93 @@
+// Saving and loading a full layout (all 512 key entries defined, 255-character comments and strings) with
+// the configuration program's writer and reader and with the service's reader.
+#include "shared/LayoutFile.h"
+#include "shared/ServiceLayoutFile.h"
+#include "storage/Storage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace tapvane {
+namespace {
+
+constexpr char16_t kPath[] = u"\\full.lay";
+// The fixed part, then per entry two codes and two texts of 255 characters.
+constexpr std::int64_t kFileBytes = 1050 + 512 * (8 + 2 * (5 + 2 * 255));
+
+// One device root for the whole run, removed at exit.
+void mountOnce() {
+    static const bool mounted = [] {
+        static std::string root = (std::filesystem::temp_directory_path() / "tapvane-bench-XXXXXX").string();
+        if (mkdtemp(root.data()) == nullptr || ce::storage::mount(root)) std::abort();
+        std::atexit([] {
+            ce::storage::unmount();
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        });
+        return true;
+    }();
+    (void)mounted;
+}
+
+const KeyLayout& fullLayout() {
+    static const auto model = [] {
+        auto m = std::make_unique<KeyLayout>();
+        for (int set = 0; set < kKeySets; ++set) {
+            for (int vk = 0; vk < kVirtualKeys; ++vk) {
+                m->keyType[set][vk] = 2;
+                m->shiftCode[set][vk] = {2, static_cast<std::uint16_t>(u'A' + vk % 26)};
+                m->optionCode[set][vk] = {2, static_cast<std::uint16_t>(u'0' + vk % 10)};
+                m->comment[set][vk] = std::u16string(255, static_cast<char16_t>(u'a' + vk % 26));
+                m->string[set][vk] = std::u16string(255, static_cast<char16_t>(0x00E0 + vk % 32));
+            }
+        }
+        return m;
+    }();
+    return *model;
+}
+
+void save() {
+    OutFileStream file(kPath);
+    StreamWriter stream(&file);
+    writeLayout(fullLayout(), stream);
+    stream.close(true);
+}
+
+void BM_SaveLayout(benchmark::State& state) {
+    mountOnce();
+    for (auto _ : state) save();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileBytes);
+}
+BENCHMARK(BM_SaveLayout)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLayoutInConfiguration(benchmark::State& state) {
+    mountOnce();
+    save();
+    auto model = std::make_unique<KeyLayout>();
+    for (auto _ : state) {
+        InFileStream file(kPath);
+        StreamReader stream(&file);
+        readLayout(*model, stream);
+        benchmark::DoNotOptimize(model->string[1][255].size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileBytes);
+}
+BENCHMARK(BM_ReadLayoutInConfiguration)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLayoutInService(benchmark::State& state) {
+    mountOnce();
+    save();
+    auto layout = std::make_unique<ServiceKeyLayout>();
+    for (auto _ : state) {
+        if (!loadLayoutFile(*layout, kPath)) state.SkipWithError("the layout did not load");
+        benchmark::DoNotOptimize(layout->stringLength[1][255]);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileBytes);
+}
+BENCHMARK(BM_LoadLayoutInService)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace tapvane

@@ -1,0 +1,9 @@
+// The text form of `tapvane settings build`.
+#include "fuzz/device/TextRoundTrip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tapvane::tools;
+    tapvane::fuzz::checkTextRoundTrip(data, size, parseSettingsText, settingsImageBytes, parseSettingsImage,
+                                      settingsText);
+    return 0;
+}

@@ -1,0 +1,196 @@
+// The softkey menu bar window: its buttons, the toolbar messages that read and change them, and the
+// softkeys that press them.
+#include "ui/shell/MenuBarWindow.h"
+
+#include "ui/shell/Menu.h"
+#include "ui/shell/ModalLoop.h"
+#include "ui/shell/PopupMenuTracking.h"
+#include "ui/shell/ResourceTable.h"
+#include "ui/shell/ShellClasses.h"
+#include "ui/shell/ShellGeometry.h"
+#include "ui/shell/SoftkeyRouting.h"
+#include "ui/shell/WindowStates.h"
+
+#include <ce/errors.h>
+#include <ce/keyboard.h>
+#include <ce/menus.h>
+
+#include <map>
+#include <mutex>
+
+namespace ce::shell {
+namespace {
+
+WindowStates<MenuBarState> bars;
+std::mutex ownersMutex;
+std::map<HWND, HWND>& barsByOwner() {
+    static std::map<HWND, HWND> map;
+    return map;
+}
+
+// A menu given by handle (SHCMBF_HMENU) becomes one button per top-level item.
+MenuBarModel modelFromMenu(HMENU menu) {
+    MenuBarModel model;
+    auto& table = MenuTable::instance();
+    auto l = table.lock();
+    if (Menu* m = table.find(menu)) {
+        for (std::size_t i = 0; i < m->items.size() && model.buttons.size() < 2; ++i) {
+            const MenuItem& item = m->items[i];
+            if (item.kind == MenuItemKind::Separator) continue;
+            MenuBarButton button;
+            button.idCommand = static_cast<int>(item.id);
+            button.text = item.text;
+            button.fsState = item.grayed ? 0 : TBSTATE_ENABLED;
+            button.submenu = item.submenu ? static_cast<int>(i) : -1;
+            model.buttons.push_back(std::move(button));
+        }
+    }
+    return model;
+}
+
+LRESULT answerToolbarMessage(HWND hwnd, MenuBarState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case TB_GETBUTTON: {
+        auto* out = reinterpret_cast<TBBUTTON*>(lParam);
+        return out && state.model.getButton(wParam, *out) ? TRUE : FALSE;
+    }
+    case TB_BUTTONCOUNT: return static_cast<LRESULT>(state.model.buttons.size());
+    case TB_COMMANDTOINDEX: return state.model.indexOfCommand(static_cast<int>(wParam));
+    case TB_SETBUTTONINFOW: {
+        auto* info = reinterpret_cast<const TBBUTTONINFOW*>(lParam);
+        return info && state.model.setButtonInfo(wParam, *info) >= 0 ? TRUE : FALSE;
+    }
+    case TB_GETBUTTONINFOW: {
+        auto* info = reinterpret_cast<TBBUTTONINFOW*>(lParam);
+        return info ? state.model.getButtonInfo(wParam, *info) : -1;
+    }
+    case TB_ENABLEBUTTON:
+        return state.model.enableButton(static_cast<int>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)) != 0)
+                   ? TRUE
+                   : FALSE;
+    case SHCMBM_GETMENU: return reinterpret_cast<LRESULT>(state.menu);
+    case SHCMBM_GETSUBMENU: {
+        const int index = state.model.indexOfCommand(static_cast<int>(lParam));
+        if (index < 0 || state.model.buttons[static_cast<std::size_t>(index)].submenu < 0) return 0;
+        return reinterpret_cast<LRESULT>(GetSubMenu(state.menu, state.model.buttons[static_cast<std::size_t>(index)].submenu));
+    }
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<MenuBarState> menuBarState(HWND bar) { return bars.find(bar); }
+
+LRESULT menuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        bars.adopt(hwnd, lParam);
+        if (auto state = bars.find(hwnd)) {
+            std::lock_guard lock(ownersMutex);
+            barsByOwner()[state->owner] = hwnd;
+        }
+        return 0;
+    }
+    std::shared_ptr<MenuBarState> state = menuBarState(hwnd);
+    if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_DESTROY) {
+        if (state->ownsMenu && state->menu) DestroyMenu(state->menu);
+        bars.erase(hwnd);
+        std::lock_guard lock(ownersMutex);
+        auto it = barsByOwner().find(state->owner);
+        if (it != barsByOwner().end() && it->second == hwnd) barsByOwner().erase(it);
+        return 0;
+    }
+    return answerToolbarMessage(hwnd, *state, message, wParam, lParam);
+}
+
+void pressMenuBarButton(HWND bar, std::size_t index) {
+    std::shared_ptr<MenuBarState> state = menuBarState(bar);
+    if (!state || index >= state->model.buttons.size()) return;
+    const MenuBarButton button = state->model.buttons[index];
+    if (!button.enabled()) return;
+    HWND owner = state->owner;
+    UINT command = static_cast<UINT>(button.idCommand);
+    if (button.submenu >= 0) {
+        HMENU popup = GetSubMenu(state->menu, button.submenu);
+        if (!popup) return;
+        SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                     MAKELPARAM(state->model.resourceId, 0));
+        // The popup rises from its softkey: the left one's from the left edge, the right one's from the right.
+        const POINT at{index == 0 ? SCREEN_RECT.left : SCREEN_RECT.right, CLIENT_AREA.bottom};
+        const UINT align = (index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN) | TPM_BOTTOMALIGN;
+        command = trackPopupMenu(popup, align | TPM_RETURNCMD | TPM_NONOTIFY, at, owner);
+        if (command == 0) return;
+    }
+    if (IsWindow(owner)) SendMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
+}
+
+bool routeSoftkey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return false;
+    if (msg.wParam != VK_TSOFT1 && msg.wParam != VK_TSOFT2) return false;
+    HWND bar = SHFindMenuBar(topLevelOf(msg.hwnd));
+    if (!bar) bar = SHFindMenuBar(GetForegroundWindow());
+    std::shared_ptr<MenuBarState> state = bar ? menuBarState(bar) : nullptr;
+    if (!state) return false;
+    const int index = msg.wParam == VK_TSOFT1 ? 0 : 1;
+    if (msg.message == WM_KEYDOWN) {
+        // Auto-repeat of a held softkey presses nothing more.
+        if (state->pressed == index) return true;
+        state->pressed = index;
+        pressMenuBarButton(bar, static_cast<std::size_t>(index));
+    } else if (state->pressed == index) {
+        state->pressed = -1;
+    }
+    return true;
+}
+
+} // namespace ce::shell
+
+using namespace ce::shell;
+
+BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
+    if (!info || (info->cbSize != SHMENUBARINFO_DEVICE_SIZE && info->cbSize != sizeof(SHMENUBARINFO)) ||
+        !IsWindow(info->hwndParent)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    registerShellClasses();
+    auto state = std::make_shared<MenuBarState>();
+    state->owner = info->hwndParent;
+    state->flags = info->dwFlags;
+    if (info->dwFlags & SHCMBF_HMENU) {
+        state->menu = reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(info->nToolBarId));
+        state->model = modelFromMenu(state->menu);
+    } else if (!(info->dwFlags & SHCMBF_EMPTYBAR)) {
+        const ce::MenuBarTemplate* bar = findMenuBar(info->hInstRes, static_cast<WORD>(info->nToolBarId));
+        if (!bar) {
+            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return FALSE;
+        }
+        state->model = MenuBarModel::fromTemplate(*bar, info->hInstRes);
+        if (bar->menuId) {
+            state->menu = LoadMenuW(info->hInstRes, MAKEINTRESOURCEW(bar->menuId));
+            state->ownsMenu = state->menu != nullptr;
+        }
+    }
+    state->model.resourceId = static_cast<WORD>(info->nToolBarId);
+    // The bar is a child of its owner, set below the owner's client area over the softkeys, so that it
+    // lives and dies with the owner.
+    RECT client{};
+    GetClientRect(info->hwndParent, &client);
+    const DWORD style = WS_CHILD | ((info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE);
+    HWND bar = CreateWindowExW(0, MENU_BAR_CLASS, u"", style, 0, client.bottom, SCREEN_WIDTH, SOFTKEY_BAR_HEIGHT,
+                               info->hwndParent, nullptr, info->hInstRes, &state);
+    if (!bar) {
+        if (state->ownsMenu) DestroyMenu(state->menu);
+        return FALSE;
+    }
+    info->hwndMB = bar;
+    return TRUE;
+}
+
+HWND SHFindMenuBar(HWND owner) {
+    std::lock_guard lock(ownersMutex);
+    auto it = barsByOwner().find(owner);
+    return it == barsByOwner().end() ? nullptr : it->second;
+}

@@ -1,0 +1,133 @@
+// Registering the shell's window classes, and what each shows to the state readers.
+//
+// The state each class describes (ce::inspect), for tests and the emulator's page:
+//   "Dialog"        templateId, run ("modal" | "modeless" | "page"), ended, result, defaultId,
+//                   fullScreenFlags (SHIDIF_*), menuBar (the handle of its menu bar, 0 for none)
+//   "MNU"           level (0 for the top popup), highlight (-1: none), items: [{text, id, grayed, checked,
+//                   radio, submenu (bool)} or {separator: true}]
+//   "MenuBar"       resourceId, owner, buttons: [{text, id, enabled, popup (bool)}] left softkey first
+//   "PropertySheet" tabs: [caption ...], current (-1: none), created: [bool ...], title, link, version
+//   "MessageBox"    text, caption, type, icon ("none" | "error" | "question" | "warning" | "information"),
+//                   buttons: [{id, text}], highlight
+#include "ui/shell/ShellClasses.h"
+
+#include "ui/shell/DialogWindow.h"
+#include "ui/shell/Menu.h"
+#include "ui/shell/MenuBarWindow.h"
+#include "ui/shell/MessageBoxWindow.h"
+#include "ui/shell/PopupMenuTracking.h"
+#include "ui/shell/PropertySheetWindow.h"
+#include "ui/controls/Utf8.h"
+
+#include "core/Inspect.h"
+#include "kernel/Device.h"
+
+#include <ce/dialogs.h>
+#include <ce/menubar.h>
+
+#include <mutex>
+
+namespace ce::shell {
+namespace {
+
+std::uintptr_t handleValue(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+
+void describeDialog(HWND hwnd, nlohmann::json& out) {
+    auto state = dialogState(hwnd);
+    if (!state) return;
+    static constexpr const char* runs[] = {"modeless", "modal", "page"};
+    out["templateId"] = state->templateId;
+    out["run"] = runs[static_cast<int>(state->run)];
+    out["ended"] = state->ended;
+    out["result"] = state->result;
+    out["defaultId"] = state->defaultId;
+    out["fullScreenFlags"] = state->fullScreenFlags;
+    out["menuBar"] = handleValue(SHFindMenuBar(hwnd));
+}
+
+void describePopupMenu(HWND hwnd, nlohmann::json& out) {
+    std::size_t level = 0;
+    const PopupMenuTrack* track = popupMenuTrackOf(hwnd, &level);
+    if (!track || level >= track->navigator.levels().size()) return;
+    const MenuLevel& shown = track->navigator.levels()[level];
+    out["level"] = level;
+    out["highlight"] = shown.highlight;
+    nlohmann::json items = MenuTable::instance().describe(shown.menu);
+    for (auto& item : items)
+        if (item.contains("submenu")) item["submenu"] = true;
+    out["items"] = std::move(items);
+}
+
+void describeMenuBar(HWND hwnd, nlohmann::json& out) {
+    auto state = menuBarState(hwnd);
+    if (!state) return;
+    out["resourceId"] = state->model.resourceId;
+    out["owner"] = handleValue(state->owner);
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const MenuBarButton& b : state->model.buttons)
+        buttons.push_back({{"text", ui::toUtf8(b.text)}, {"id", b.idCommand}, {"enabled", b.enabled()},
+                           {"popup", b.submenu >= 0}});
+    out["buttons"] = std::move(buttons);
+}
+
+void describePropertySheet(HWND hwnd, nlohmann::json& out) {
+    auto state = sheetState(hwnd);
+    if (!state) return;
+    nlohmann::json tabs = nlohmann::json::array(), created = nlohmann::json::array();
+    for (const SheetPage& page : state->pages) {
+        tabs.push_back(ui::toUtf8(page.title));
+        created.push_back(page.window != nullptr);
+    }
+    out["tabs"] = std::move(tabs);
+    out["created"] = std::move(created);
+    out["current"] = state->current;
+    out["title"] = ui::toUtf8(state->title);
+    out["link"] = ui::toUtf8(state->link);
+    out["version"] = state->version;
+}
+
+void describeMessageBox(HWND hwnd, nlohmann::json& out) {
+    auto box = messageBoxInfo(hwnd);
+    if (!box) return;
+    out["text"] = ui::toUtf8(box->text);
+    out["caption"] = ui::toUtf8(box->caption);
+    out["type"] = box->type;
+    out["icon"] = std::string(messageBoxIconName(box->layout.icon));
+    nlohmann::json buttons = nlohmann::json::array();
+    for (int id : box->layout.buttons) buttons.push_back({{"id", id}, {"text", ui::toUtf8(messageBoxButtonText(id))}});
+    out["buttons"] = std::move(buttons);
+    out["highlight"] = box->highlight;
+}
+
+void ensureClass(const char16_t* name, WNDPROC proc, int extra) {
+    WNDCLASSW existing{};
+    if (GetClassInfoW(nullptr, name, &existing)) return;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = extra;
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);
+}
+
+// Every boot registers the classes before any program runs.
+[[maybe_unused]] const bool registeredAtBoot = (kernel::addBootStep(registerShellClasses), true);
+
+} // namespace
+
+void registerShellClasses() {
+    static std::once_flag describers;
+    std::call_once(describers, [] {
+        inspect::registerDescriber(DIALOG_CLASS, describeDialog);
+        inspect::registerDescriber(POPUP_MENU_CLASS, describePopupMenu);
+        inspect::registerDescriber(MENU_BAR_CLASS, describeMenuBar);
+        inspect::registerDescriber(PROPERTY_SHEET_CLASS, describePropertySheet);
+        inspect::registerDescriber(MESSAGE_BOX_CLASS, describeMessageBox);
+    });
+    ensureClass(DIALOG_CLASS, dialogWindowProc, DLGWINDOWEXTRA);
+    ensureClass(POPUP_MENU_CLASS, popupMenuWindowProc, 0);
+    ensureClass(MENU_BAR_CLASS, menuBarWindowProc, 0);
+    ensureClass(PROPERTY_SHEET_CLASS, propertySheetWindowProc, DLGWINDOWEXTRA);
+    ensureClass(MESSAGE_BOX_CLASS, messageBoxWindowProc, 0);
+}
+
+} // namespace ce::shell

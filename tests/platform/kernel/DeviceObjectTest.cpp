@@ -1,0 +1,327 @@
+#include "DeviceFixture.h"
+
+#include "core/Inspect.h"
+
+#include <ce/errors.h>
+#include <ce/keyboard.h>
+#include <ce/modules.h>
+#include <ce/shellexec.h>
+
+#include <filesystem>
+
+namespace ce::kernel::test {
+namespace {
+
+constexpr char16_t SERVICE_PATH[] = u"\\Program Files\\Tapvane Lite\\TPVLServ.exe";
+constexpr char16_t APP_PATH[] = u"\\Windows\\notes.exe";
+constexpr char16_t VIEWER_PATH[] = u"\\Windows\\peghelp.exe";
+constexpr UINT_PTR REPEAT_TIMER = 0x10000 + 'A';
+
+std::u16string moduleFileName(HMODULE module) {
+    WCHAR buffer[MAX_PATH];
+    DWORD n = GetModuleFileNameW(module, buffer, MAX_PATH);
+    return n != 0 ? std::u16string(buffer, n) : u"<none>";
+}
+
+// A small service: it hooks the keyboard, replaces 'A' by a bracketed Shift+'A' with a posted character,
+// and taps 'B' from a timer 100 ms after each 'A'.
+HWND serviceWindow = nullptr;
+LRESULT serviceHook(int, WPARAM message, LPARAM lParam) {
+    const auto& e = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (e.vkCode == 0 || (e.flags & LLKHF_INJECTED) != 0) return e.vkCode == 0;
+    if (e.vkCode != 'A') return 0;
+    if (message == WM_KEYDOWN) {
+        keybd_event(0, 0, KEYEVENTF_SILENT, 0);
+        keybd_event(VK_SHIFT, 0, KEYEVENTF_SILENT, 0);
+        keybd_event('A', 0, KEYEVENTF_SILENT, 0);
+        keybd_event('A', 0, KEYEVENTF_SILENT | KEYEVENTF_KEYUP, 0);
+        keybd_event(VK_SHIFT, 0, KEYEVENTF_SILENT | KEYEVENTF_KEYUP, 0);
+        keybd_event(0, 0, KEYEVENTF_SILENT | KEYEVENTF_KEYUP, 0);
+        UINT state = 0, c = u'!';
+        PostKeybdMessage(HWND_FOCUS_TARGET, 0, 0, 1, &state, &c);
+        SetTimer(serviceWindow, REPEAT_TIMER, 100, nullptr);
+    }
+    return 1;
+}
+
+int serviceEntry(HINSTANCE, LPCWSTR) {
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, serviceHook, nullptr, 0);
+    serviceWindow = TestWindows::create([](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_TIMER && w == REPEAT_TIMER) {
+            KillTimer(h, w);
+            keybd_event('B', 0, KEYEVENTF_SILENT, 0);
+            keybd_event('B', 0, KEYEVENTF_SILENT | KEYEVENTF_KEYUP, 0);
+        }
+        if (m == WM_DESTROY) PostQuitMessage(0);
+        return std::nullopt;
+    }, u"I'm hiding");
+    runMessageLoop();
+    UnhookWindowsHookEx(hook);
+    return 0;
+}
+
+std::u16string typed;
+int appEntry(HINSTANCE, LPCWSTR) {
+    TestWindows::create([](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_CHAR) typed += static_cast<char16_t>(w);
+        return std::nullopt;
+    }, u"Notes", WS_VISIBLE);
+    runMessageLoop();
+    return 0;
+}
+
+class DeviceObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearPrograms();
+        registerProgram(SERVICE_PATH, serviceEntry);
+        registerProgram(APP_PATH, appEntry);
+        typed.clear();
+    }
+    void TearDown() override { clearPrograms(); }
+
+    std::unique_ptr<Device> boot(BootOptions options = {}) {
+        std::string error;
+        auto d = Device::boot(options, &error);
+        EXPECT_TRUE(d) << error;
+        if (d) TestWindows::registerClass();
+        return d;
+    }
+};
+
+std::vector<std::string> scriptedRun(Device& device) {
+    device.launch(APP_PATH);
+    device.launch(SERVICE_PATH);
+    device.runUntilIdle();
+    for (BYTE vk : {'A', 'C', 'A'}) {
+        device.keyDown(vk);
+        device.advance(30);
+        device.keyUp(vk);
+        device.advance(120);
+    }
+    return device.trace();
+}
+
+TEST_F(DeviceObjectTest, TheSameScriptedRunGivesTheSameTrace) {
+    std::vector<std::string> first, second;
+    {
+        auto device = boot();
+        first = scriptedRun(*device);
+    }
+    // The posted '!' comes before the injected Shift+A; the timer's B after the release.
+    EXPECT_EQ(typed, u"!Abc!Ab");
+    auto firstTyped = typed;
+    typed.clear();
+    {
+        auto device = boot();
+        second = scriptedRun(*device);
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(typed, firstTyped);
+    // The run did what the service says: hooks decided, injections followed, the timer fired.
+    auto has = [&](const std::string& line) { return std::find(first.begin(), first.end(), line) != first.end(); };
+    EXPECT_TRUE(has("0 hook down vk=0x41 flags=0x00 -> swallow"));
+    EXPECT_TRUE(has("0 inject down vk=0x10 flags=0x4"));
+    EXPECT_TRUE(has("0 hook down vk=0x10 flags=0x10 -> pass"));
+    EXPECT_TRUE(has("100 inject down vk=0x42 flags=0x4"));
+}
+
+TEST_F(DeviceObjectTest, WindowTreeShowsEachWindowWithItsDescribedState) {
+    ce::inspect::registerDescriber(TestWindows::CLASS, [](HWND hwnd, nlohmann::json& state) {
+        state["length"] = GetWindowTextLengthW(hwnd);
+    });
+    auto device = boot();
+    DWORD pid = device->launch(APP_PATH);
+    device->runUntilIdle();
+    auto tree = device->windowTree();
+    ASSERT_EQ(tree.size(), 1u);
+    const auto& notes = tree[0];
+    EXPECT_EQ(notes["class"], "TestWindow");
+    EXPECT_EQ(notes["title"], "Notes");
+    EXPECT_EQ(notes["visible"], true);
+    EXPECT_EQ(notes["foreground"], true);
+    EXPECT_EQ(notes["focus"], true);
+    EXPECT_EQ(notes["process"], pid);
+    EXPECT_EQ(notes["processPath"], "\\Windows\\notes.exe");
+    EXPECT_EQ(notes["rect"], nlohmann::json::array({0, 0, 100, 50}));
+    EXPECT_EQ(notes["state"]["length"], 5);
+    EXPECT_TRUE(notes["children"].empty());
+    ce::inspect::registerDescriber(TestWindows::CLASS, [](HWND, nlohmann::json&) {});
+}
+
+TEST_F(DeviceObjectTest, ShellExecuteStartsProgramsAndOpensDocuments) {
+    std::u16string viewerSaw, viewerPath;
+    registerProgram(VIEWER_PATH, [&](HINSTANCE instance, LPCWSTR commandLine) {
+        viewerSaw = commandLine;
+        viewerPath = moduleFileName(nullptr);
+        EXPECT_EQ(moduleFileName(instance), VIEWER_PATH);
+        return 5;
+    });
+    registerDocumentType(u".htm", VIEWER_PATH);
+    auto device = boot();
+    auto attached = device->attach(u"\\Windows\\test.exe");
+
+    SHELLEXECUTEINFO info{};
+    info.cbSize = SHELLEXECUTEINFO_DEVICE_SIZE;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = u"peghelp.exe"; // a bare name is found in \Windows
+    info.lpParameters = u"file:TapvaneLite.htm";
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    ASSERT_NE(info.hProcess, nullptr);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_EQ(code, 5u);
+    CloseHandle(info.hProcess);
+    EXPECT_EQ(viewerSaw, u"file:TapvaneLite.htm");
+    EXPECT_EQ(viewerPath, VIEWER_PATH);
+
+    info = SHELLEXECUTEINFO{};
+    info.cbSize = SHELLEXECUTEINFO_DEVICE_SIZE;
+    info.lpFile = u"\\My Documents\\Help Me.HTM";
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    EXPECT_EQ(info.hProcess, nullptr);
+    device->runUntilIdle();
+    EXPECT_EQ(viewerSaw, u"\"\\My Documents\\Help Me.HTM\"");
+
+    struct Case {
+        DWORD cbSize;
+        LPCWSTR file;
+        DWORD error;
+        HINSTANCE instApp;
+    } failures[] = {
+        {0, SERVICE_PATH, ERROR_INVALID_PARAMETER, nullptr},
+        {60, u"\\Windows\\missing.exe", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},
+        {60, u"\\My Documents\\a.xyz", ERROR_FILE_NOT_FOUND, SE_ERR_NOASSOC},
+    };
+    for (const auto& f : failures) {
+        info = SHELLEXECUTEINFO{};
+        info.cbSize = f.cbSize;
+        info.lpFile = f.file;
+        EXPECT_FALSE(ShellExecuteEx(&info));
+        EXPECT_EQ(GetLastError(), f.error);
+        EXPECT_EQ(info.hInstApp, f.instApp);
+    }
+}
+
+TEST_F(DeviceObjectTest, ModuleFileNameAnswersForAProcessIdAndTheCaller) {
+    auto device = boot();
+    DWORD service = device->launch(SERVICE_PATH);
+    device->runUntilIdle();
+    auto attached = device->attach(u"\\Windows\\test.exe");
+    EXPECT_EQ(moduleFileName(nullptr), u"\\Windows\\test.exe");
+    EXPECT_EQ(moduleFileName(reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(service))), SERVICE_PATH);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(FindWindowW(nullptr, u"I'm hiding"), &pid);
+    EXPECT_EQ(pid, service);
+    EXPECT_EQ(GetModuleFileNameW(reinterpret_cast<HMODULE>(0x999), nullptr, 0), 0u);
+    // The service stops on WM_CLOSE: its window goes, its loop ends and its process with it.
+    PostMessageW(FindWindowW(nullptr, u"I'm hiding"), WM_CLOSE, 0, 0);
+    device->runUntilIdle();
+    EXPECT_EQ(FindWindowW(nullptr, u"I'm hiding"), nullptr);
+    EXPECT_EQ(device->exitCode(service), std::optional<DWORD>(0));
+    EXPECT_EQ(moduleFileName(reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(service))), u"<none>");
+}
+
+TEST_F(DeviceObjectTest, ShutdownEndsEveryProcessWhereverItWaits) {
+    static int unwound;
+    unwound = 0;
+    struct Unwinds {
+        ~Unwinds() { ++unwound; }
+    };
+    registerProgram(u"\\Windows\\sleeper.exe", [](HINSTANCE, LPCWSTR) {
+        Unwinds u;
+        Sleep(INFINITE);
+        return 0;
+    });
+    registerProgram(u"\\Windows\\sender.exe", [](HINSTANCE, LPCWSTR) {
+        Unwinds u;
+        spawn([] {
+            Unwinds inner;
+            SendMessageW(FindWindowW(nullptr, u"I'm hiding"), WM_USER, 0, 0);
+        });
+        runMessageLoop();
+        return 0;
+    });
+    auto device = boot();
+    device->launch(SERVICE_PATH);
+    device->launch(u"\\Windows\\sleeper.exe");
+    device->launch(u"\\Windows\\sender.exe");
+    device->runUntilIdle();
+    device->shutdown();
+    EXPECT_EQ(unwound, 3);
+    EXPECT_FALSE(IsWindow(serviceWindow));
+}
+
+TEST_F(DeviceObjectTest, AProcessEndsWithItsMainThreadOrWhenTerminated) {
+    static HANDLE worker;
+    registerProgram(u"\\Windows\\two.exe", [](HINSTANCE, LPCWSTR) {
+        worker = spawn([] { Sleep(INFINITE); });
+        TestWindows::create(nullptr, u"two", WS_VISIBLE);
+        runMessageLoop();
+        return 0;
+    });
+    auto device = boot();
+    DWORD pid = device->launch(u"\\Windows\\two.exe");
+    device->runUntilIdle();
+    auto attached = device->attach(u"\\Windows\\test.exe");
+    ASSERT_NE(FindWindowW(nullptr, u"two"), nullptr);
+    // Ending the process's main thread ends the process.
+    PostMessageW(FindWindowW(nullptr, u"two"), WM_QUIT, 0, 0);
+    device->runUntilIdle();
+    EXPECT_FALSE(device->processRunning(pid));
+    EXPECT_EQ(FindWindowW(nullptr, u"two"), nullptr);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(worker, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(WaitForSingleObject(worker, 0), WAIT_OBJECT_0);
+
+    SHELLEXECUTEINFO info{};
+    info.cbSize = SHELLEXECUTEINFO_DEVICE_SIZE;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = u"\\Windows\\two.exe";
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    device->runUntilIdle();
+    EXPECT_TRUE(TerminateProcess(info.hProcess, 9));
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_EQ(code, 9u);
+    EXPECT_EQ(FindWindowW(nullptr, u"two"), nullptr);
+    CloseHandle(info.hProcess);
+}
+
+TEST_F(DeviceObjectTest, OneDevicePerProcessAndTheRootIsFreedOnShutdown) {
+    auto root = std::filesystem::temp_directory_path() / ("tapvane-kernel-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    BootOptions options;
+    options.root = root;
+    {
+        auto device = boot(options);
+        std::string error;
+        EXPECT_EQ(Device::boot(options, &error), nullptr);
+        EXPECT_EQ(error, "a device is already running in this process");
+    }
+    auto again = boot(options);
+    EXPECT_NE(again, nullptr);
+    again.reset();
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(DeviceObjectTest, TheRealClockFollowsWallTime) {
+    BootOptions options;
+    options.clock = ClockKind::Real;
+    auto device = boot(options);
+    auto attached = device->attach(u"\\Windows\\test.exe");
+    DWORD before = GetTickCount();
+    HWND w = TestWindows::create(nullptr);
+    SetTimer(w, 1, 5, nullptr);
+    MSG msg;
+    ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), TRUE); // wakes by itself once the period has passed
+    EXPECT_EQ(msg.message, WM_TIMER);
+    Sleep(5);
+    EXPECT_GE(GetTickCount() - before, 10u);
+    EXPECT_THROW(device->advance(1), std::logic_error);
+}
+
+} // namespace
+} // namespace ce::kernel::test

@@ -1,0 +1,127 @@
+#include "shared/CurrentLayout.h"
+#include "shared/LayoutFile.h"
+#include "shared/LayoutName.h"
+#include "shared/ServiceLayoutFile.h"
+
+#include "tests/shared/DeviceFiles.h"
+#include "tests/shared/RecordingSender.h"
+
+#include <ce/files.h>
+
+#include <gtest/gtest.h>
+
+namespace tapvane {
+namespace {
+
+using test::Bytes;
+using test::SentCommand;
+
+constexpr char16_t kFolder[] = u"\\My Documents\\Tapvane Lite";
+
+KeyLayout layoutWithComment(std::u16string comment) {
+    KeyLayout model;
+    model.keyType[0][0x41] = 2;
+    model.comment[0][0x41] = std::move(comment);
+    return model;
+}
+
+Bytes loadCommandPayload(std::u16string_view path) {
+    Bytes bytes;
+    for (char16_t c : path) {
+        bytes.push_back(static_cast<std::uint8_t>(c));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
+
+// Remembers the stored names, so that a test sees the registry step.
+class RecordingNames final : public LayoutNameStore {
+public:
+    std::u16string loadLayoutName() override { return start; }
+    void storeLayoutName(std::u16string_view name) override { stored.emplace_back(name); }
+    std::u16string start;
+    std::vector<std::u16string> stored;
+};
+
+class CurrentLayoutTest : public test::DeviceFiles {
+protected:
+    KeyLayout model;
+    test::RecordingSender service;
+};
+
+TEST_F(CurrentLayoutTest, LayoutFilesLiveInTheDocumentsFolder) {
+    EXPECT_EQ(GetFileAttributesW(kFolder), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(layoutPath(u"Mine.lay"), u"\\My Documents\\Tapvane Lite\\Mine.lay");
+    EXPECT_NE(GetFileAttributesW(kFolder) & FILE_ATTRIBUTE_DIRECTORY, 0u) << "the folder is created";
+
+    ASSERT_TRUE(put(u"\\My Documents\\Tapvane Lite\\Mine.lay", Bytes(5000, 0xEE)));
+    saveLayout(KeyLayout{}, u"Mine.lay");
+    EXPECT_EQ(get(u"\\My Documents\\Tapvane Lite\\Mine.lay").size(), 1050u) << "saving cuts an older, longer file";
+    saveLayout(KeyLayout{}, u"");
+    EXPECT_EQ(get(u"\\My Documents\\Tapvane Lite\\.lay").size(), 0u) << "an empty name saves nothing";
+}
+
+TEST_F(CurrentLayoutTest, SelectingLoadsTheFileStoresTheNameAndTellsTheService) {
+    saveLayout(layoutWithComment(u"first"), u"First.lay");
+    RegistryLayoutNameStore registry;
+    CurrentLayout current(model, registry, service);
+    current.selectLayout(u"First.lay");
+
+    EXPECT_EQ(current.name(), u"First.lay");
+    EXPECT_EQ(model.comment[0][0x41], u"first");
+    EXPECT_EQ(readLayoutFileName(260), u"First.lay");
+    const std::u16string path = u"\\My Documents\\Tapvane Lite\\First.lay";
+    EXPECT_EQ(service.sent, (std::vector<SentCommand>{{0, CMD_LOAD_LAYOUT, loadCommandPayload(path)}}));
+
+    // The same name again, in any case, reads nothing and sends nothing.
+    saveLayout(layoutWithComment(u"changed on disk"), u"First.lay");
+    current.selectLayout(u"FIRST.LAY");
+    EXPECT_EQ(model.comment[0][0x41], u"first");
+    EXPECT_EQ(service.sent.size(), 1u);
+    EXPECT_EQ(current.name(), u"First.lay");
+
+    // The next start selects the stored name.
+    KeyLayout next;
+    CurrentLayout restarted(next, registry, service);
+    restarted.start();
+    EXPECT_EQ(next.comment[0][0x41], u"changed on disk");
+    EXPECT_EQ(serviceLayoutPath(), path) << "the service builds the same path";
+}
+
+TEST_F(CurrentLayoutTest, ALayoutThatCannotBeReadStaysCurrentButIsNotSent) {
+    layoutPath(u"");
+    ASSERT_TRUE(put(u"\\My Documents\\Tapvane Lite\\Broken.lay", Bytes(30, 'x')));
+    RecordingNames names;
+    model = layoutWithComment(u"kept");
+    CurrentLayout current(model, names, service);
+    for (const char16_t* name : {u"Missing.lay", u"Broken.lay"}) {
+        current.selectLayout(name);
+        EXPECT_EQ(current.name(), name);
+        EXPECT_EQ(names.stored.back(), name);
+        EXPECT_EQ(model.comment[0][0x41], u"kept");
+    }
+    EXPECT_TRUE(service.sent.empty());
+}
+
+TEST_F(CurrentLayoutTest, AnEmptyNameAtStartLoadsNothing) {
+    RecordingNames names;
+    CurrentLayout current(model, names, service);
+    current.start();
+    EXPECT_TRUE(names.stored.empty());
+    EXPECT_TRUE(service.sent.empty());
+    EXPECT_EQ(serviceLayoutPath(), u"\\My Documents\\Tapvane Lite\\") << "names the folder, which loads nothing";
+    auto layout = std::make_unique<ServiceKeyLayout>();
+    EXPECT_FALSE(loadLayoutFile(*layout, serviceLayoutPath()));
+}
+
+TEST_F(CurrentLayoutTest, AValueLongerThanItsBufferNamesNoLayout) {
+    ASSERT_TRUE(storeLayoutFileName(u"abcdefghij.lay"));
+    EXPECT_EQ(readLayoutFileName(260), u"abcdefghij.lay");
+    EXPECT_EQ(readLayoutFileName(15), u"abcdefghij.lay") << "the name and its zero just fit";
+    EXPECT_EQ(readLayoutFileName(14), u"") << "a cut name would name another file";
+    EXPECT_EQ(readLayoutFileName(0), u"");
+}
+
+} // namespace
+} // namespace tapvane
