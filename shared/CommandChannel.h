@@ -15,12 +15,4 @@ HWND findServiceWindow();
 // reply is 0. The payload belongs to the caller and needs to stay valid only for the call.
 LRESULT sendCommand(WPARAM wParam, ULONG_PTR code, DWORD size, const void* data);
 
-// The command sender the configuration program hands to the settings and layout code.
-class ServiceCommandSender final : public CommandSender {
-public:
-    LRESULT sendCommand(WPARAM wParam, ULONG_PTR code, DWORD size, const void* data) override {
-        return tapvane::sendCommand(wParam, code, size, data);
-    }
-};
-
 } // namespace tapvane

@@ -1,8 +1,8 @@
 // The `sim` subcommand of the tapvane tool.
-#include "device/Subcommand.h"
 #include "device/sim/SimDevice.h"
 #include "device/sim/SimOptions.h"
 #include "device/sim/SimOutput.h"
+#include "device/Subcommand.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include "shared/FileFormats.h"
 #include "shared/LayoutName.h"
 #include "storage/TextCodec.h"
-#include "ui/shell/Utf8.h"
+#include "ui/controls/Utf8.h"
 
 #include <ce/files.h>
 #include <ce/keyboard.h>
@@ -32,7 +32,8 @@ std::optional<std::string> readHostFile(const std::filesystem::path& path) {
 }
 
 bool writeDeviceFile(const std::u16string& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -42,11 +43,14 @@ bool writeDeviceFile(const std::u16string& path, const std::string& bytes) {
 // Creates each folder of a device path in turn; existing ones are no error.
 void createFolders(std::u16string_view path) {
     for (std::size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == u'\\') CreateDirectoryW(std::u16string(path.substr(0, i)).c_str(), nullptr);
+        if (i == path.size() || path[i] == u'\\')
+            CreateDirectoryW(std::u16string(path.substr(0, i)).c_str(), nullptr);
     }
 }
 
-std::string hostName(const std::filesystem::path& path) { return path.string(); }
+std::string hostName(const std::filesystem::path& path) {
+    return path.string();
+}
 
 std::optional<std::string> installLayout(const std::filesystem::path& file) {
     auto bytes = readHostFile(file);
@@ -78,13 +82,16 @@ std::optional<nlohmann::json> findIn(const nlohmann::json& windows,
     return std::nullopt;
 }
 
-std::u16string toDeviceText(const std::string& utf8) { return ce::storage::toUtf16(utf8).value_or(u""); }
+std::u16string toDeviceText(const std::string& utf8) {
+    return ce::storage::toUtf16(utf8).value_or(u"");
+}
 
 bool classIs(const nlohmann::json& w, std::string_view name) {
     const std::string cls = w.value("class", "");
     if (cls.size() != name.size()) return false;
     for (std::size_t i = 0; i < cls.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(cls[i])) != std::toupper(static_cast<unsigned char>(name[i])))
+        if (std::toupper(static_cast<unsigned char>(cls[i])) !=
+            std::toupper(static_cast<unsigned char>(name[i])))
             return false;
     return true;
 }
@@ -96,13 +103,14 @@ std::string field(std::string_view line, std::string_view name) {
     if (at == std::string_view::npos) return {};
     const auto start = at + key.size();
     const auto end = line.find(' ', start);
-    return std::string(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    return std::string(
+        line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
 std::string hexNumber(std::string_view hexText) {
     unsigned long long value = 0;
-    std::from_chars(hexText.data() + std::min<std::size_t>(2, hexText.size()), hexText.data() + hexText.size(), value,
-                    16);
+    std::from_chars(hexText.data() + std::min<std::size_t>(2, hexText.size()),
+                    hexText.data() + hexText.size(), value, 16);
     char buffer[24];
     std::snprintf(buffer, sizeof buffer, "0x%llX", value);
     return buffer;
@@ -190,7 +198,8 @@ void SimDevice::play(const Step& step) {
 }
 
 void SimDevice::play(const std::vector<Step>& steps) {
-    for (const auto& step : steps) play(step);
+    for (const auto& step : steps)
+        play(step);
 }
 
 void SimDevice::play(std::string_view script) {
@@ -200,7 +209,8 @@ void SimDevice::play(std::string_view script) {
     play(steps);
 }
 
-std::optional<nlohmann::json> SimDevice::findWindow(const std::function<bool(const nlohmann::json&)>& match) const {
+std::optional<nlohmann::json>
+SimDevice::findWindow(const std::function<bool(const nlohmann::json&)>& match) const {
     return findIn(device_->windowTree(), match);
 }
 
@@ -244,19 +254,22 @@ std::optional<std::string> shortTraceLine(std::string_view deviceLine, ce::kerne
     const std::string stamp = "@" + std::to_string(tick >= since ? tick - since : 0) + " ";
     const std::string_view rest = deviceLine.substr(space + 1);
     const auto transition = [&](std::string_view kind) {
-        return std::string(rest.substr(kind.size() + 1).starts_with("up") ? "u:" : "d:") + hexNumber(field(rest, "vk"));
+        return std::string(rest.substr(kind.size() + 1).starts_with("up") ? "u:" : "d:") +
+               hexNumber(field(rest, "vk"));
     };
     if (rest.starts_with("hook ")) {
         const bool swallowed = rest.ends_with("swallow");
         const bool injected = (std::strtoul(field(rest, "flags").c_str(), nullptr, 16) & LLKHF_INJECTED) != 0;
-        return stamp + "hook " + transition("hook") + (swallowed ? " swallow" : " pass") + (injected ? " injected" : "");
+        return stamp + "hook " + transition("hook") + (swallowed ? " swallow" : " pass") +
+               (injected ? " injected" : "");
     }
     if (rest.starts_with("inject ")) return stamp + "inject " + transition("inject");
     if (rest.starts_with("char ")) {
         const auto code = rest.substr(5, rest.find(' ', 5) - 5);
         return stamp + "char " + std::string(code);
     }
-    if (rest.starts_with("timer set ")) return stamp + "timer set " + hexNumber(field(rest, "id")) + " " + field(rest, "ms") + "ms";
+    if (rest.starts_with("timer set "))
+        return stamp + "timer set " + hexNumber(field(rest, "id")) + " " + field(rest, "ms") + "ms";
     if (rest.starts_with("timer kill ")) return stamp + "timer kill " + hexNumber(field(rest, "id"));
     return std::nullopt;
 }

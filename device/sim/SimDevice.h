@@ -20,9 +20,9 @@ namespace tapvane::sim {
 void registerSimPrograms();
 
 struct SimSetup {
-    std::filesystem::path root;                         // the device root
-    std::optional<std::filesystem::path> layoutFile;    // copied into the layout folder and made current
-    std::optional<std::filesystem::path> settingsFile;  // copied as TapvaneLite.dat beside TPVLServ.exe
+    std::filesystem::path root;                        // the device root
+    std::optional<std::filesystem::path> layoutFile;   // copied into the layout folder and made current
+    std::optional<std::filesystem::path> settingsFile; // copied as TapvaneLite.dat beside TPVLServ.exe
     bool startService = true;
     bool startNotes = true;
     DWORD tickCountAtBoot = 0;

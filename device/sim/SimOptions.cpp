@@ -8,7 +8,8 @@
 namespace tapvane::sim {
 namespace {
 
-constexpr std::string_view kHelp = R"(usage: tapvane sim [--device DIR] [--layout FILE.lay] [--settings FILE.dat] [--json]
+constexpr std::string_view kHelp =
+    R"(usage: tapvane sim [--device DIR] [--layout FILE.lay] [--settings FILE.dat] [--json]
                    [--script FILE|-] [TOKEN ...]
 
 Boots a fresh device on the virtual clock (in a temporary folder, or in DIR), starts TPVLServ as the
@@ -66,7 +67,9 @@ bool readable(const std::string& path) {
 
 } // namespace
 
-std::string_view simHelp() { return kHelp; }
+std::string_view simHelp() {
+    return kHelp;
+}
 
 std::optional<SimOptions> parseSimOptions(std::span<const std::string_view> args, std::string& error) {
     SimOptions options;
@@ -76,11 +79,13 @@ std::optional<SimOptions> parseSimOptions(std::span<const std::string_view> args
         const std::string_view arg = args[i];
         const auto value = [&](std::optional<std::string>& into) {
             if (i + 1 >= args.size()) {
-                error = "option " + std::string(arg) + " needs a value (argument " + std::to_string(i + 1) + ")";
+                error =
+                    "option " + std::string(arg) + " needs a value (argument " + std::to_string(i + 1) + ")";
                 return false;
             }
             if (into) {
-                error = "option " + std::string(arg) + " given twice (argument " + std::to_string(i + 1) + ")";
+                error =
+                    "option " + std::string(arg) + " given twice (argument " + std::to_string(i + 1) + ")";
                 return false;
             }
             into = std::string(args[++i]);
@@ -114,8 +119,8 @@ std::optional<SimOptions> parseSimOptions(std::span<const std::string_view> args
     }
     for (const auto* file : {&options.layoutFile, &options.settingsFile}) {
         if (*file && !readable(**file)) {
-            error = "cannot read " + std::string(file == &options.layoutFile ? "layout" : "settings") + " file '" +
-                    **file + "'";
+            error = "cannot read " + std::string(file == &options.layoutFile ? "layout" : "settings") +
+                    " file '" + **file + "'";
             return std::nullopt;
         }
     }

@@ -15,17 +15,16 @@ struct KeyName {
 
 // The named keys of the device keyboard; letters and digits are their own names.
 constexpr std::array kKeyNames{
-    KeyName{"Shift", 0x10},     KeyName{"Control", 0x11},  KeyName{"Alt", 0x12},
-    KeyName{"CapsLock", 0x14},  KeyName{"Enter", 0x0D},    KeyName{"Space", 0x20},
-    KeyName{"Backspace", 0x08}, KeyName{"Back", 0x1B},     KeyName{"Delete", 0x2E},
-    KeyName{"Left", 0x25},      KeyName{"Up", 0x26},       KeyName{"Right", 0x27},
-    KeyName{"Down", 0x28},      KeyName{"Home", 0x5B},     KeyName{"Softkey1", 0x70},
-    KeyName{"Softkey2", 0x71},
+    KeyName{"Shift", 0x10},  KeyName{"Control", 0x11}, KeyName{"Alt", 0x12},       KeyName{"CapsLock", 0x14},
+    KeyName{"Enter", 0x0D},  KeyName{"Space", 0x20},   KeyName{"Backspace", 0x08}, KeyName{"Back", 0x1B},
+    KeyName{"Delete", 0x2E}, KeyName{"Left", 0x25},    KeyName{"Up", 0x26},        KeyName{"Right", 0x27},
+    KeyName{"Down", 0x28},   KeyName{"Home", 0x5B},    KeyName{"Softkey1", 0x70},  KeyName{"Softkey2", 0x71},
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -37,12 +36,15 @@ std::optional<std::uint8_t> parseHexKey(std::string_view digits) {
     return static_cast<std::uint8_t>(value);
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 } // namespace
 
 std::optional<std::uint8_t> parseKey(std::string_view name) {
-    if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) return parseHexKey(name.substr(2));
+    if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X'))
+        return parseHexKey(name.substr(2));
     if (name.size() == 1) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<std::uint8_t>(c);
@@ -87,7 +89,8 @@ std::optional<Step> parseToken(std::string_view token, std::string_view where, S
     }
 }
 
-bool parseScript(std::string_view text, std::string_view source, std::vector<Step>& steps, ScriptError& error) {
+bool parseScript(std::string_view text, std::string_view source, std::vector<Step>& steps,
+                 ScriptError& error) {
     std::vector<Step> parsed;
     std::size_t line = 1;
     std::size_t lineStart = 0;
@@ -98,14 +101,16 @@ bool parseScript(std::string_view text, std::string_view source, std::vector<Ste
             ++line;
             lineStart = ++i;
         } else if (c == '#') {
-            while (i < text.size() && text[i] != '\n') ++i;
+            while (i < text.size() && text[i] != '\n')
+                ++i;
         } else if (std::isspace(static_cast<unsigned char>(c))) {
             ++i;
         } else {
             const std::size_t start = i;
-            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '#') ++i;
-            const std::string where =
-                std::string(source) + ":" + std::to_string(line) + ":" + std::to_string(start - lineStart + 1);
+            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '#')
+                ++i;
+            const std::string where = std::string(source) + ":" + std::to_string(line) + ":" +
+                                      std::to_string(start - lineStart + 1);
             auto step = parseToken(text.substr(start, i - start), where, error);
             if (!step) return false;
             parsed.push_back(*step);

@@ -39,6 +39,7 @@ std::optional<Step> parseToken(std::string_view token, std::string_view where, S
 
 // Appends the steps of a script text; `source` names it in errors ("keys.txt", "standard input").
 // Answers false, leaving `steps` as it was, at the first bad token.
-bool parseScript(std::string_view text, std::string_view source, std::vector<Step>& steps, ScriptError& error);
+bool parseScript(std::string_view text, std::string_view source, std::vector<Step>& steps,
+                 ScriptError& error);
 
 } // namespace tapvane::sim

@@ -8,7 +8,9 @@ namespace {
 
 // The probe keeps the window's own procedure in a property; procedures are pointers, so the pointer-sized
 // window slots carry them.
-WNDPROC ownProcedure(HWND window) { return reinterpret_cast<WNDPROC>(GetPropW(window, kCaretProbeProperty)); }
+WNDPROC ownProcedure(HWND window) {
+    return reinterpret_cast<WNDPROC>(GetPropW(window, kCaretProbeProperty));
+}
 
 void restoreOwnProcedure(HWND window, WNDPROC own) {
     SetWindowLongPtrW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(own));

@@ -20,13 +20,21 @@ BOOL DeviceEnginePlatform::PostKeybdMessage(HWND hwnd, UINT vk, UINT keyStateFla
     return ::PostKeybdMessage(hwnd, vk, keyStateFlags, count, shiftStates, characters);
 }
 
-SHORT DeviceEnginePlatform::GetAsyncKeyState(int vk) { return ::GetAsyncKeyState(vk); }
+SHORT DeviceEnginePlatform::GetAsyncKeyState(int vk) {
+    return ::GetAsyncKeyState(vk);
+}
 
-UINT DeviceEnginePlatform::GetAsyncShiftFlags(UINT vk) { return ::GetAsyncShiftFlags(vk); }
+UINT DeviceEnginePlatform::GetAsyncShiftFlags(UINT vk) {
+    return ::GetAsyncShiftFlags(vk);
+}
 
-DWORD DeviceEnginePlatform::GetTickCount() { return ::GetTickCount(); }
+DWORD DeviceEnginePlatform::GetTickCount() {
+    return ::GetTickCount();
+}
 
-HWND DeviceEnginePlatform::foregroundKeyboardTarget() { return ::GetForegroundKeyboardTarget(); }
+HWND DeviceEnginePlatform::foregroundKeyboardTarget() {
+    return ::GetForegroundKeyboardTarget();
+}
 
 DWORD DeviceEnginePlatform::GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
     return ::GetWindowThreadProcessId(hwnd, processId);
@@ -40,9 +48,13 @@ UINT_PTR DeviceEnginePlatform::SetTimer(UINT_PTR id, UINT elapse) {
     return ::SetTimer(serviceWindow_, id, elapse, nullptr);
 }
 
-BOOL DeviceEnginePlatform::KillTimer(UINT_PTR id) { return ::KillTimer(serviceWindow_, id); }
+BOOL DeviceEnginePlatform::KillTimer(UINT_PTR id) {
+    return ::KillTimer(serviceWindow_, id);
+}
 
-BOOL DeviceEnginePlatform::IsWindow(HWND hwnd) { return ::IsWindow(hwnd); }
+BOOL DeviceEnginePlatform::IsWindow(HWND hwnd) {
+    return ::IsWindow(hwnd);
+}
 
 LRESULT DeviceEnginePlatform::SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendMessageW(hwnd, message, wParam, lParam);
@@ -52,21 +64,29 @@ HWND DeviceActionMenuPlatform::FindWindowW(LPCWSTR className, LPCWSTR windowName
     return ::FindWindowW(className, windowName);
 }
 
-BOOL DeviceActionMenuPlatform::IsWindowVisible(HWND hwnd) { return ::IsWindowVisible(hwnd); }
+BOOL DeviceActionMenuPlatform::IsWindowVisible(HWND hwnd) {
+    return ::IsWindowVisible(hwnd);
+}
 
-DWORD DeviceActionMenuPlatform::queryCaretPosition(HWND window) { return service::queryCaretPosition(window); }
+DWORD DeviceActionMenuPlatform::queryCaretPosition(HWND window) {
+    return service::queryCaretPosition(window);
+}
 
 BOOL DeviceActionMenuPlatform::PostMessageW(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::PostMessageW(serviceWindow_, message, wParam, lParam);
 }
 
-BOOL DeviceActionMenuPlatform::GetWindowRect(HWND hwnd, RECT* rect) { return ::GetWindowRect(hwnd, rect); }
+BOOL DeviceActionMenuPlatform::GetWindowRect(HWND hwnd, RECT* rect) {
+    return ::GetWindowRect(hwnd, rect);
+}
 
 HMENU DeviceActionMenuPlatform::LoadMenuW(UINT resourceId) {
     return ::LoadMenuW(instance_, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)));
 }
 
-HMENU DeviceActionMenuPlatform::GetSubMenu(HMENU menu, int position) { return ::GetSubMenu(menu, position); }
+HMENU DeviceActionMenuPlatform::GetSubMenu(HMENU menu, int position) {
+    return ::GetSubMenu(menu, position);
+}
 
 BOOL DeviceActionMenuPlatform::CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags) {
     return ::CheckMenuRadioItem(menu, first, last, check, flags);
@@ -76,7 +96,9 @@ BOOL DeviceActionMenuPlatform::TrackPopupMenuEx(HMENU menu, UINT flags, int x, i
     return ::TrackPopupMenuEx(menu, flags, x, y, serviceWindow_, nullptr);
 }
 
-BOOL DeviceActionMenuPlatform::DestroyMenu(HMENU menu) { return ::DestroyMenu(menu); }
+BOOL DeviceActionMenuPlatform::DestroyMenu(HMENU menu) {
+    return ::DestroyMenu(menu);
+}
 
 void DeviceActionMenuPlatform::saveRecord(const SettingsRecord& record) {
     // A write that meets the file opened by the configuration program fails; the service reports nothing.

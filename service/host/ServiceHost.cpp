@@ -4,17 +4,20 @@
 #include "shared/ServiceLayoutFile.h"
 #include "shared/ServiceSettingsFile.h"
 
-
 namespace tapvane::service {
 
-ServiceHost::ServiceHost(EnginePlatform& platform, ActionMenuPlatform& menuPlatform, std::u16string settingsPath)
-    : settingsPath_(std::move(settingsPath)),
-      engine_(layout_, record_, exceptions_, platform),
+ServiceHost::ServiceHost(EnginePlatform& platform, ActionMenuPlatform& menuPlatform,
+                         std::u16string settingsPath)
+    : settingsPath_(std::move(settingsPath)), engine_(layout_, record_, exceptions_, platform),
       actionMenu_(engine_, record_, platform, menuPlatform) {}
 
-void ServiceHost::loadLayout(std::u16string_view layoutPath) { (void)loadLayoutFile(layout_, layoutPath); }
+void ServiceHost::loadLayout(std::u16string_view layoutPath) {
+    (void)loadLayoutFile(layout_, layoutPath);
+}
 
-void ServiceHost::loadSettings() { loadSettingsFile(record_, exceptions_, settingsPath_); }
+void ServiceHost::loadSettings() {
+    loadSettingsFile(record_, exceptions_, settingsPath_);
+}
 
 void ServiceHost::reloadExceptionList() {
     if (reloadExceptions(exceptions_, settingsPath_) == ExceptionsReload::Reloaded) engine_.forgetFocus();
@@ -29,8 +32,8 @@ LRESULT ServiceHost::onCopyData(WPARAM wParam, const COPYDATASTRUCT* data) {
         return 0;
     case CMD_SET_SETTINGS:
         if (data->cbData >= kSettingsPayloadSize && data->lpData != nullptr) {
-            std::span<const std::uint8_t, kSettingsRecordSize> bytes(static_cast<const std::uint8_t*>(data->lpData),
-                                                                     kSettingsRecordSize);
+            std::span<const std::uint8_t, kSettingsRecordSize> bytes(
+                static_cast<const std::uint8_t*>(data->lpData), kSettingsRecordSize);
             record_ = decode(bytes);
         }
         return 0;

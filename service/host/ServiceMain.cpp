@@ -118,8 +118,8 @@ int serviceMain(HINSTANCE instance, LPCWSTR) {
     host.loadSettings();
 
     // 7. The hidden window, which carries the timers and receives the commands.
-    HWND serviceWindow =
-        CreateWindowExW(0, className.c_str(), title.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    HWND serviceWindow = CreateWindowExW(0, className.c_str(), title.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr,
+                                         instance, nullptr);
     platform.setServiceWindow(serviceWindow);
     menuPlatform.setServiceWindow(serviceWindow);
 

@@ -47,7 +47,8 @@ constexpr std::array kActionMenuItems{
     MenuItemTemplate{MF_POPUP, 0, u"Full", &kFullPopupMenu},
     MenuItemTemplate{MF_POPUP, 0, u"Short", &kShortPopupMenu},
 };
-static_assert(kFullPopup == 0 && kShortPopup == 1, "the pop-ups stand in the order the action menu takes them");
+static_assert(kFullPopup == 0 && kShortPopup == 1,
+              "the pop-ups stand in the order the action menu takes them");
 
 constexpr std::array kMenus{MenuTemplate{kActionMenuResource, kActionMenuItems}};
 
@@ -55,6 +56,8 @@ constexpr ce::ModuleResources kResources{{}, kMenus, {}, {}, {}};
 
 } // namespace
 
-const ce::ModuleResources& serviceResources() { return kResources; }
+const ce::ModuleResources& serviceResources() {
+    return kResources;
+}
 
 } // namespace tapvane::service

@@ -16,8 +16,11 @@ namespace {
 
 // One round: the Char key E (configured: it arms a hold timer and waits for a double click), Backspace
 // to keep Notes' text short, and enough time for the double-click wait to pass.
-const std::vector<Step> kRound{{StepKind::KeyDown, 'E'}, {StepKind::KeyUp, 'E'},  {StepKind::KeyDown, 0x08},
-                               {StepKind::KeyUp, 0x08},  {StepKind::Wait, 200}};
+const std::vector<Step> kRound{{StepKind::KeyDown, 'E'},
+                               {StepKind::KeyUp, 'E'},
+                               {StepKind::KeyDown, 0x08},
+                               {StepKind::KeyUp, 0x08},
+                               {StepKind::Wait, 200}};
 constexpr int kHardwareKeysPerRound = 4;
 
 double baselineNsPerKey = 0;
@@ -58,7 +61,8 @@ double runKeys(benchmark::State& state, bool withService) {
         return 0;
     }
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) sim->play(kRound);
+    for (auto _ : state)
+        sim->play(kRound);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (sim->notesState().text.size() > 1) state.SkipWithError("Notes' text grew: the round is not balanced");
     sim.reset();

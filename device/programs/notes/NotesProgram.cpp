@@ -35,18 +35,19 @@ constexpr std::array kMenuBars{ce::MenuBarTemplate{IDR_NOTES_MENUBAR, IDR_NOTES_
 constexpr ce::ModuleResources kResources{{}, kMenus, kMenuBars, {}, {}};
 
 // The edit is kept in the main window's user data.
-HWND editOf(HWND main) { return reinterpret_cast<HWND>(GetWindowLongPtrW(main, GWL_USERDATA)); }
+HWND editOf(HWND main) {
+    return reinterpret_cast<HWND>(GetWindowLongPtrW(main, GWL_USERDATA));
+}
 
 LRESULT onCreate(HWND hwnd, const CREATESTRUCTW& create) {
     HINSTANCE instance = create.hInstance;
     RECT client{};
     GetClientRect(hwnd, &client);
-    HWND edit = CreateWindowExW(0, WC_EDIT, u"",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL |
-                                    ES_NOHIDESEL,
-                                0, 0, client.right - client.left, client.bottom - client.top, hwnd,
-                                reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDC_NOTES_EDIT)),
-                                instance, nullptr);
+    HWND edit = CreateWindowExW(
+        0, WC_EDIT, u"",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_NOHIDESEL, 0,
+        0, client.right - client.left, client.bottom - client.top, hwnd,
+        reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDC_NOTES_EDIT)), instance, nullptr);
     if (edit == nullptr) return -1;
     SetWindowLongPtrW(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(edit));
 
@@ -99,7 +100,9 @@ LRESULT notesWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-const ce::ModuleResources& notesResources() { return kResources; }
+const ce::ModuleResources& notesResources() {
+    return kResources;
+}
 
 int notesMain(HINSTANCE instance, LPCWSTR) {
     const std::u16string className(kNotesWindowClass);
@@ -110,8 +113,8 @@ int notesMain(HINSTANCE instance, LPCWSTR) {
     windowClass.lpszClassName = className.c_str();
     RegisterClassW(&windowClass);
 
-    HWND main = CreateWindowExW(0, className.c_str(), title.c_str(), WS_VISIBLE, 0, kTitleBarHeight, kScreenWidth,
-                                kClientHeight, nullptr, nullptr, instance, nullptr);
+    HWND main = CreateWindowExW(0, className.c_str(), title.c_str(), WS_VISIBLE, 0, kTitleBarHeight,
+                                kScreenWidth, kClientHeight, nullptr, nullptr, instance, nullptr);
     if (main == nullptr) return 1;
     SetForegroundWindow(main);
     SetFocus(editOf(main));

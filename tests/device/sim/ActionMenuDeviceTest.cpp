@@ -17,7 +17,8 @@ constexpr const char16_t* kSettingsFile = u"\\Program Files\\Tapvane Lite\\Tapva
 
 std::string repeat(std::string_view keys, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += std::string(keys) + " ";
+    for (int i = 0; i < times; ++i)
+        out += std::string(keys) + " ";
     return out;
 }
 
@@ -39,15 +40,16 @@ struct Selecting {
 };
 
 const Selecting kSelecting[] = {
-    {"LetterSelectsByCharacter", CursorMode::Letter, u"one two three", "d:CapsLock d:Left u:Left d:Left u:Left u:CapsLock",
-     11, 13},
-    {"LetterSelectsByLineVertically", CursorMode::Letter, u"ab\r\ncd", "d:CapsLock d:Up u:Up u:CapsLock", 2, 6},
-    {"WordSelectsByWord", CursorMode::Word, u"one two three", "d:CapsLock d:Left u:Left d:Left u:Left u:CapsLock", 4,
-     13},
+    {"LetterSelectsByCharacter", CursorMode::Letter, u"one two three",
+     "d:CapsLock d:Left u:Left d:Left u:Left u:CapsLock", 11, 13},
+    {"LetterSelectsByLineVertically", CursorMode::Letter, u"ab\r\ncd", "d:CapsLock d:Up u:Up u:CapsLock", 2,
+     6},
+    {"WordSelectsByWord", CursorMode::Word, u"one two three",
+     "d:CapsLock d:Left u:Left d:Left u:Left u:CapsLock", 4, 13},
     {"FastMovingJumpsByWordWithoutSelecting", CursorMode::FastMoving, u"one two three",
      "d:CapsLock d:Left u:Left d:Left u:Left u:CapsLock", 4, 4},
-    {"FastMovingLeavesTheVerticalArrowsAlone", CursorMode::FastMoving, u"ab\r\ncd", "d:CapsLock d:Up u:Up u:CapsLock",
-     2, 2},
+    {"FastMovingLeavesTheVerticalArrowsAlone", CursorMode::FastMoving, u"ab\r\ncd",
+     "d:CapsLock d:Up u:Up u:CapsLock", 2, 2},
     {"HeldArrowExtendsTheSelectionWithTheModesModifiers", CursorMode::Letter, u"one two three",
      "d:CapsLock d:Left d:Left d:Left u:Left u:CapsLock", 10, 13},
 };
@@ -109,8 +111,10 @@ TEST_F(WholeDeviceTest, EnterOpensTheFullMenuAtTheCaret) {
     EXPECT_TRUE(items[9].value("radio", false));
     EXPECT_EQ(menus[0]["state"].value("highlight", 0), -1) << "nothing is highlighted";
 
-    EXPECT_EQ(menus[0]["rect"][0].get<long>(), (*edit)["rect"][0].get<long>() + (*edit)["caret"]["x"].get<long>());
-    EXPECT_EQ(menus[0]["rect"][1].get<long>(), (*edit)["rect"][1].get<long>() + (*edit)["caret"]["y"].get<long>());
+    EXPECT_EQ(menus[0]["rect"][0].get<long>(),
+              (*edit)["rect"][0].get<long>() + (*edit)["caret"]["x"].get<long>());
+    EXPECT_EQ(menus[0]["rect"][1].get<long>(),
+              (*edit)["rect"][1].get<long>() + (*edit)["caret"]["y"].get<long>());
 
     play("d:Back u:Back u:Enter u:CapsLock");
     EXPECT_TRUE(visibleWindows("MNU").empty());
@@ -128,7 +132,9 @@ TEST_F(WholeDeviceTest, WithSelectionOffEnterOpensTheShortMenuAtTheWindowsCentre
     EXPECT_EQ(menus[0]["state"]["items"].size(), 7u);
     const auto edit = sim().notesEdit();
     ASSERT_TRUE(edit);
-    const auto centre = [](const nlohmann::json& r, int a, int b) { return (r[a].get<long>() + r[b].get<long>()) / 2; };
+    const auto centre = [](const nlohmann::json& r, int a, int b) {
+        return (r[a].get<long>() + r[b].get<long>()) / 2;
+    };
     EXPECT_NEAR(centre(menus[0]["rect"], 0, 2), centre((*edit)["rect"], 0, 2), 1);
     EXPECT_NEAR(centre(menus[0]["rect"], 1, 3), centre((*edit)["rect"], 1, 3), 1);
     play("d:Back u:Back u:Enter u:CapsLock");
@@ -213,8 +219,8 @@ int popupProgram(HINSTANCE instance, LPCWSTR) {
     wc.hInstance = instance;
     wc.lpszClassName = u"PopupTest";
     RegisterClassW(&wc);
-    HWND owner = CreateWindowExW(0, u"PopupTest", u"Popup", WS_VISIBLE, 0, 22, 240, 272, nullptr, nullptr, instance,
-                                 nullptr);
+    HWND owner = CreateWindowExW(0, u"PopupTest", u"Popup", WS_VISIBLE, 0, 22, 240, 272, nullptr, nullptr,
+                                 instance, nullptr);
     HMENU menu = CreatePopupMenu();
     AppendMenuW(menu, MF_STRING, 1, u"Item");
     TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 40, owner, nullptr);

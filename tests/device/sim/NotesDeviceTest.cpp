@@ -19,7 +19,8 @@ protected:
 };
 
 TEST_F(NotesTest, OneFullScreenMultiLineEditHasTheFocus) {
-    const auto main = sim().findWindow([](const nlohmann::json& w) { return w.value("class", "") == "NotesMain"; });
+    const auto main =
+        sim().findWindow([](const nlohmann::json& w) { return w.value("class", "") == "NotesMain"; });
     ASSERT_TRUE(main);
     EXPECT_EQ(main->value("title", ""), "Notes");
     EXPECT_TRUE(main->value("foreground", false));

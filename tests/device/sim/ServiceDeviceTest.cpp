@@ -24,7 +24,9 @@ struct Typing {
 };
 
 void defaults(SettingsRecord&) {}
-void cycle(SettingsRecord& r) { r.holdAction = static_cast<std::uint16_t>(KeyAction::Cycle); }
+void cycle(SettingsRecord& r) {
+    r.holdAction = static_cast<std::uint16_t>(KeyAction::Cycle);
+}
 void cycleRepeating(SettingsRecord& r) {
     cycle(r);
     r.holdRepeatAfter = 400;
@@ -77,7 +79,8 @@ TEST_F(WholeDeviceTest, WithoutASettingsFileEveryKeyPasses) {
 
 TEST_F(WholeDeviceTest, NotesOnTheExceptionListIsLeftAlone) {
     Boot how;
-    how.settings = testSettings({u"Other", u"\\Program Files\\Other\\other.exe", u"Notes", u"\\WINDOWS\\NOTES.EXE"});
+    how.settings =
+        testSettings({u"Other", u"\\Program Files\\Other\\other.exe", u"Notes", u"\\WINDOWS\\NOTES.EXE"});
     boot(how);
     play("d:E u:E t:50 d:E u:E");
     EXPECT_EQ(text(), u"ee");
@@ -149,9 +152,11 @@ int captureProgram(HINSTANCE, LPCWSTR) {
     wc.lpfnWndProc = &captureProc;
     wc.lpszClassName = u"CaptureTest";
     RegisterClassW(&wc);
-    captureWindow = CreateWindowExW(0, u"CaptureTest", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    captureWindow =
+        CreateWindowExW(0, u"CaptureTest", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
     return 0;
 }
 
@@ -167,7 +172,8 @@ TEST_P(CaptureTest, EveryKeyGoesToTheCaptureWindowFirst) {
     ce::kernel::registerProgram(kCaptureProgramPath, &captureProgram);
     ASSERT_NE(sim().launch(kCaptureProgramPath), 0u);
     ASSERT_NE(captureWindow.load(), nullptr);
-    EXPECT_EQ(sendToService(reinterpret_cast<WPARAM>(captureWindow.load()), CMD_SET_CAPTURE_WINDOW, 0, nullptr), 0);
+    EXPECT_EQ(
+        sendToService(reinterpret_cast<WPARAM>(captureWindow.load()), CMD_SET_CAPTURE_WINDOW, 0, nullptr), 0);
 
     play("d:E u:E t:50 d:E u:E t:500");
     EXPECT_EQ(forwardedEvents, 4);

@@ -24,7 +24,8 @@ struct SimRun {
 
 std::string quote(const std::string& arg) {
     std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -42,17 +43,20 @@ protected:
         layout_ = base_ / "Test.lay";
         settings_ = base_ / "Settings.dat";
         const auto layoutBytes = tools::layoutImageBytes(testLayout());
-        std::ofstream(layout_, std::ios::binary).write(reinterpret_cast<const char*>(layoutBytes.data()),
-                                                       static_cast<std::streamsize>(layoutBytes.size()));
+        std::ofstream(layout_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(layoutBytes.data()),
+                   static_cast<std::streamsize>(layoutBytes.size()));
         const auto settingsBytes = tools::settingsImageBytes(testSettings());
-        std::ofstream(settings_, std::ios::binary).write(reinterpret_cast<const char*>(settingsBytes.data()),
-                                                         static_cast<std::streamsize>(settingsBytes.size()));
+        std::ofstream(settings_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(settingsBytes.data()),
+                   static_cast<std::streamsize>(settingsBytes.size()));
     }
     void TearDown() override { std::filesystem::remove_all(base_); }
 
     SimRun sim(const std::vector<std::string>& args, const std::string& input = "") {
         std::string command = quote(TAPVANE_EXECUTABLE) + " sim";
-        for (const auto& a : args) command += " " + quote(a);
+        for (const auto& a : args)
+            command += " " + quote(a);
         std::ofstream(base_ / "in") << input;
         command += " < " + quote((base_ / "in").string()) + " > " + quote((base_ / "out").string()) + " 2> " +
                    quote((base_ / "err").string());
@@ -79,10 +83,12 @@ TEST_F(SimCommandTest, ErrorsAreOneLineWithStatus2AndRunNothing) {
         std::string line;
     };
     const std::vector<Case> cases{
-        {{"--device", device, "d:E", "u:Nope"}, "tapvane sim: unknown key name 'Nope' in token 'u:Nope' at argument 4\n"},
+        {{"--device", device, "d:E", "u:Nope"},
+         "tapvane sim: unknown key name 'Nope' in token 'u:Nope' at argument 4\n"},
         {{"--device", device, "--layout", (base_ / "missing.lay").string()},
          "tapvane sim: cannot read layout file '" + (base_ / "missing.lay").string() + "'\n"},
-        {{"--device", device, "--script", "-"}, "tapvane sim: expected d:KEY, u:KEY or t:MS in token 'q' at standard input:2:5\n"},
+        {{"--device", device, "--script", "-"},
+         "tapvane sim: expected d:KEY, u:KEY or t:MS in token 'q' at standard input:2:5\n"},
         {{"--device", device, "--bogus"}, "tapvane sim: unknown option '--bogus' (argument 3)\n"},
     };
     for (const auto& c : cases) {
@@ -124,7 +130,8 @@ TEST_F(SimCommandTest, JsonHoldsTextSelectionClipboardFocusAndTrace) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto out = nlohmann::ordered_json::parse(run.out);
     std::vector<std::string> keys;
-    for (const auto& [key, value] : out.items()) keys.push_back(key);
+    for (const auto& [key, value] : out.items())
+        keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"text", "selection", "clipboard", "focus", "trace"}));
     EXPECT_EQ(out["text"], "E");
     EXPECT_EQ(out["selection"], nlohmann::ordered_json::array({1, 1}));
@@ -132,8 +139,9 @@ TEST_F(SimCommandTest, JsonHoldsTextSelectionClipboardFocusAndTrace) {
     EXPECT_EQ(out["focus"], "EDIT");
     const std::vector<std::string> trace = out["trace"];
     // The characters the service posts while it decides on the second press come before its decision.
-    const std::vector<std::string> expected{"@0 hook d:0x45 pass", "@0 hook u:0x45 pass", "@50 char 0x0008",
-                                            "@50 char 0x0045", "@50 hook d:0x45 swallow", "@50 hook u:0x45 pass"};
+    const std::vector<std::string> expected{"@0 hook d:0x45 pass",     "@0 hook u:0x45 pass",
+                                            "@50 char 0x0008",         "@50 char 0x0045",
+                                            "@50 hook d:0x45 swallow", "@50 hook u:0x45 pass"};
     std::vector<std::string> withoutTimers;
     for (const auto& line : trace)
         if (line.find(" timer ") == std::string::npos) withoutTimers.push_back(line);
@@ -147,7 +155,8 @@ TEST_F(SimCommandTest, AGivenDeviceRootIsKept) {
     EXPECT_EQ(run.out, "h\n");
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(device) / "Program Files" / "Tapvane Lite" /
                                         "TapvaneLite.dat"));
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(device) / "My Documents" / "Tapvane Lite" / "Test.lay"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(device) / "My Documents" / "Tapvane Lite" /
+                                        "Test.lay"));
 }
 
 } // namespace

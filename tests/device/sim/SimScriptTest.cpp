@@ -1,7 +1,7 @@
 // The key script and command line of `tapvane sim`: what each token means, and the one-line errors that
 // name the token and its position.
-#include "device/sim/SimOptions.h"
 #include "device/sim/SimScript.h"
+#include "device/sim/SimOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,13 @@ TEST(SimKeyTest, NamesAndCodes) {
         int vk; // -1: not a key
     };
     const Case cases[] = {
-        {"A", 0x41},        {"z", 0x5A},      {"0", 0x30},        {"9", 0x39},        {"Shift", 0x10},
-        {"Control", 0x11},  {"Alt", 0x12},    {"CapsLock", 0x14}, {"Enter", 0x0D},    {"Space", 0x20},
-        {"Backspace", 0x08}, {"Back", 0x1B},  {"Delete", 0x2E},   {"Left", 0x25},     {"Up", 0x26},
-        {"Right", 0x27},    {"Down", 0x28},   {"Home", 0x5B},     {"Softkey1", 0x70}, {"Softkey2", 0x71},
-        {"softkey2", 0x71}, {"0x41", 0x41},   {"0xbe", 0xBE},     {"0x0", 0},         {"0X1b", 0x1B},
-        {"0x", -1},         {"0x100", -1},    {"0xg1", -1},       {"Esc", -1},        {"AB", -1},
-        {"-", -1},          {"", -1},
+        {"A", 0x41},         {"z", 0x5A},    {"0", 0x30},        {"9", 0x39},        {"Shift", 0x10},
+        {"Control", 0x11},   {"Alt", 0x12},  {"CapsLock", 0x14}, {"Enter", 0x0D},    {"Space", 0x20},
+        {"Backspace", 0x08}, {"Back", 0x1B}, {"Delete", 0x2E},   {"Left", 0x25},     {"Up", 0x26},
+        {"Right", 0x27},     {"Down", 0x28}, {"Home", 0x5B},     {"Softkey1", 0x70}, {"Softkey2", 0x71},
+        {"softkey2", 0x71},  {"0x41", 0x41}, {"0xbe", 0xBE},     {"0x0", 0},         {"0X1b", 0x1B},
+        {"0x", -1},          {"0x100", -1},  {"0xg1", -1},       {"Esc", -1},        {"AB", -1},
+        {"-", -1},           {"", -1},
     };
     for (const auto& c : cases) {
         const auto vk = parseKey(c.name);
@@ -45,8 +45,9 @@ TEST(SimScriptTest, TokensCommentsAndWhitespace) {
     ASSERT_TRUE(parseScript("d:E u:E # a tap\n\tt:100\r\nd:0x10#Shift\n# only a comment\nu:Shift t:0", "keys",
                             steps, error))
         << error.message;
-    const std::vector<Step> expected{{StepKind::KeyDown, 'E'}, {StepKind::KeyUp, 'E'}, {StepKind::Wait, 100},
-                                     {StepKind::KeyDown, 0x10}, {StepKind::KeyUp, 0x10}, {StepKind::Wait, 0}};
+    const std::vector<Step> expected{{StepKind::KeyDown, 'E'}, {StepKind::KeyUp, 'E'},
+                                     {StepKind::Wait, 100},    {StepKind::KeyDown, 0x10},
+                                     {StepKind::KeyUp, 0x10},  {StepKind::Wait, 0}};
     EXPECT_EQ(steps, expected);
 }
 
@@ -64,7 +65,8 @@ TEST(SimScriptTest, ErrorsNameTheTokenAndItsLineAndColumn) {
         {"t:-5", "bad milliseconds '-5' in token 't:-5' at keys.txt:1:1"},
         {"t:10ms", "bad milliseconds '10ms' in token 't:10ms' at keys.txt:1:1"},
         {"t:3600001", "milliseconds '3600001' above 3600000 in token 't:3600001' at keys.txt:1:1"},
-        {"t:99999999999", "milliseconds '99999999999' above 3600000 in token 't:99999999999' at keys.txt:1:1"},
+        {"t:99999999999",
+         "milliseconds '99999999999' above 3600000 in token 't:99999999999' at keys.txt:1:1"},
     };
     for (const auto& c : cases) {
         std::vector<Step> steps{{StepKind::Wait, 1}};
@@ -79,11 +81,13 @@ class SimOptionsTest : public ::testing::Test {
 protected:
     void TearDown() override { std::filesystem::remove(scriptPath_); }
 
-    std::optional<SimOptions> parse(std::vector<std::string_view> args) { return parseSimOptions(args, error_); }
+    std::optional<SimOptions> parse(std::vector<std::string_view> args) {
+        return parseSimOptions(args, error_);
+    }
     std::string writeScript(const std::string& text) {
         scriptPath_ = std::filesystem::temp_directory_path() /
-                      ("tapvane-sim-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                       ".txt");
+                      ("tapvane-sim-script-" +
+                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
         std::ofstream(scriptPath_) << text;
         return scriptPath_.string();
     }
@@ -100,8 +104,8 @@ TEST_F(SimOptionsTest, OptionsAndTokensTheScriptPlayingFirst) {
     EXPECT_EQ(options->deviceRoot, "/tmp/dev");
     EXPECT_FALSE(options->layoutFile);
     EXPECT_FALSE(options->settingsFile);
-    const std::vector<Step> expected{{StepKind::KeyDown, 'A'}, {StepKind::KeyUp, 'A'}, {StepKind::KeyDown, 'B'},
-                                     {StepKind::KeyUp, 'B'}};
+    const std::vector<Step> expected{
+        {StepKind::KeyDown, 'A'}, {StepKind::KeyUp, 'A'}, {StepKind::KeyDown, 'B'}, {StepKind::KeyUp, 'B'}};
     EXPECT_EQ(options->steps, expected);
 }
 
@@ -117,7 +121,8 @@ TEST_F(SimOptionsTest, BadArgumentsGiveOneLineNamingThem) {
         {{"--json", "--frobnicate"}, "unknown option '--frobnicate' (argument 2)"},
         {{"--device", "a", "--device", "b"}, "option --device given twice (argument 3)"},
         {{"--layout", "/nonexistent/x.lay"}, "cannot read layout file '/nonexistent/x.lay'"},
-        {{"--settings", "/nonexistent/TapvaneLite.dat"}, "cannot read settings file '/nonexistent/TapvaneLite.dat'"},
+        {{"--settings", "/nonexistent/TapvaneLite.dat"},
+         "cannot read settings file '/nonexistent/TapvaneLite.dat'"},
         {{"--script", "/nonexistent/keys"}, "cannot read script '/nonexistent/keys'"},
         {{"--script", script}, "unknown key name 'Nope' in token 'u:Nope' at " + script + ":2:1"},
     };

@@ -21,7 +21,9 @@ void defineKey(tools::LayoutImage& image, unsigned vk, CodeType type, KeyCode sh
     image.entries[0][vk].string.units = std::u16string(string);
 }
 
-KeyCode charCode(char16_t c) { return KeyCode{static_cast<std::uint16_t>(CodeType::Char), c}; }
+KeyCode charCode(char16_t c) {
+    return KeyCode{static_cast<std::uint16_t>(CodeType::Char), c};
+}
 
 void writeHostFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -31,7 +33,8 @@ void writeHostFile(const std::filesystem::path& path, const std::vector<std::uin
 bool classIs(const nlohmann::json& w, std::string_view name) {
     const std::string cls = w.value("class", "");
     return cls.size() == name.size() && std::equal(cls.begin(), cls.end(), name.begin(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+               return std::toupper(static_cast<unsigned char>(a)) ==
+                      std::toupper(static_cast<unsigned char>(b));
            });
 }
 
@@ -62,7 +65,8 @@ tools::SettingsImage testSettings(std::vector<std::u16string> exceptionTexts) {
     tools::SettingsImage image;
     applyDefaults(image.record);
     std::vector<tools::FileText> texts;
-    for (auto& t : exceptionTexts) texts.push_back(tools::FileText{tools::FileText::Form::Utf16, std::move(t)});
+    for (auto& t : exceptionTexts)
+        texts.push_back(tools::FileText{tools::FileText::Form::Utf16, std::move(t)});
     image.exceptions = std::move(texts);
     return image;
 }
@@ -145,7 +149,8 @@ std::optional<std::string> WholeDeviceTest::deviceFile(const std::u16string& pat
 }
 
 bool WholeDeviceTest::putDeviceFile(const std::u16string& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -154,14 +159,16 @@ bool WholeDeviceTest::putDeviceFile(const std::u16string& path, const std::strin
 
 std::vector<nlohmann::json> WholeDeviceTest::visibleWindows(std::string_view className) {
     std::vector<nlohmann::json> out;
-    collect(device().windowTree(),
-            [&](const nlohmann::json& w) { return classIs(w, className) && w.value("visible", false); }, out);
+    collect(
+        device().windowTree(),
+        [&](const nlohmann::json& w) { return classIs(w, className) && w.value("visible", false); }, out);
     return out;
 }
 
 std::size_t WholeDeviceTest::windowsOfClass(std::string_view className) {
     std::vector<nlohmann::json> out;
-    collect(device().windowTree(), [&](const nlohmann::json& w) { return classIs(w, className); }, out);
+    collect(
+        device().windowTree(), [&](const nlohmann::json& w) { return classIs(w, className); }, out);
     return out.size();
 }
 

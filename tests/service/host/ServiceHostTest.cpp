@@ -1,7 +1,7 @@
 // The service's handling of the configuration program's commands, against the recording double and a
 // temporary device root for the files the commands read.
-#include "service/actionmenu/MenuCommands.h"
 #include "service/host/ServiceHost.h"
+#include "service/actionmenu/MenuCommands.h"
 #include "service/host/ServiceResources.h"
 #include "shared/Commands.h"
 #include "storage/Storage.h"
@@ -23,9 +23,12 @@ namespace {
 constexpr const char16_t* kSettingsPath = u"\\Program Files\\Tapvane Lite\\TapvaneLite.dat";
 
 void putBytes(std::string& out, std::initializer_list<unsigned> bytes) {
-    for (unsigned b : bytes) out.push_back(static_cast<char>(b));
+    for (unsigned b : bytes)
+        out.push_back(static_cast<char>(b));
 }
-void putWord(std::string& out, unsigned v) { putBytes(out, {v & 0xFF, (v >> 8) & 0xFF}); }
+void putWord(std::string& out, unsigned v) {
+    putBytes(out, {v & 0xFF, (v >> 8) & 0xFF});
+}
 void putDword(std::string& out, unsigned v) {
     putWord(out, v & 0xFFFF);
     putWord(out, v >> 16);
@@ -33,7 +36,8 @@ void putDword(std::string& out, unsigned v) {
 void putText(std::string& out, std::u16string_view text) {
     putBytes(out, {0xC2});
     putDword(out, static_cast<unsigned>(text.size()));
-    for (char16_t c : text) putWord(out, c);
+    for (char16_t c : text)
+        putWord(out, c);
 }
 
 // A layout file defining one key of set 0 as a Char key with the given shift code.
@@ -58,7 +62,8 @@ std::string settingsWith(const SettingsRecord& record, const std::vector<std::u1
     const auto head = encode(record);
     std::string bytes(head.begin(), head.end());
     putWord(bytes, static_cast<unsigned>(texts.size()));
-    for (const auto& t : texts) putText(bytes, t);
+    for (const auto& t : texts)
+        putText(bytes, t);
     return bytes;
 }
 
@@ -81,7 +86,8 @@ protected:
     }
 
     static void putFile(const std::u16string& path, const std::string& bytes) {
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         DWORD written = 0;
         ASSERT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
@@ -174,7 +180,9 @@ TEST_F(ServiceHostTest, ReloadExceptionsOnlyWithWParam2AndThenRetestsTheFocus) {
 }
 
 TEST_F(ServiceHostTest, CaptureWindowRegistrationsNestThroughTheReply) {
-    const auto set = [&](std::uintptr_t w) { return command(static_cast<WPARAM>(w), CMD_SET_CAPTURE_WINDOW, 0, nullptr); };
+    const auto set = [&](std::uintptr_t w) {
+        return command(static_cast<WPARAM>(w), CMD_SET_CAPTURE_WINDOW, 0, nullptr);
+    };
     EXPECT_EQ(set(5), 0);
     EXPECT_EQ(set(9), 5);
     EXPECT_EQ(host_->engine().state().captureWindow, windowHandle(9));
@@ -204,11 +212,16 @@ TEST(ServiceResourcesTest, MenuResource102HoldsTheFullAndTheShortPopup) {
         UINT id;
         std::u16string_view text;
     };
-    const std::vector<Item> full{{IDM_COPY, u"Copy"},          {IDM_PASTE, u"Paste"},
-                                 {IDM_CUT, u"Cut"},            {IDM_DELETE, u"Delete"},
-                                 {IDM_SELECT_ALL, u"Select All"}, {0, u""},
-                                 {IDM_UNDO, u"Undo"},          {0, u""},
-                                 {IDM_FAST_MOVING_MODE, u"Fast Moving Mode"}, {IDM_LETTER_MODE, u"Letter Mode"},
+    const std::vector<Item> full{{IDM_COPY, u"Copy"},
+                                 {IDM_PASTE, u"Paste"},
+                                 {IDM_CUT, u"Cut"},
+                                 {IDM_DELETE, u"Delete"},
+                                 {IDM_SELECT_ALL, u"Select All"},
+                                 {0, u""},
+                                 {IDM_UNDO, u"Undo"},
+                                 {0, u""},
+                                 {IDM_FAST_MOVING_MODE, u"Fast Moving Mode"},
+                                 {IDM_LETTER_MODE, u"Letter Mode"},
                                  {IDM_WORD_MODE, u"Word Mode"}};
     const std::vector<Item> shortItems(full.begin(), full.begin() + 7);
     const std::vector<Item>* expected[] = {&full, &shortItems};
