@@ -140,6 +140,38 @@ TEST_F(WholeDeviceTest, WithSelectionOffEnterOpensTheShortMenuAtTheWindowsCentre
     play("d:Back u:Back u:Enter u:CapsLock");
 }
 
+// A program whose one window takes the focus and shows no caret.
+int caretlessProgram(HINSTANCE instance, LPCWSTR) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = u"Caretless";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, u"Caretless", u"Caretless", WS_VISIBLE, 20, 40, 200, 100, nullptr,
+                                  nullptr, instance, nullptr);
+    SetForegroundWindow(window);
+    SetFocus(window);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    return 0;
+}
+
+TEST_F(WholeDeviceTest, AFocusWindowWithoutACaretGetsTheShortMenuAtItsCentre) {
+    boot();
+    ce::kernel::registerProgram(u"\\Windows\\caretless.exe", &caretlessProgram);
+    ASSERT_NE(sim().launch(u"\\Windows\\caretless.exe"), 0u);
+    play("d:CapsLock d:Enter");
+    const auto menus = visibleWindows("MNU");
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0]["state"]["items"].size(), 7u);
+    const auto& r = menus[0]["rect"];
+    EXPECT_NEAR((r[0].get<long>() + r[2].get<long>()) / 2, 120, 1);
+    EXPECT_NEAR((r[1].get<long>() + r[3].get<long>()) / 2, 90, 1);
+    play("d:Back u:Back u:Enter u:CapsLock");
+    EXPECT_TRUE(visibleWindows("MNU").empty());
+}
+
 TEST_F(WholeDeviceTest, WithTheCentreButtonOffEnterIsAnEnter) {
     Boot how;
     how.settings->record.centreButton = 0;
