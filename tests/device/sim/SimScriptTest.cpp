@@ -1,6 +1,7 @@
 // The key script and command line of `tapvane sim`: what each token means, and the one-line errors that
 // name the token and its position.
 #include "device/sim/SimScript.h"
+#include "device/sim/SimDevice.h"
 #include "device/sim/SimOptions.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,32 @@ TEST_F(SimOptionsTest, HelpDocumentsTheTokensAndTheTrace) {
                                     "timer set 0x", "timer kill 0x", "Softkey2"}) {
         EXPECT_NE(simHelp().find(needle), std::string_view::npos) << needle;
     }
+}
+
+} // namespace
+} // namespace tapvane::sim
+
+namespace tapvane::sim {
+namespace {
+
+TEST(SimTraceTest, DeviceLinesInTheShortForm) {
+    struct Case {
+        std::string_view device;
+        std::optional<std::string> shortLine;
+    };
+    const Case cases[] = {
+        {"1200 hook down vk=0x45 flags=0x00 -> pass", "@200 hook d:0x45 pass"},
+        {"1250 hook up vk=0x10 flags=0x90 -> swallow", "@250 hook u:0x10 swallow injected"},
+        {"1000 inject down vk=0x00 flags=0x4", "@0 inject d:0x0"},
+        {"1000 inject up vk=0x10 flags=0x6", "@0 inject u:0x10"},
+        {"1400 char 0x0008 vk=0x00 flags=0x40 -> 0x10016", "@400 char 0x0008"},
+        {"1000 timer set id=0x00010045 ms=200 -> 0x10012", "@0 timer set 0x10045 200ms"},
+        {"1200 timer kill id=0x00FF0000 -> 0x10012", "@200 timer kill 0xFF0000"},
+        {"1000 key down vk=0x45 -> 0x10016", std::nullopt},
+        {"garbage", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shortTraceLine(c.device, 1000), c.shortLine) << c.device;
 }
 
 } // namespace
