@@ -19,12 +19,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace tapvane::sim {
 namespace {
-
-constexpr std::u16string_view kInstallFolder = u"\\Program Files\\Tapvane Lite";
 
 std::optional<std::string> readHostFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -51,28 +48,24 @@ void createFolders(std::u16string_view path) {
     }
 }
 
-std::string hostName(const std::filesystem::path& path) {
-    return path.string();
-}
-
 std::optional<std::string> installLayout(const std::filesystem::path& file) {
     auto bytes = readHostFile(file);
-    if (!bytes) return "cannot read layout file '" + hostName(file) + "'";
+    if (!bytes) return "cannot read layout file '" + file.string() + "'";
     auto name = ce::storage::toUtf16(file.filename().string());
-    if (!name || name->empty()) return "layout file '" + hostName(file) + "' has no usable name";
+    if (!name || name->empty()) return "layout file '" + file.string() + "' has no usable name";
     const std::u16string folder = layoutFolder(CreateFolder::Yes);
     if (folder.empty() || !writeDeviceFile(folder + u"\\" + *name, *bytes))
-        return "cannot write layout file '" + hostName(file) + "' into the device";
-    if (!storeLayoutFileName(*name)) return "cannot make layout file '" + hostName(file) + "' current";
+        return "cannot write layout file '" + file.string() + "' into the device";
+    if (!storeLayoutFileName(*name)) return "cannot make layout file '" + file.string() + "' current";
     return std::nullopt;
 }
 
 std::optional<std::string> installSettings(const std::filesystem::path& file) {
     auto bytes = readHostFile(file);
-    if (!bytes) return "cannot read settings file '" + hostName(file) + "'";
-    createFolders(kInstallFolder);
-    if (!writeDeviceFile(std::u16string(kInstallFolder) + u"\\" + std::u16string(kSettingsFileName), *bytes))
-        return "cannot write settings file '" + hostName(file) + "' into the device";
+    if (!bytes) return "cannot read settings file '" + file.string() + "'";
+    createFolders(image::kInstallFolder);
+    if (!writeDeviceFile(std::u16string(image::kSettingsPath), *bytes))
+        return "cannot write settings file '" + file.string() + "' into the device";
     return std::nullopt;
 }
 
@@ -139,7 +132,7 @@ void registerSimPrograms() {
 std::optional<std::string> SimDevice::layOut(const SimSetup& setup) {
     if (auto why = ce::storage::mount(setup.root)) return why;
     std::optional<std::string> error;
-    createFolders(kInstallFolder);
+    createFolders(image::kInstallFolder);
     if (setup.layoutFile) error = installLayout(*setup.layoutFile);
     if (!error && setup.settingsFile) error = installSettings(*setup.settingsFile);
     if (!error && setup.startService && !installStartUpShortcut())
