@@ -18,7 +18,8 @@ int runLayout(std::span<const std::string_view> args) {
     return runFileTool(format, args, std::cout, std::cerr);
 }
 
-const cli::SubcommandRegistration registration({"layout", "layout files (*.lay) to text and back: dump FILE | build TEXT OUT", runLayout});
+const cli::SubcommandRegistration
+    registration({"layout", "layout files (*.lay) to text and back: dump FILE | build TEXT OUT", runLayout});
 
 } // namespace
 } // namespace tapvane::tools

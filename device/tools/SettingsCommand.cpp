@@ -18,7 +18,9 @@ int runSettings(std::span<const std::string_view> args) {
     return runFileTool(format, args, std::cout, std::cerr);
 }
 
-const cli::SubcommandRegistration registration({"settings", "the settings file (TapvaneLite.dat) to text and back: dump FILE | build TEXT OUT", runSettings});
+const cli::SubcommandRegistration registration(
+    {"settings", "the settings file (TapvaneLite.dat) to text and back: dump FILE | build TEXT OUT",
+     runSettings});
 
 } // namespace
 } // namespace tapvane::tools

@@ -13,8 +13,8 @@ TEST(Commands, LoadLayoutPathEndsAtItsZeroAndNeverPassesCbData) {
     } cases[] = {
         {loadLayoutPayloadSize(32), u"\\My Documents\\Tapvane Lite\\a.lay"},
         {sizeof payload, u"\\My Documents\\Tapvane Lite\\a.lay"}, // larger than the path
-        {10, u"\\My D"},                                           // no zero within cbData
-        {11, u"\\My D"},                                           // an odd last byte holds no character
+        {10, u"\\My D"},                                          // no zero within cbData
+        {11, u"\\My D"},                                          // an odd last byte holds no character
         {0, u""},
     };
     for (const auto& c : cases) {

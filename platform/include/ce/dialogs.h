@@ -59,7 +59,8 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
                                 LPARAM initParam);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Handles the dialog manager's keys for a modeless dialog; true when the message was consumed.
+// Handles the softkeys and the dialog manager's keys for a modeless dialog, and dispatches the other
+// messages of the dialog and its controls; false for a message that is not the dialog's.
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);

@@ -6,6 +6,8 @@
 #include <ce/keyboard.h>
 #include <ce/modules.h>
 #include <ce/shellexec.h>
+#include <ce/shellfolders.h>
+#include <ce/shortcuts.h>
 
 #include <filesystem>
 
@@ -84,7 +86,6 @@ protected:
         std::string error;
         auto d = Device::boot(options, &error);
         EXPECT_TRUE(d) << error;
-        if (d) TestWindows::registerClass();
         return d;
     }
 };
@@ -305,6 +306,61 @@ TEST_F(DeviceObjectTest, OneDevicePerProcessAndTheRootIsFreedOnShutdown) {
     EXPECT_NE(again, nullptr);
     again.reset();
     std::filesystem::remove_all(root);
+}
+
+TEST_F(DeviceObjectTest, BootRunsTheStartUpShortcutsAndShellExecuteRunsShortcuts) {
+    auto root = std::filesystem::temp_directory_path() / ("tapvane-startup-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    BootOptions options;
+    options.root = root;
+    static std::vector<std::u16string> started;
+    started.clear();
+    registerProgram(u"\\Windows\\echo.exe", [](HINSTANCE, LPCWSTR commandLine) {
+        started.emplace_back(commandLine);
+        return 0;
+    });
+    {
+        auto device = boot(options);
+        auto attached = device->attach(u"\\Windows\\test.exe");
+        WCHAR folder[MAX_PATH];
+        ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, folder, CSIDL_STARTUP, TRUE));
+        std::u16string startUp = folder;
+        ASSERT_TRUE(SHCreateShortcut((startUp + u"\\TPVNLS.lnk").c_str(), u"\"\\Program Files\\Tapvane Lite\\TPVLServ.exe\""));
+        ASSERT_TRUE(SHCreateShortcut((startUp + u"\\b.lnk").c_str(), u"\\Windows\\echo.exe second"));
+        ASSERT_TRUE(SHCreateShortcut((startUp + u"\\a.lnk").c_str(), u"\\Windows\\echo.exe first"));
+        ASSERT_TRUE(SHCreateShortcut((startUp + u"\\broken.lnk").c_str(), u"\\Windows\\gone.exe"));
+        EXPECT_TRUE(started.empty());
+
+        SHELLEXECUTEINFO info{};
+        info.cbSize = SHELLEXECUTEINFO_DEVICE_SIZE;
+        info.lpFile = u"\\Windows\\StartUp\\a.lnk";
+        EXPECT_TRUE(ShellExecuteEx(&info));
+        device->runUntilIdle();
+        EXPECT_EQ(started, std::vector<std::u16string>{u"first"});
+    }
+    started.clear();
+    {
+        auto device = boot(options);
+        EXPECT_EQ(started, (std::vector<std::u16string>{u"first", u"second"}));
+        auto tree = device->windowTree();
+        ASSERT_EQ(tree.size(), 1u);
+        EXPECT_EQ(tree[0]["title"], "I'm hiding");
+        EXPECT_EQ(tree[0]["processPath"], "\\Program Files\\Tapvane Lite\\TPVLServ.exe");
+    }
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(DeviceObjectTest, FrontEndsWaitForTheDeviceToHaveRun) {
+    auto device = boot();
+    std::uint64_t seen = 0;
+    EXPECT_TRUE(device->waitForActivity(seen, std::chrono::seconds(5))); // booting ran the device
+    EXPECT_FALSE(device->waitForActivity(seen, std::chrono::milliseconds(1)));
+    device->launch(APP_PATH);
+    EXPECT_TRUE(device->waitForActivity(seen, std::chrono::seconds(5)));
+    EXPECT_EQ(device->windowTree().size(), 1u);
+    device->keyDown('Q');
+    EXPECT_TRUE(device->waitForActivity(seen, std::chrono::seconds(5)));
+    EXPECT_FALSE(device->waitForActivity(seen, std::chrono::milliseconds(1)));
 }
 
 TEST_F(DeviceObjectTest, TheRealClockFollowsWallTime) {

@@ -229,6 +229,15 @@ TEST_F(DeviceTest, ForegroundAndFocusMessages) {
     EXPECT_EQ(GetForegroundKeyboardTarget(), a);
 }
 
+TEST_F(DeviceTest, ShutdownFromTheAttachedThreadEndsTheOtherThreads) {
+    Receiver r;
+    r.start();
+    device->runUntilIdle();
+    device->shutdown();
+    EXPECT_EQ(GetCurrentThreadId(), 0u); // no longer a device thread
+    EXPECT_FALSE(IsWindow(r.hwnd));
+}
+
 TEST_F(DeviceTest, GeometryOnTheScreen) {
     HWND top = CreateWindowExW(0, TestWindows::CLASS, u"", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);

@@ -174,12 +174,12 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
         }
     }
     state->model.resourceId = static_cast<WORD>(info->nToolBarId);
-    // The bar is a child of its owner, set below the owner's client area over the softkeys, so that it
-    // lives and dies with the owner.
-    RECT client{};
-    GetClientRect(info->hwndParent, &client);
+    // The bar is a child of its owner, so that it lives and dies with it and never takes the foreground,
+    // placed over the softkey strip of the screen whatever the owner's size.
+    POINT at{SCREEN_RECT.left, CLIENT_AREA.bottom};
+    ScreenToClient(info->hwndParent, &at);
     const DWORD style = WS_CHILD | ((info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE);
-    HWND bar = CreateWindowExW(0, MENU_BAR_CLASS, u"", style, 0, client.bottom, SCREEN_WIDTH, SOFTKEY_BAR_HEIGHT,
+    HWND bar = CreateWindowExW(0, MENU_BAR_CLASS, u"", style, at.x, at.y, SCREEN_WIDTH, SOFTKEY_BAR_HEIGHT,
                                info->hwndParent, nullptr, info->hInstRes, &state);
     if (!bar) {
         if (state->ownsMenu) DestroyMenu(state->menu);

@@ -145,7 +145,7 @@ INT_PTR menuBarDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SHMENUBARINFO info{};
         info.cbSize = SHMENUBARINFO_DEVICE_SIZE;
         info.hwndParent = hwnd;
-        info.dwFlags = barId == MENUBAR_PLAIN ? SHCMBF_HIDESIPBUTTON : 0;
+        info.dwFlags = barId == MENUBAR_PLAIN ? SHCMBF_HIDESIPBUTTON : barId == 0 ? SHCMBF_EMPTYBAR : 0;
         info.nToolBarId = barId;
         info.hInstRes = instance();
         bar = SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
@@ -213,6 +213,7 @@ TEST_F(ShellDeviceTest, MenuBarButtonsAreReadAndChangedByToolbarMessages) {
     EXPECT_TRUE(SendMessageW(bar, TB_SETBUTTONINFO, static_cast<WPARAM>(button.idCommand), reinterpret_cast<LPARAM>(&info)));
     const auto bars = windowsOf("MenuBar");
     ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]["rect"], nlohmann::json({0, 294, 240, 320})) << "over the softkey strip";
     EXPECT_EQ(bars[0]["state"]["resourceId"], MENUBAR_MAIN);
     EXPECT_EQ(bars[0]["state"]["buttons"][0]["text"], "Deactivate");
     EXPECT_EQ(bars[0]["state"]["buttons"][1]["text"], "Menu");
@@ -230,6 +231,41 @@ TEST_F(ShellDeviceTest, AButtonCreatedDisabledWorksOnceEnabled) {
     EXPECT_TRUE(SendMessageW(bar, TB_ENABLEBUTTON, CMD_RETRY, TRUE));
     pressAll({VK_TSOFT2, VK_TSOFT1});
     EXPECT_TRUE(sameSequence({"command 1019", "command 1", "ended 1"}, recorder.events()));
+}
+
+TEST_F(ShellDeviceTest, AModelessDialogsOwnLoopGetsItsSoftkeysThroughIsDialogMessage) {
+    barId = MENUBAR_MAIN;
+    spawn([] {
+        HWND dialog = CreateDialogParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED), nullptr, menuBarDialogProc, 0);
+        ShowWindow(dialog, SW_SHOW);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (!IsDialogMessageW(dialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        DestroyWindow(dialog);
+    });
+    device->runUntilIdle();
+    EXPECT_EQ(windowsOf("Dialog")[0]["state"]["run"], "modeless");
+    press(VK_TSOFT1);
+    EXPECT_TRUE(sameSequence({"command 40010"}, recorder.events()));
+    PostMessageW(bar ? GetParent(bar) : nullptr, WM_QUIT, 0, 0);
+    device->runUntilIdle();
+    EXPECT_TRUE(windowsOf("Dialog").empty());
+}
+
+TEST_F(ShellDeviceTest, AnEmptyBarHasNoButtonsAndItsSoftkeysDoNothing) {
+    openMenuBarDialog(0);
+    device->runUntilIdle();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 0);
+    EXPECT_TRUE(windowsOf("MenuBar")[0]["state"]["buttons"].empty());
+    pressAll({VK_TSOFT1, VK_TSOFT2});
+    EXPECT_TRUE(recorder.events().empty());
+    press(VK_ESCAPE);
+    EXPECT_TRUE(sameSequence({"command 2", "ended 2"}, recorder.events()));
 }
 
 } // namespace

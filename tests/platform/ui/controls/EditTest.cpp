@@ -1,0 +1,147 @@
+#include "tests/platform/ui/controls/ControlFixture.h"
+
+#include <ce/keyboard.h>
+
+namespace ce::ui::test {
+namespace {
+
+class EditTest : public ControlTest {
+protected:
+    HWND field(DWORD style = ES_AUTOHSCROLL, LPCWSTR text = u"") {
+        HWND e = create(WC_EDIT, style | WS_BORDER | WS_TABSTOP, 1002, 10, 10, 120, 20, text);
+        SetFocus(e);
+        recorder.clear();
+        return e;
+    }
+    static std::u16string text(HWND e) {
+        WCHAR buffer[256];
+        int n = GetWindowTextW(e, buffer, 256);
+        return std::u16string(buffer, static_cast<std::size_t>(n));
+    }
+    static std::pair<DWORD, DWORD> selection(HWND e) {
+        DWORD start = 0, end = 0;
+        SendMessageW(e, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return {start, end};
+    }
+};
+
+const std::vector<std::string> kTypingOneCharacter = {"WM_COMMAND 1002 EN_UPDATE", "WM_COMMAND 1002 EN_CHANGE"};
+
+TEST_F(EditTest, TypedCharactersReachTheTextAndEachChangeIsReported) {
+    HWND e = field();
+    type(u"a");
+    EXPECT_SEQUENCE(recorder, kTypingOneCharacter);
+    type(u"Bc");
+    EXPECT_EQ(text(e), u"aBc");
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD>{3, 3}));
+    press(VK_BACK);
+    EXPECT_EQ(text(e), u"aB");
+}
+
+TEST_F(EditTest, SelectionAndWordMovesWithShiftAndControl) {
+    HWND e = field(ES_AUTOHSCROLL, u"one two three");
+    SendMessageW(e, EM_SETSEL, 0, 0);
+    press(VK_RIGHT, false, true);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD>{4, 4}));
+    press(VK_RIGHT, true, true);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD>{4, 8}));
+    press(VK_END, true);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD>{4, 13}));
+    press(VK_LEFT);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD>{4, 4}));
+    SendMessageW(e, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD>{4, 4}));
+    SendMessageW(e, EM_SETSEL, 0, -1);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD>{0, 13}));
+    EXPECT_EQ(SendMessageW(e, EM_GETSEL, 0, 0), static_cast<LRESULT>(MAKELONG(0, 13)));
+}
+
+TEST_F(EditTest, ControlCThenControlVCopiesThroughTheDeviceClipboard) {
+    HWND e = field(ES_AUTOHSCROLL, u"copy me");
+    SendMessageW(e, EM_SETSEL, 0, 4);
+    press('C', false, true);
+    EXPECT_EQ(device->clipboardText(), u"copy");
+    EXPECT_EQ(text(e), u"copy me") << "Control+C types nothing";
+    press(VK_END);
+    press('V', false, true);
+    EXPECT_EQ(text(e), u"copy mecopy");
+    press('A', false, true);
+    press('X', false, true);
+    EXPECT_EQ(text(e), u"");
+    EXPECT_EQ(device->clipboardText(), u"copy mecopy");
+}
+
+TEST_F(EditTest, ControlZUndoesTheLastChange) {
+    HWND e = field(ES_AUTOHSCROLL, u"keep");
+    press(VK_END);
+    type(u" this");
+    EXPECT_EQ(text(e), u"keep this");
+    press('Z', false, true);
+    EXPECT_EQ(text(e), u"keep");
+    EXPECT_EQ(SendMessageW(e, EM_CANUNDO, 0, 0), TRUE);
+    SendMessageW(e, EM_UNDO, 0, 0);
+    EXPECT_EQ(text(e), u"keep this") << "a second undo redoes";
+}
+
+const std::vector<std::string> kNumberFieldRefusals = {"WM_COMMAND 1002 EN_UPDATE", "WM_COMMAND 1002 EN_CHANGE",
+                                                       "WM_COMMAND 1002 EN_MAXTEXT"};
+
+TEST_F(EditTest, NumberStyleAddedLaterAndALimitRefuseLettersAndExtraDigits) {
+    HWND e = field(ES_AUTOHSCROLL, u"123");
+    SetWindowLongW(e, GWL_STYLE, GetWindowLongW(e, GWL_STYLE) | static_cast<LONG>(ES_NUMBER));
+    SendMessageW(e, EM_LIMITTEXT, 4, 0);
+    press(VK_END);
+    type(u"x4");
+    type(u"5");
+    EXPECT_EQ(text(e), u"1234");
+    EXPECT_SEQUENCE(recorder, kNumberFieldRefusals);
+}
+
+TEST_F(EditTest, TheCaretFollowsTheTextAndGetCaretPosReportsIt) {
+    HWND e = field(ES_AUTOHSCROLL, u"");
+    POINT p{};
+    ASSERT_TRUE(GetCaretPos(&p));
+    POINT start = p;
+    EXPECT_NE(start.x, 0) << "an empty field's caret is not at its origin";
+    type(u"ab");
+    ASSERT_TRUE(GetCaretPos(&p));
+    EXPECT_EQ(p.x, start.x + 12);
+    EXPECT_EQ(stateOf(e)["state"]["caretPos"], (nlohmann::json{p.x, p.y}));
+    SetFocus(parent);
+    EXPECT_FALSE(GetCaretPos(&p)) << "the caret goes with the focus";
+}
+
+TEST_F(EditTest, MultiLineFieldTakesEnterAndMovesBetweenLines) {
+    HWND e = field(ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL);
+    type(u"ab");
+    press(VK_RETURN);
+    type(u"c");
+    EXPECT_EQ(text(e), u"ab\r\nc");
+    EXPECT_EQ(SendMessageW(e, EM_GETLINECOUNT, 0, 0), 2);
+    press(VK_UP);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD>{1, 1}));
+    EXPECT_EQ(SendMessageW(e, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, DLGC_WANTALLKEYS);
+    HWND single = create(WC_EDIT, ES_AUTOHSCROLL, 1003);
+    EXPECT_EQ(SendMessageW(single, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, 0)
+        << "a single line leaves Up and Down to the dialog";
+}
+
+TEST_F(EditTest, ReadersSeeTextAndSelectionWithoutSendingMessages) {
+    HWND e = field(ES_AUTOHSCROLL | ES_NOHIDESEL, u"hello");
+    SendMessageW(e, EM_SETSEL, 1, 3);
+    nlohmann::json s = stateOf(e);
+    EXPECT_EQ(s["title"], "hello");
+    EXPECT_EQ(s["state"]["text"], "hello");
+    EXPECT_EQ(s["state"]["selStart"], 1);
+    EXPECT_EQ(s["state"]["selEnd"], 3);
+    EXPECT_EQ(s["state"]["showSelection"], true);
+    HWND secret = create(WC_EDIT, ES_PASSWORD, 1004, 0, 0, 100, 20, u"pin");
+    EXPECT_EQ(stateOf(secret)["state"]["text"], "***");
+    EXPECT_EQ(stateOf(secret)["title"], "***");
+    SendMessageW(secret, EM_SETSEL, 0, -1);
+    SendMessageW(secret, WM_COPY, 0, 0);
+    EXPECT_EQ(device->clipboardText(), u"") << "a password never reaches the clipboard";
+}
+
+} // namespace
+} // namespace ce::ui::test
