@@ -26,11 +26,17 @@ void saveLayout(const KeyLayout& model, std::u16string_view name) {
     stream.close(true);
 }
 
-std::u16string RegistryLayoutNameStore::loadLayoutName() { return readLayoutFileName(kPathBufferLength); }
+std::u16string RegistryLayoutNameStore::loadLayoutName() {
+    return readLayoutFileName(kPathBufferLength);
+}
 
-void RegistryLayoutNameStore::storeLayoutName(std::u16string_view name) { storeLayoutFileName(name); }
+void RegistryLayoutNameStore::storeLayoutName(std::u16string_view name) {
+    storeLayoutFileName(name);
+}
 
-void CurrentLayout::start() { selectLayout(names_.loadLayoutName()); }
+void CurrentLayout::start() {
+    selectLayout(names_.loadLayoutName());
+}
 
 void CurrentLayout::selectLayout(std::u16string_view name) {
     if (equalsIgnoringCase(name, name_)) return;

@@ -19,11 +19,12 @@ inline constexpr std::uint8_t kStringTagBytes = 0x0F; // length in bytes of the 
 inline constexpr std::size_t kStringHeaderSize = 5;
 
 // Layout files.
-inline constexpr std::array<std::uint8_t, 22> kLayoutMagic = {'T', 'P', 'V', 'N', ' ', 'L', 'i', 't', 'e', ' ', 'K',
-                                                              'e', 'y', 's', ' ', 'L', 'a', 'y', 'o', 'u', 't', 0};
+inline constexpr std::array<std::uint8_t, 22> kLayoutMagic = {'T', 'P', 'V', 'N', ' ', 'L', 'i', 't',
+                                                              'e', ' ', 'K', 'e', 'y', 's', ' ', 'L',
+                                                              'a', 'y', 'o', 'u', 't', 0};
 inline constexpr std::uint16_t kLayoutVersion = 1;
 inline constexpr std::size_t kLayoutVersionOffset = 22;
-inline constexpr std::size_t kLayoutTablesOffset = 24;  // shiftKey, reserved, then the four tables
+inline constexpr std::size_t kLayoutTablesOffset = 24; // shiftKey, reserved, then the four tables
 inline constexpr std::size_t kLayoutTablesSize = 1026;
 inline constexpr std::size_t kLayoutEntriesOffset = 1050; // also the size of a layout without keys
 inline constexpr std::size_t kKeyCodeSize = 4;
@@ -43,7 +44,9 @@ inline constexpr std::size_t kSettingsListOffset = kSettingsRecordSize; // versi
 inline constexpr std::uint16_t kSettingsVersionWithoutList = 1;
 
 // Little-endian helpers for byte buffers.
-constexpr std::uint16_t loadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+constexpr std::uint16_t loadU16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 constexpr std::uint32_t loadU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -53,9 +56,12 @@ constexpr void storeU16(std::uint8_t* p, std::uint16_t v) {
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 constexpr void storeU32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
-constexpr KeyCode loadKeyCode(const std::uint8_t* p) { return KeyCode{loadU16(p), loadU16(p + 2)}; }
+constexpr KeyCode loadKeyCode(const std::uint8_t* p) {
+    return KeyCode{loadU16(p), loadU16(p + 2)};
+}
 constexpr void storeKeyCode(std::uint8_t* p, KeyCode c) {
     storeU16(p, c.type);
     storeU16(p + 2, c.code);

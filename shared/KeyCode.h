@@ -21,7 +21,7 @@ struct KeyCode {
 };
 static_assert(sizeof(KeyCode) == 4);
 
-inline constexpr int kKeySets = 2;     // set 0 normal, set 1 shifted
+inline constexpr int kKeySets = 2; // set 0 normal, set 1 shifted
 inline constexpr int kVirtualKeys = 256;
 inline constexpr std::uint8_t VK_CAPITAL_DEFAULT = 20; // the selection modifier when shiftKey is 0
 

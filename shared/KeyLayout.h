@@ -27,6 +27,8 @@ struct KeyLayout {
 };
 
 // Deep copy of every field; the value type makes it an assignment.
-inline void copy(KeyLayout& target, const KeyLayout& source) { target = source; }
+inline void copy(KeyLayout& target, const KeyLayout& source) {
+    target = source;
+}
 
 } // namespace tapvane

@@ -28,7 +28,8 @@ void writeLayout(const KeyLayout& model, StreamWriter& stream) {
     stream.writeU16(kLayoutVersion);
     stream.writeByte(model.shiftKey);
     stream.writeByte(model.reserved);
-    for (const auto& types : model.keyType) stream.write(types.data(), kVirtualKeys);
+    for (const auto& types : model.keyType)
+        stream.write(types.data(), kVirtualKeys);
     stream.write(model.fakeFlag.data(), kVirtualKeys);
     stream.write(model.fakeCode.data(), kVirtualKeys);
     for (int set = 0; set < kKeySets; ++set) {
@@ -47,13 +48,15 @@ void readLayout(KeyLayout& model, StreamReader& stream) {
     // damaged file leaves the layout being edited as it was.
     auto read = std::make_unique<KeyLayout>();
     std::uint8_t magic[kLayoutMagic.size()] = {};
-    if (stream.read(magic, sizeof magic) != sizeof magic || !std::equal(kLayoutMagic.begin(), kLayoutMagic.end(), magic)) {
+    if (stream.read(magic, sizeof magic) != sizeof magic ||
+        !std::equal(kLayoutMagic.begin(), kLayoutMagic.end(), magic)) {
         throw vela::IOException(kInvalidLayoutMessage, kLayoutSource, __LINE__);
     }
     stream.readU16(); // the version is not checked
     stream.read(&read->shiftKey, 1);
     stream.read(&read->reserved, 1);
-    for (auto& types : read->keyType) stream.read(types.data(), kVirtualKeys);
+    for (auto& types : read->keyType)
+        stream.read(types.data(), kVirtualKeys);
     stream.read(read->fakeFlag.data(), kVirtualKeys);
     stream.read(read->fakeCode.data(), kVirtualKeys);
     for (int set = 0; set < kKeySets; ++set) {

@@ -18,8 +18,8 @@ HKEY openSettingsKey() {
     const std::u16string subKey(kSettingsKey);
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, &disposition) != static_cast<LONG>(ERROR_SUCCESS)) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, &disposition) != static_cast<LONG>(ERROR_SUCCESS)) {
         return nullptr;
     }
     return key;
@@ -51,8 +51,9 @@ bool storeLayoutFileName(std::u16string_view name) {
     if (key == nullptr) return false;
     const std::u16string valueName(kLayoutNameValue);
     const std::u16string value(name);
-    const LONG status = RegSetValueExW(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                       static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+    const LONG status =
+        RegSetValueExW(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
     RegCloseKey(key);
     return status == static_cast<LONG>(ERROR_SUCCESS);
 }

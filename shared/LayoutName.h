@@ -8,8 +8,7 @@
 namespace tapvane {
 
 // The value, which with its zero must fit `bufferLength` characters; empty when it is missing or longer,
-// since a cut name would name another file. The key is created when it
-// does not exist.
+// since a cut name would name another file. The key is created when it does not exist.
 std::u16string readLayoutFileName(std::size_t bufferLength);
 // Stores the value; false when the registry refused it.
 bool storeLayoutFileName(std::u16string_view name);

@@ -23,7 +23,8 @@ ServiceFile::~ServiceFile() {
 bool ServiceFile::read(void* buffer, std::uint64_t count) {
     if (count > remaining_) return false;
     DWORD got = 0;
-    if (count != 0 && (ReadFile(file_, buffer, static_cast<DWORD>(count), &got, nullptr) == FALSE || got != count)) {
+    if (count != 0 &&
+        (ReadFile(file_, buffer, static_cast<DWORD>(count), &got, nullptr) == FALSE || got != count)) {
         remaining_ = 0; // the file changed under us: read nothing more
         return false;
     }

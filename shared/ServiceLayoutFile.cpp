@@ -31,7 +31,8 @@ bool readEntry(ServiceFile& file, ServiceKeyLayout& layout, int set, int vk) {
     std::uint8_t body[2 * kMaxStringLength];
     if (!file.read(body, 2 * kept) || !file.skip(2 * std::uint64_t{length - kept})) return false;
     auto copy = std::make_unique<char16_t[]>(kept + 1);
-    for (std::uint32_t i = 0; i < kept; ++i) copy[i] = loadU16(body + 2 * i);
+    for (std::uint32_t i = 0; i < kept; ++i)
+        copy[i] = loadU16(body + 2 * i);
     copy[kept] = 0;
     layout.string[set][vk] = std::move(copy);
     layout.stringLength[set][vk] = static_cast<std::uint8_t>(kept);
@@ -44,14 +45,16 @@ bool loadLayoutFile(ServiceKeyLayout& layout, std::u16string_view path) {
     ServiceFile file(path, ServiceFile::Access::Read);
     if (!file.isOpen()) return false;
     std::uint8_t magic[kLayoutMagic.size()];
-    if (!file.read(magic, sizeof magic) || !std::equal(kLayoutMagic.begin(), kLayoutMagic.end(), magic)) return false;
+    if (!file.read(magic, sizeof magic) || !std::equal(kLayoutMagic.begin(), kLayoutMagic.end(), magic))
+        return false;
 
     // The new layout is built beside the one in force and replaces it whole. Keys that the file defines but
     // ends before keep no codes and no string, as do keys it does not define.
     auto loaded = std::make_unique<ServiceKeyLayout>();
     std::vector<std::uint8_t> tables(kLayoutTablesSize, 0);
     if (file.skip(kLayoutTablesOffset - kLayoutVersionOffset)) {
-        const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(file.remaining(), kLayoutTablesSize));
+        const auto available =
+            static_cast<std::size_t>(std::min<std::uint64_t>(file.remaining(), kLayoutTablesSize));
         file.read(tables.data(), available);
     }
     const std::uint8_t* at = tables.data();

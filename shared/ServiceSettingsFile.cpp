@@ -26,7 +26,8 @@ void readExceptionList(ServiceFile& file, ServiceExceptionList& exceptions) {
         std::vector<std::uint8_t> body(static_cast<std::size_t>(2 * length));
         if (!file.read(body.data(), body.size())) return;
         std::u16string path(static_cast<std::size_t>(length), u'\0');
-        for (std::size_t k = 0; k < path.size(); ++k) path[k] = loadU16(body.data() + 2 * k);
+        for (std::size_t k = 0; k < path.size(); ++k)
+            path[k] = loadU16(body.data() + 2 * k);
         exceptions.paths.push_back(std::move(path));
     }
 }
@@ -49,7 +50,8 @@ void loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, 
     record = decode(bytes);
     if (available < 2) return;
     if (record.version <= kSettingsVersion) {
-        const auto rest = static_cast<std::size_t>(std::min<std::uint64_t>(file.remaining(), kSettingsRecordSize - 2));
+        const auto rest =
+            static_cast<std::size_t>(std::min<std::uint64_t>(file.remaining(), kSettingsRecordSize - 2));
         file.read(bytes.data() + 2, rest);
         record = decode(bytes);
     } else {

@@ -17,15 +17,17 @@ constexpr std::u16string_view kSettingsSource = u"Settings";
 // The sixteen-bit fields after the version, in the order of their offsets.
 template <class F>
 void forEachFieldAfterVersion(SettingsRecord& r, F f) {
-    for (std::uint16_t* field : {&r.enabled, &r.showTrayIcon, &r.enableOnReset, &r.doubleClickAction,
-                                 &r.doubleClickTimeout, &r.holdAction, &r.holdTimeout, &r.dpadSelection,
-                                 &r.centreButton, &r.cursorMode, &r.holdRepeatAfter, &r.doubleClickRepeatAfter}) {
+    for (std::uint16_t* field :
+         {&r.enabled, &r.showTrayIcon, &r.enableOnReset, &r.doubleClickAction, &r.doubleClickTimeout,
+          &r.holdAction, &r.holdTimeout, &r.dpadSelection, &r.centreButton, &r.cursorMode, &r.holdRepeatAfter,
+          &r.doubleClickRepeatAfter}) {
         f(*field);
     }
 }
 
 void readExactly(StreamReader& stream, void* buffer, DWORD count) {
-    if (stream.read(buffer, count) != count) throw vela::IOException(ERROR_HANDLE_EOF, kSettingsSource, __LINE__);
+    if (stream.read(buffer, count) != count)
+        throw vela::IOException(ERROR_HANDLE_EOF, kSettingsSource, __LINE__);
 }
 
 // Only a file that is not there gets the defaults; one that is there but cannot be opened (another program
@@ -91,7 +93,8 @@ bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWN
         stream.write(bytes.data(), static_cast<DWORD>(bytes.size()));
         if (full) {
             stream.writeU16(static_cast<std::uint16_t>(settings.exceptions.count));
-            for (std::int32_t i = 0; i < settings.exceptions.count; ++i) stream.writeString(settings.exceptions.view(i));
+            for (std::int32_t i = 0; i < settings.exceptions.count; ++i)
+                stream.writeString(settings.exceptions.view(i));
             stream.close(true);
         } else {
             stream.close(false);

@@ -34,6 +34,8 @@ struct SettingsRecord {
 
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
+static_assert(sizeof(SettingsRecord) == kSettingsRecordSize,
+              "the fields in memory are the record's 48 bytes");
 
 // The defaults of a new settings file.
 void applyDefaults(SettingsRecord& record);

@@ -13,8 +13,12 @@ namespace tapvane {
 namespace {
 
 // Each raise site passes its own line, so that a report tells them apart.
-[[noreturn]] void raise(DWORD code, std::uint32_t line) { throw vela::IOException(code, kStreamSource, line); }
-[[noreturn]] void raiseLastError(std::uint32_t line) { raise(GetLastError(), line); }
+[[noreturn]] void raise(DWORD code, std::uint32_t line) {
+    throw vela::IOException(code, kStreamSource, line);
+}
+[[noreturn]] void raiseLastError(std::uint32_t line) {
+    raise(GetLastError(), line);
+}
 
 // Opens without sharing; on failure answers INVALID_HANDLE_VALUE and records the platform's error.
 HANDLE openFile(std::u16string_view path, DWORD access, DWORD disposition, bool& open, DWORD& error) {
@@ -41,7 +45,9 @@ void OutFileStream::checkOpen() {
     if (!open_ && openError_ != 0) raise(openError_, __LINE__);
 }
 
-void OutFileStream::close() { close(true); }
+void OutFileStream::close() {
+    close(true);
+}
 
 void OutFileStream::close(bool truncate) {
     // A cut that fails leaves old bytes behind the new contents, so it is reported like a failing close;
@@ -60,17 +66,21 @@ void OutFileStream::close(bool truncate) {
 
 void OutFileStream::write(const void* buffer, DWORD count) {
     DWORD written = 0;
-    if (WriteFile(file_, buffer, count, &written, nullptr) == FALSE || written != count) raiseLastError(__LINE__);
+    if (WriteFile(file_, buffer, count, &written, nullptr) == FALSE || written != count)
+        raiseLastError(__LINE__);
 }
 
-void OutFileStream::writeByte(std::uint8_t value) { write(&value, 1); }
+void OutFileStream::writeByte(std::uint8_t value) {
+    write(&value, 1);
+}
 
 void OutFileStream::flush() {
     if (FlushFileBuffers(file_) == FALSE) raiseLastError(__LINE__);
 }
 
 void OutFileStream::seek(DWORD position) {
-    if (SetFilePointer(file_, static_cast<LONG>(position), nullptr, FILE_BEGIN) != position) raiseLastError(__LINE__);
+    if (SetFilePointer(file_, static_cast<LONG>(position), nullptr, FILE_BEGIN) != position)
+        raiseLastError(__LINE__);
 }
 
 OutFileStream::~OutFileStream() {
@@ -133,7 +143,8 @@ LONG InFileStream::skip(LONG n) {
     if (n > 0) {
         const DWORD left = available();
         if (static_cast<DWORD>(n) < left) {
-            if (SetFilePointer(file_, n, nullptr, FILE_CURRENT) == INVALID_SET_FILE_POINTER) raiseLastError(__LINE__);
+            if (SetFilePointer(file_, n, nullptr, FILE_CURRENT) == INVALID_SET_FILE_POINTER)
+                raiseLastError(__LINE__);
             return n;
         }
         if (SetFilePointer(file_, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) raiseLastError(__LINE__);
@@ -142,7 +153,8 @@ LONG InFileStream::skip(LONG n) {
     const DWORD at = position();
     // -n is computed in 64 bits: LONG's lowest value has no positive counterpart.
     if (-std::int64_t{n} < std::int64_t{at}) {
-        if (SetFilePointer(file_, n, nullptr, FILE_CURRENT) == INVALID_SET_FILE_POINTER) raiseLastError(__LINE__);
+        if (SetFilePointer(file_, n, nullptr, FILE_CURRENT) == INVALID_SET_FILE_POINTER)
+            raiseLastError(__LINE__);
         return n;
     }
     if (SetFilePointer(file_, 0, nullptr, FILE_BEGIN) != 0) raiseLastError(__LINE__);
@@ -172,7 +184,8 @@ void StreamWriter::writeString(std::u16string_view text) {
     std::vector<std::uint8_t> bytes(kStringHeaderSize + 2 * text.size());
     bytes[0] = kStringTagUtf16;
     storeU32(bytes.data() + 1, static_cast<std::uint32_t>(text.size()));
-    for (std::size_t i = 0; i < text.size(); ++i) storeU16(bytes.data() + kStringHeaderSize + 2 * i, text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        storeU16(bytes.data() + kStringHeaderSize + 2 * i, text[i]);
     write(bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
@@ -210,7 +223,8 @@ vela::String StreamReader::readString() {
     }
     vela::String text;
     char16_t* units = text.getBuffer(static_cast<int>(n));
-    for (std::uint32_t i = 0; i < n; ++i) units[i] = loadU16(bytes + 2 * i);
+    for (std::uint32_t i = 0; i < n; ++i)
+        units[i] = loadU16(bytes + 2 * i);
     text.releaseBuffer(static_cast<int>(n));
     return text;
 }

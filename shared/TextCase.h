@@ -13,8 +13,9 @@ constexpr char16_t foldCase(char16_t c) {
 }
 
 constexpr bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return foldCase(x) == foldCase(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               return foldCase(x) == foldCase(y);
+           });
 }
 
 } // namespace tapvane

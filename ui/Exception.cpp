@@ -20,7 +20,9 @@ String detailOf(std::u16string_view message) {
 
 } // namespace
 
-void setReportBox(ReportBox box) { reportBox.store(box); }
+void setReportBox(ReportBox box) {
+    reportBox.store(box);
+}
 
 Exception::Exception(std::uint32_t code, std::u16string_view message, std::u16string_view sourcePath,
                      std::uint32_t line)
@@ -36,7 +38,9 @@ Exception::Exception(std::u16string_view sourcePath, std::uint32_t line) : Excep
 
 Exception::~Exception() = default;
 
-std::u16string_view Exception::TypeName() const { return u"vela::Exception"; }
+std::u16string_view Exception::TypeName() const {
+    return u"vela::Exception";
+}
 
 void Exception::setSource(std::u16string_view sourcePath, std::uint32_t line) {
     sourceFile_ = fileName(sourcePath);
@@ -44,8 +48,8 @@ void Exception::setSource(std::u16string_view sourcePath, std::uint32_t line) {
 }
 
 String Exception::reportText() const {
-    return String::format(kReportPattern, {TypeName(), std::uint64_t{code_}, detail_.view(), sourceFile_.view(),
-                                           std::uint64_t{line_}, std::u16string_view()});
+    return String::format(kReportPattern, {TypeName(), std::uint64_t{code_}, detail_.view(),
+                                           sourceFile_.view(), std::uint64_t{line_}, std::u16string_view()});
 }
 
 void Exception::Report(HWND owner) const {
@@ -54,11 +58,16 @@ void Exception::Report(HWND owner) const {
     if (ReportBox box = reportBox.load()) box(owner, text.c_str(), caption.c_str(), kReportStyle);
 }
 
-std::u16string_view IOException::TypeName() const { return u"vela::IOException"; }
+std::u16string_view IOException::TypeName() const {
+    return u"vela::IOException";
+}
 
-OutOfMemoryException::OutOfMemoryException(std::size_t size, std::u16string_view sourcePath, std::uint32_t line)
+OutOfMemoryException::OutOfMemoryException(std::size_t size, std::u16string_view sourcePath,
+                                           std::uint32_t line)
     : Exception(0u, String::format(u"%u", {std::uint64_t{size}}).view(), sourcePath, line) {}
 
-std::u16string_view OutOfMemoryException::TypeName() const { return u"vela::OutOfMemoryException"; }
+std::u16string_view OutOfMemoryException::TypeName() const {
+    return u"vela::OutOfMemoryException";
+}
 
 } // namespace vela

@@ -25,7 +25,8 @@ void setReportBox(ReportBox box);
 class Exception {
 public:
     // Each takes the source file as a path and keeps the part after its last backslash.
-    Exception(std::uint32_t code, std::u16string_view message, std::u16string_view sourcePath, std::uint32_t line);
+    Exception(std::uint32_t code, std::u16string_view message, std::u16string_view sourcePath,
+              std::uint32_t line);
     Exception(std::u16string_view message, std::u16string_view sourcePath, std::uint32_t line);
     Exception(std::uint32_t code, std::u16string_view sourcePath, std::uint32_t line);
     Exception(std::u16string_view sourcePath, std::uint32_t line);

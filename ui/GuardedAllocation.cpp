@@ -6,9 +6,12 @@
 
 namespace vela {
 
-void* heapAllocation(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
+void* heapAllocation(std::size_t bytes) {
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
 
-void* guardedAllocate(std::size_t bytes, std::u16string_view sourcePath, std::uint32_t line, Allocation allocate) {
+void* guardedAllocate(std::size_t bytes, std::u16string_view sourcePath, std::uint32_t line,
+                      Allocation allocate) {
     void* block = nullptr;
     try {
         block = allocate(bytes);
@@ -20,6 +23,8 @@ void* guardedAllocate(std::size_t bytes, std::u16string_view sourcePath, std::ui
     return block;
 }
 
-void guardedFree(void* block) { std::free(block); }
+void guardedFree(void* block) {
+    std::free(block);
+}
 
 } // namespace vela

@@ -12,7 +12,8 @@ namespace {
 std::size_t blockBytes(int characters, int characterSize) {
     if (characters < 0 || characterSize <= 0) return 0;
     const auto units = static_cast<std::size_t>(characters) + 1;
-    if (units > static_cast<std::size_t>(std::numeric_limits<int>::max()) / static_cast<std::size_t>(characterSize))
+    if (units >
+        static_cast<std::size_t>(std::numeric_limits<int>::max()) / static_cast<std::size_t>(characterSize))
         return 0;
     return sizeof(StringData) + units * static_cast<std::size_t>(characterSize);
 }

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <limits>
 
 namespace vela {
 namespace {
 
-std::atomic_ref<std::int32_t> refsOf(StringData* block) { return std::atomic_ref<std::int32_t>(block->refs); }
+std::atomic_ref<std::int32_t> refsOf(StringData* block) {
+    return std::atomic_ref<std::int32_t>(block->refs);
+}
 
 StringManager& managerOf(const StringData* block) {
     StringManager* manager = stringManagerAt(block->manager);
@@ -22,7 +25,9 @@ void release(StringData* block) {
     if (refsOf(block).fetch_sub(1) - 1 <= 0) managerOf(block).Free(block);
 }
 
-char16_t* nilOf(StringManager& manager) { return manager.GetNilString()->chars(); }
+char16_t* nilOf(StringManager& manager) {
+    return manager.GetNilString()->chars();
+}
 
 // Whether `text` points into the characters of `block`, so that writing the block would change it.
 bool overlaps(const StringData* block, std::u16string_view text) {
@@ -32,7 +37,8 @@ bool overlaps(const StringData* block, std::u16string_view text) {
 }
 
 int checkedLength(std::size_t length) {
-    if (length > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2)) throw CAtlException(E_OUTOFMEMORY);
+    if (length > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
+        throw CAtlException(E_OUTOFMEMORY);
     return static_cast<int>(length);
 }
 
@@ -42,9 +48,13 @@ String::String() : chars_(nilOf(defaultStringManager())) {}
 
 String::String(StringManager& manager) : chars_(nilOf(manager)) {}
 
-String::String(std::u16string_view text) : String() { assign(text); }
+String::String(std::u16string_view text) : String() {
+    assign(text);
+}
 
-String::String(std::u16string_view text, StringManager& manager) : String(manager) { assign(text); }
+String::String(std::u16string_view text, StringManager& manager) : String(manager) {
+    assign(text);
+}
 
 String::String(const String& other) : chars_(retain(other)) {}
 
@@ -71,7 +81,9 @@ String& String::operator=(std::u16string_view text) {
     return *this;
 }
 
-String::~String() { release(data()); }
+String::~String() {
+    release(data());
+}
 
 void String::assign(std::u16string_view text) {
     if (overlaps(data(), text)) {
@@ -128,7 +140,8 @@ void String::releaseBuffer(int newLength) {
     StringData* block = data();
     if (newLength == -1) {
         newLength = 0;
-        while (newLength < block->capacity && chars_[newLength] != 0) ++newLength;
+        while (newLength < block->capacity && chars_[newLength] != 0)
+            ++newLength;
     }
     if (newLength < 0 || newLength > block->capacity) throw CAtlException(E_INVALIDARG);
     if (block->refs > 1) {
@@ -168,7 +181,9 @@ char16_t* String::detach() {
     return chars;
 }
 
-String String::adopt(char16_t* chars) { return String(chars, Adopt{}); }
+String String::adopt(char16_t* chars) {
+    return String(chars, Adopt{});
+}
 
 String String::share(char16_t* chars) {
     refsOf(StringData::of(chars)).fetch_add(1);

@@ -18,7 +18,9 @@ bool StringArray::append(const String& text) {
     return true;
 }
 
-String StringArray::at(std::int32_t i) const { return String::share(elements[i]); }
+String StringArray::at(std::int32_t i) const {
+    return String::share(elements[i]);
+}
 
 std::u16string_view StringArray::view(std::int32_t i) const {
     const StringData* block = StringData::of(elements[i]);
@@ -26,7 +28,8 @@ std::u16string_view StringArray::view(std::int32_t i) const {
 }
 
 void StringArray::removeAll() {
-    for (std::int32_t i = 0; i < count; ++i) String::releaseChars(elements[i]);
+    for (std::int32_t i = 0; i < count; ++i)
+        String::releaseChars(elements[i]);
     std::free(elements);
     elements = nullptr;
     count = 0;

@@ -35,7 +35,8 @@ std::u16string asSigned(const FormatArgument& argument) {
     } else {
         throw CAtlException(E_INVALIDARG);
     }
-    const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     return (value < 0 ? u"-" : u"") + digits(magnitude, 10);
 }
 
@@ -55,17 +56,26 @@ String String::format(std::u16string_view pattern, std::initializer_list<FormatA
         }
         if (++i == pattern.size()) throw CAtlException(E_INVALIDARG);
         switch (pattern[i]) {
-        case u'%': out += u'%'; break;
+        case u'%':
+            out += u'%';
+            break;
         case u's': {
             const auto* text = std::get_if<std::u16string_view>(&take());
             if (text == nullptr) throw CAtlException(E_INVALIDARG);
             out += *text;
             break;
         }
-        case u'd': out += asSigned(take()); break;
-        case u'u': out += digits(asUnsigned(take()), 10); break;
-        case u'X': out += digits(asUnsigned(take()), 16); break;
-        default: throw CAtlException(E_INVALIDARG);
+        case u'd':
+            out += asSigned(take());
+            break;
+        case u'u':
+            out += digits(asUnsigned(take()), 10);
+            break;
+        case u'X':
+            out += digits(asUnsigned(take()), 16);
+            break;
+        default:
+            throw CAtlException(E_INVALIDARG);
         }
     }
     if (next != arguments.end()) throw CAtlException(E_INVALIDARG);

@@ -58,7 +58,8 @@ void save() {
 
 void BM_SaveLayout(benchmark::State& state) {
     mountOnce();
-    for (auto _ : state) save();
+    for (auto _ : state)
+        save();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileBytes);
 }
 BENCHMARK(BM_SaveLayout)->Unit(benchmark::kMillisecond);

@@ -55,6 +55,8 @@ int run(std::span<const std::string_view> args) {
 
     // The port first: it is the cheapest thing to find taken, and nothing has been touched yet.
     boost::asio::io_context io;
+    // Taken over first, so that Ctrl+C while the device boots still shuts it down cleanly once it is up.
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     std::shared_ptr<DeviceSession> device;
     auto server = std::make_shared<Server>(io, makeToken(), [&device](const KeyInput& key) {
         if (device) device->keyEvent(key.vk, key.down);
@@ -86,8 +88,6 @@ int run(std::span<const std::string_view> args) {
     if (!boot.session) return fail(boot.error);
     device = std::move(boot.session);
     server->publish("status", nlohmann::json{{"type", "status"}, {"state", "running"}}.dump());
-
-    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code&, int) {
         device->shutdown();
         server->close();

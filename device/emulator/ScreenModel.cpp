@@ -31,14 +31,19 @@ json pageWindow(const json& window) {
 json screenFromWindowTree(const json& tree, const std::string& clock) {
     json screen{{"title", ""}, {"foreground", 0}, {"clock", clock}, {"windows", json::array()}};
     if (!tree.is_array()) return screen;
+    std::string frontTitle; // the frontmost visible window that has a title
     for (auto window = tree.rbegin(); window != tree.rend(); ++window) {
         if (!window->is_object()) continue;
         if (window->value("foreground", false)) {
             screen["title"] = window->value("title", "");
             screen["foreground"] = window->value("handle", 0);
         }
-        if (window->value("visible", false)) screen["windows"].push_back(pageWindow(*window));
+        if (!window->value("visible", false)) continue;
+        screen["windows"].push_back(pageWindow(*window));
+        if (std::string title = window->value("title", ""); !title.empty()) frontTitle = std::move(title);
     }
+    // A popup menu or another untitled window in front leaves the title of the program it belongs to.
+    if (screen["title"] == "") screen["title"] = frontTitle;
     return screen;
 }
 

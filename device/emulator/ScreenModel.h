@@ -4,7 +4,8 @@
 // [left, top, right, bottom]), visible, enabled, focus, foreground, caret and state (its class's
 // describer fields) and its children. The page paints back to front, so the screen lists them that way:
 //
-//   {"title": the foreground window's title, "foreground": its handle, "clock": "HH:MM",
+//   {"title": the foreground window's title (or, when it has none, as for a popup menu, the title of the
+//             frontmost window that has one), "foreground": its handle, "clock": "HH:MM",
 //    "windows": [{"id", "class", "title", "rect", "enabled", "focused", "caret"?, "state", "children"}]}
 //
 // Hidden windows and everything inside them are left out.

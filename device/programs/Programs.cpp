@@ -1,6 +1,11 @@
 #include "device/programs/Programs.h"
 
 #include "device/programs/home/HomeScreen.h"
+#include "device/programs/notes/NotesProgram.h"
+#include "service/host/ServiceProgram.h"
+#include "service/host/ServiceResources.h"
+
+#include "kernel/Programs.h"
 
 #include <ce/modules.h>
 
@@ -11,7 +16,13 @@ namespace tapvane::programs {
 
 void registerDevicePrograms() {
     static std::once_flag once;
-    std::call_once(once, [] { home::registerHomeProgram(); });
+    std::call_once(once, [] {
+        home::registerHomeProgram();
+        ce::kernel::registerProgram(std::u16string(notes::kNotesExecutablePath), &notes::notesMain,
+                                    &notes::notesResources());
+        ce::kernel::registerProgram(std::u16string(service::kServiceExecutablePath), &service::serviceMain,
+                                    &service::serviceResources());
+    });
 }
 
 bool isRegistered(std::u16string_view path) {

@@ -13,7 +13,8 @@ void readFields(TokenCursor& in, const std::map<std::string, FieldReader>& field
         const auto field = fields.find(name.word);
         if (field == fields.end()) {
             std::string known;
-            for (const auto& [n, reader] : fields) known += (known.empty() ? "" : ", ") + n;
+            for (const auto& [n, reader] : fields)
+                known += (known.empty() ? "" : ", ") + n;
             in.fail(name, "unknown field '" + name.word + "' (known: " + known + ")");
         }
         if (!seen.insert(name.word).second) in.fail(name, "field '" + name.word + "' given twice");

@@ -9,6 +9,10 @@
 namespace tapvane::tools {
 namespace {
 
+std::string counted(std::uint64_t n, const char* thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 // Reads a file front to back; every fault names its offset and what was being read.
 class ByteCursor {
 public:
@@ -38,8 +42,8 @@ public:
         const std::uint64_t size = tag == kStringTagUtf16 ? 2 * length : length;
         if (size > left()) {
             at_ = start;
-            fail(what + " claims " + std::to_string(length) + (tag == kStringTagUtf16 ? " characters" : " bytes") +
-                 " but only " + std::to_string(left() - kStringHeaderSize) + " bytes follow");
+            fail(what + " claims " + counted(length, tag == kStringTagUtf16 ? "character" : "byte") +
+                 ", more than the " + counted(left() - kStringHeaderSize, "byte") + " left in the file");
         }
         FileText text{tag == kStringTagUtf16 ? FileText::Form::Utf16 : FileText::Form::Bytes, {}};
         const auto body = take(static_cast<std::size_t>(size), what);
@@ -50,7 +54,7 @@ public:
         return text;
     }
     void expectEnd(const std::string& after) {
-        if (left() != 0) fail(std::to_string(left()) + " bytes follow " + after);
+        if (left() != 0) fail(counted(left(), "extra byte") + " after " + after);
     }
     [[noreturn]] void fail(const std::string& message) const {
         throw FormatError("offset " + std::to_string(at_) + ": " + message);
@@ -86,11 +90,15 @@ void putText(std::vector<std::uint8_t>& out, const FileText& text) {
     }
 }
 
-std::string keyName(int set, int vk) { return std::string("key ") + keySetName(set) + " " + hex(vk, 2); }
+std::string keyName(int set, int vk) {
+    return std::string("key ") + keySetName(set) + " " + hex(vk, 2);
+}
 
 } // namespace
 
-const char* keySetName(int set) { return set == 0 ? "normal" : "shifted"; }
+const char* keySetName(int set) {
+    return set == 0 ? "normal" : "shifted";
+}
 
 LayoutImage parseLayoutImage(std::span<const std::uint8_t> bytes) {
     ByteCursor in(bytes);
@@ -146,7 +154,8 @@ SettingsImage parseSettingsImage(std::span<const std::uint8_t> bytes) {
     ByteCursor in(bytes);
     SettingsImage image;
     const auto record = in.take(kSettingsRecordSize, "the 48-byte record");
-    image.record = decode(std::span<const std::uint8_t, kSettingsRecordSize>(record.data(), kSettingsRecordSize));
+    image.record =
+        decode(std::span<const std::uint8_t, kSettingsRecordSize>(record.data(), kSettingsRecordSize));
     if (in.left() == 0) return image;
     const std::uint16_t count = in.u16("the count of exception texts");
     auto& texts = image.exceptions.emplace();
@@ -163,7 +172,8 @@ std::vector<std::uint8_t> settingsImageBytes(const SettingsImage& image) {
     std::vector<std::uint8_t> out(record.begin(), record.end());
     if (!image.exceptions) return out;
     putU16(out, static_cast<std::uint16_t>(image.exceptions->size()));
-    for (const auto& text : *image.exceptions) putText(out, text);
+    for (const auto& text : *image.exceptions)
+        putText(out, text);
     return out;
 }
 

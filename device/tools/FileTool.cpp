@@ -62,14 +62,16 @@ bool writeHostFile(const std::string& path, const std::vector<std::uint8_t>& byt
     return true;
 }
 
-int failure(std::ostream& err, std::string_view file, std::string_view fault, std::string_view separator = ": ") {
+int failure(std::ostream& err, std::string_view file, std::string_view fault,
+            std::string_view separator = ": ") {
     err << "tapvane: " << file << separator << fault << "\n";
     return kToolFailure;
 }
 
 void printUsage(const FileToolFormat& format, std::ostream& err) {
-    err << "tapvane " << format.command << ": usage: tapvane " << format.command << " dump FILE" << format.extension
-        << " | tapvane " << format.command << " build TEXT OUT" << format.extension << "\n";
+    err << "tapvane " << format.command << ": usage: tapvane " << format.command << " dump FILE"
+        << format.extension << " | tapvane " << format.command << " build TEXT OUT" << format.extension
+        << "\n";
 }
 
 } // namespace
@@ -78,6 +80,7 @@ int runFileTool(const FileToolFormat& format, std::span<const std::string_view> 
                 std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         printUsage(format, out);
+        out << "\n" << format.syntax;
         return 0;
     }
     const bool dump = args.size() == 2 && args[0] == "dump";

@@ -11,9 +11,12 @@ constexpr std::uint64_t kMaxWord = 0xFFFF;
 
 std::string keyTypeText(std::uint8_t type) {
     switch (static_cast<CodeType>(type)) {
-    case CodeType::VKey: return "vkey";
-    case CodeType::Char: return "char";
-    default: return hex(type, 2);
+    case CodeType::VKey:
+        return "vkey";
+    case CodeType::Char:
+        return "char";
+    default:
+        return hex(type, 2);
     }
 }
 
@@ -46,7 +49,8 @@ KeyCode readCode(TokenCursor& in, std::string_view what) {
     } else if (first.kind == Token::Kind::Word && first.word == "char") {
         type = static_cast<std::uint16_t>(CodeType::Char);
     } else if (first.kind == Token::Kind::Number) {
-        if (first.number > kMaxWord) in.fail(first, "the code type " + std::to_string(first.number) + " is out of range 0..65535");
+        if (first.number > kMaxWord)
+            in.fail(first, "the code type " + std::to_string(first.number) + " is out of range 0..65535");
         type = static_cast<std::uint16_t>(first.number);
     } else {
         in.fail(first, "expected " + expected);
@@ -70,7 +74,8 @@ int readKeySet(TokenCursor& in) {
 int definedKeys(const LayoutImage& image) {
     int count = 0;
     for (const auto& set : image.keyType) {
-        for (std::uint8_t type : set) count += type != 0;
+        for (std::uint8_t type : set)
+            count += type != 0;
     }
     return count;
 }
@@ -85,16 +90,17 @@ std::string layoutText(const LayoutImage& image) {
     out << "reserved " << hex(image.reserved, 2) << "\n";
     for (int vk = 0; vk < kVirtualKeys; ++vk) {
         if (image.fakeFlag[vk] == 0 && image.fakeCode[vk] == 0) continue;
-        out << "fake " << hex(vk, 2) << " flag=" << int{image.fakeFlag[vk]} << " code=" << hex(image.fakeCode[vk], 2)
-            << "\n";
+        out << "fake " << hex(vk, 2) << " flag=" << int{image.fakeFlag[vk]}
+            << " code=" << hex(image.fakeCode[vk], 2) << "\n";
     }
     for (int set = 0; set < kKeySets; ++set) {
         for (int vk = 0; vk < kVirtualKeys; ++vk) {
             if (image.keyType[set][vk] == 0) continue;
             const auto& entry = image.entries[set][vk];
-            out << "key " << keySetName(set) << " " << hex(vk, 2) << " type=" << keyTypeText(image.keyType[set][vk])
-                << " shift=" << codeText(entry.shiftCode) << " option=" << codeText(entry.optionCode)
-                << " comment=" << writeFileText(entry.comment) << " string=" << writeFileText(entry.string) << "\n";
+            out << "key " << keySetName(set) << " " << hex(vk, 2)
+                << " type=" << keyTypeText(image.keyType[set][vk]) << " shift=" << codeText(entry.shiftCode)
+                << " option=" << codeText(entry.optionCode) << " comment=" << writeFileText(entry.comment)
+                << " string=" << writeFileText(entry.string) << "\n";
         }
     }
     return out.str();
@@ -112,18 +118,29 @@ LayoutImage parseLayoutText(std::string_view text) {
         const Token& head = in.take(Token::Kind::Word, "version, shift-key, reserved, fake or key");
         if (head.word == "version" || head.word == "shift-key" || head.word == "reserved") {
             seen.note(in, head, head.word, "'" + head.word + "'");
-            if (head.word == "version") image.version = static_cast<std::uint16_t>(in.number("the version", kMaxWord));
-            if (head.word == "shift-key") image.shiftKey = static_cast<std::uint8_t>(in.number("the shift key", kMaxByte));
-            if (head.word == "reserved") image.reserved = static_cast<std::uint8_t>(in.number("the reserved byte", kMaxByte));
+            if (head.word == "version")
+                image.version = static_cast<std::uint16_t>(in.number("the version", kMaxWord));
+            if (head.word == "shift-key")
+                image.shiftKey = static_cast<std::uint8_t>(in.number("the shift key", kMaxByte));
+            if (head.word == "reserved")
+                image.reserved = static_cast<std::uint8_t>(in.number("the reserved byte", kMaxByte));
             in.expectEnd();
         } else if (head.word == "fake") {
             const Token& at = in.peek("the virtual-key code");
             const auto vk = static_cast<int>(in.number("the virtual-key code", kMaxByte));
             seen.note(in, at, "fake " + std::to_string(vk), "fake " + hex(vk, 2));
             readFields(in, {
-                {"flag", [&](TokenCursor& c) { image.fakeFlag[vk] = static_cast<std::uint8_t>(c.number("the fake flag", kMaxByte)); }},
-                {"code", [&](TokenCursor& c) { image.fakeCode[vk] = static_cast<std::uint8_t>(c.number("the fake code", kMaxByte)); }},
-            });
+                               {"flag",
+                                [&](TokenCursor& c) {
+                                    image.fakeFlag[vk] =
+                                        static_cast<std::uint8_t>(c.number("the fake flag", kMaxByte));
+                                }},
+                               {"code",
+                                [&](TokenCursor& c) {
+                                    image.fakeCode[vk] =
+                                        static_cast<std::uint8_t>(c.number("the fake code", kMaxByte));
+                                }},
+                           });
         } else if (head.word == "key") {
             const int set = readKeySet(in);
             const Token& at = in.peek("the virtual-key code");
@@ -132,13 +149,15 @@ LayoutImage parseLayoutText(std::string_view text) {
                       std::string("key ") + keySetName(set) + " " + hex(vk, 2));
             auto& entry = image.entries[set][vk];
             std::uint8_t type = 0;
-            readFields(in, {
-                {"type", [&](TokenCursor& c) { type = readKeyType(c); }},
-                {"shift", [&](TokenCursor& c) { entry.shiftCode = readCode(c, "the shift code"); }},
-                {"option", [&](TokenCursor& c) { entry.optionCode = readCode(c, "the option code"); }},
-                {"comment", [&](TokenCursor& c) { entry.comment = readFileText(c, "the comment"); }},
-                {"string", [&](TokenCursor& c) { entry.string = readFileText(c, "the string"); }},
-            });
+            readFields(
+                in,
+                {
+                    {"type", [&](TokenCursor& c) { type = readKeyType(c); }},
+                    {"shift", [&](TokenCursor& c) { entry.shiftCode = readCode(c, "the shift code"); }},
+                    {"option", [&](TokenCursor& c) { entry.optionCode = readCode(c, "the option code"); }},
+                    {"comment", [&](TokenCursor& c) { entry.comment = readFileText(c, "the comment"); }},
+                    {"string", [&](TokenCursor& c) { entry.string = readFileText(c, "the string"); }},
+                });
             if (type == 0) in.fail(head, "the key has no type= field");
             image.keyType[set][vk] = type;
         } else {

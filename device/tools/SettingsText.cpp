@@ -41,13 +41,15 @@ template <std::size_t N>
 void writeReserved(std::ostream& out, const char* name, const std::array<std::uint8_t, N>& bytes) {
     if (allZero(bytes)) return;
     out << name;
-    for (std::uint8_t b : bytes) out << " " << hex(b, 2);
+    for (std::uint8_t b : bytes)
+        out << " " << hex(b, 2);
     out << "\n";
 }
 
 template <std::size_t N>
 void readReserved(TokenCursor& in, std::array<std::uint8_t, N>& bytes) {
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(in.number("a reserved byte (" + std::to_string(N) + " in all)", 0xFF));
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>(in.number("a reserved byte (" + std::to_string(N) + " in all)", 0xFF));
     in.expectEnd();
 }
 
@@ -56,7 +58,8 @@ void readReserved(TokenCursor& in, std::array<std::uint8_t, N>& bytes) {
 std::string settingsText(const SettingsImage& image) {
     std::ostringstream out;
     out << "# Tapvane Lite settings\n";
-    for (const auto& [name, field] : kFields) out << name << " " << image.record.*field << "\n";
+    for (const auto& [name, field] : kFields)
+        out << name << " " << image.record.*field << "\n";
     writeReserved(out, "reserved26", image.record.reserved26);
     writeReserved(out, "reserved40", image.record.reserved40);
     if (image.exceptions) {
@@ -82,7 +85,8 @@ SettingsImage parseSettingsText(std::string_view text) {
         const auto tokens = tokenizeLine(line, lineNumber);
         if (tokens.empty()) continue;
         TokenCursor in(tokens, lineNumber, static_cast<int>(line.size()) + 1);
-        const Token& head = in.take(Token::Kind::Word, "a field name, reserved26, reserved40, exceptions or app");
+        const Token& head =
+            in.take(Token::Kind::Word, "a field name, reserved26, reserved40, exceptions or app");
         if (head.word == "app") {
             if (!image.exceptions) in.fail(head, "'app' before the 'exceptions' line");
             if (lastAppIsHalf) in.fail(head, "only the last application may come without a path");

@@ -5,9 +5,15 @@
 namespace tapvane::tools {
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isWordChar(char c) { return isLetter(c) || isDigit(c) || c == '-' || c == '_'; }
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isWordChar(char c) {
+    return isLetter(c) || isDigit(c) || c == '-' || c == '_';
+}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -29,7 +35,11 @@ public:
     // The next code point, decoded from UTF-8.
     char32_t next() {
         const auto lead = static_cast<unsigned char>(line_[at_]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
         if (length == 0 || at_ + length > line_.size()) fail("invalid UTF-8 byte " + hex(lead, 2));
         char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
         for (int i = 1; i < length; ++i) {
@@ -38,7 +48,8 @@ public:
             cp = (cp << 6) | (b & 0x3F);
         }
         constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) fail("invalid UTF-8 sequence");
+        if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            fail("invalid UTF-8 sequence");
         at_ += length;
         ++column_;
         return cp;
@@ -96,37 +107,57 @@ std::u16string readQuoted(LineReader& in, char quote, bool bytes) {
         const int column = in.column();
         const char32_t cp = in.next();
         if (cp == static_cast<char32_t>(quote)) return out;
-        if (cp < 0x20 || cp == 0x7F) in.failAt(column, "control character " + hex(cp, 2) + " must be written as an escape");
+        if (cp < 0x20 || cp == 0x7F)
+            in.failAt(column, "control character " + hex(cp, 2) + " must be written as an escape");
         if (cp != '\\') {
-            if (bytes && cp > 0x7E) in.failAt(column, "a byte text holds only ASCII; write other bytes as \\xHH");
+            if (bytes && cp > 0x7E)
+                in.failAt(column, "a byte text holds only ASCII; write other bytes as \\xHH");
             appendUtf16(out, cp);
             continue;
         }
         if (in.atEnd()) in.fail("escape not finished");
         const char32_t e = in.next();
         switch (e) {
-        case '"': out += u'"'; break;
-        case '\'': out += u'\''; break;
-        case '\\': out += u'\\'; break;
-        case 'n': out += u'\n'; break;
-        case 'r': out += u'\r'; break;
-        case 't': out += u'\t'; break;
-        case '0': out += u'\0'; break;
+        case '"':
+            out += u'"';
+            break;
+        case '\'':
+            out += u'\'';
+            break;
+        case '\\':
+            out += u'\\';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case '0':
+            out += u'\0';
+            break;
         case 'x':
         case 'u': {
-            if ((e == 'x') != bytes) in.fail(bytes ? "a byte text takes \\xHH, not \\u" : "a text takes \\uXXXX, not \\x");
+            if ((e == 'x') != bytes)
+                in.fail(bytes ? "a byte text takes \\xHH, not \\u" : "a text takes \\uXXXX, not \\x");
             const int digits = e == 'x' ? 2 : 4;
             unsigned value = 0;
             for (int i = 0; i < digits; ++i) {
                 const int v = in.atEnd() ? -1 : hexValue(in.peekByte());
-                if (v < 0) in.fail(std::string("\\") + static_cast<char>(e) + " needs " + std::to_string(digits) + " hexadecimal digits");
+                if (v < 0)
+                    in.fail(std::string("\\") + static_cast<char>(e) + " needs " + std::to_string(digits) +
+                            " hexadecimal digits");
                 value = value * 16 + static_cast<unsigned>(v);
                 in.skipByte();
             }
             out += static_cast<char16_t>(value);
             break;
         }
-        default: in.failAt(column, "unknown escape");
+        default:
+            in.failAt(column, "unknown escape");
         }
     }
 }
@@ -179,7 +210,9 @@ std::vector<Token> tokenizeLine(std::string_view line, int lineNumber) {
             in.skipByte();
             token.kind = Token::Kind::Char;
             token.text = readQuoted(in, '\'', false);
-            if (token.text.size() != 1) throw TextError(lineNumber, token.column, "a character literal holds exactly one UTF-16 unit");
+            if (token.text.size() != 1)
+                throw TextError(lineNumber, token.column,
+                                "a character literal holds exactly one UTF-16 unit");
         } else if (isDigit(c)) {
             token.kind = Token::Kind::Number;
             token.number = readNumber(in);
@@ -201,6 +234,8 @@ std::vector<Token> tokenizeLine(std::string_view line, int lineNumber) {
 
 std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
+    // Editors on some systems begin a UTF-8 file with a byte order mark; it is no part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -228,16 +263,22 @@ namespace {
 // Characters that are invisible or confusable in a file under version control are escaped.
 bool writtenAsEscape(char32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0xA0) || cp == 0xAD || (cp >= 0x200B && cp <= 0x200F) ||
-           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFF);
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF ||
+           (cp >= 0xFFF9 && cp <= 0xFFFF);
 }
 
 std::string escapeUnit(char16_t unit) {
     switch (unit) {
-    case u'\n': return "\\n";
-    case u'\r': return "\\r";
-    case u'\t': return "\\t";
-    case u'\0': return "\\0";
-    default: return "\\u" + hex(unit, 4).substr(2);
+    case u'\n':
+        return "\\n";
+    case u'\r':
+        return "\\r";
+    case u'\t':
+        return "\\t";
+    case u'\0':
+        return "\\0";
+    default:
+        return "\\u" + hex(unit, 4).substr(2);
     }
 }
 
@@ -267,9 +308,13 @@ std::string quoteUnits(std::u16string_view units, char quote) {
 
 } // namespace
 
-std::string quoteText(std::u16string_view units) { return quoteUnits(units, '"'); }
+std::string quoteText(std::u16string_view units) {
+    return quoteUnits(units, '"');
+}
 
-std::string quoteChar(char16_t unit) { return quoteUnits(std::u16string_view(&unit, 1), '\''); }
+std::string quoteChar(char16_t unit) {
+    return quoteUnits(std::u16string_view(&unit, 1), '\'');
+}
 
 std::string quoteBytes(std::u16string_view bytes) {
     std::string out = "b\"";
@@ -290,7 +335,8 @@ std::string quoteBytes(std::u16string_view bytes) {
 }
 
 const Token& TokenCursor::peek(std::string_view expected) const {
-    if (atEnd()) throw TextError(line_, endColumn_, "expected " + std::string(expected) + " at the end of the line");
+    if (atEnd())
+        throw TextError(line_, endColumn_, "expected " + std::string(expected) + " at the end of the line");
     return tokens_[at_];
 }
 
@@ -310,7 +356,8 @@ const Token& TokenCursor::take(Token::Kind kind, std::string_view expected) {
 std::uint64_t TokenCursor::number(std::string_view what, std::uint64_t maximum) {
     const Token& token = take(Token::Kind::Number, std::string(what) + " (a number)");
     if (token.number > maximum) {
-        fail(token, std::string(what) + " " + std::to_string(token.number) + " is out of range 0.." + std::to_string(maximum));
+        fail(token, std::string(what) + " " + std::to_string(token.number) + " is out of range 0.." +
+                        std::to_string(maximum));
     }
     return token.number;
 }

@@ -14,8 +14,8 @@ namespace tapvane::tools {
 class TextError : public std::runtime_error {
 public:
     TextError(int line, int column, const std::string& message)
-        : std::runtime_error(std::to_string(line) + ":" + std::to_string(column) + ": " + message), line_(line),
-          column_(column) {}
+        : std::runtime_error(std::to_string(line) + ":" + std::to_string(column) + ": " + message),
+          line_(line), column_(column) {}
     int line() const { return line_; }
     int column() const { return column_; }
 
@@ -35,9 +35,9 @@ struct Token {
         Colon,  // :
     };
     Kind kind;
-    std::string word;      // Word
-    std::uint64_t number;  // Number
-    std::u16string text;   // Text, Bytes, Char
+    std::string word;     // Word
+    std::uint64_t number; // Number
+    std::u16string text;  // Text, Bytes, Char
     int line;
     int column;
 };

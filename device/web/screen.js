@@ -130,29 +130,42 @@ const Screen = (() => {
     paintItems(node, items.slice(top), selectedIndex(s) - top);
   }
 
+  // A closed combo box shows its choice (a drop-down with an edit field shows the field, a child window);
+  // an open one shows its list below itself, over whatever is there.
   function paintCombo(node, w, origin, overlay) {
     const s = w.state || {};
     node.classList.add('combo');
     const items = field(s, 'items') || [];
     const sel = selectedIndex(s);
-    const shown = field(s, 'text', 'editText') ?? (sel >= 0 && items[sel] !== undefined ? text(items[sel]) : '');
-    el('span', 'value', node).textContent = shown;
+    if (field(s, 'kind') !== 'dropdown') {
+      const shown = field(s, 'text') ?? (sel >= 0 && items[sel] !== undefined ? text(items[sel]) : '');
+      el('span', 'value', node).textContent = shown;
+    }
     el('span', 'arrows', node).textContent = '\u25C2\u25B8';
     if (field(s, 'dropped', 'droppedDown', 'open')) {
       const r = rectOf(w);
+      const top = field(s, 'topIndex') || 0;
+      const rows = Math.min(items.length - top, field(s, 'listRows') || 8);
       const list = el('div', 'window droplist', overlay);
-      const rows = Math.min(items.length, 8);
       place(list, { left: r.left, top: r.bottom, right: r.right, bottom: r.bottom + rows * 14 + 2 }, origin);
-      paintItems(list, items, field(s, 'listSelected', 'highlight') ?? sel);
+      const highlight = field(s, 'highlight', 'listSelected') ?? sel;
+      paintItems(list, items.slice(top, top + rows), highlight - top);
     }
   }
 
-  function stateImage(item, s) {
-    const checked = field(item, 'checked', 'check');
-    if (field(s, 'checkboxes', 'checkBoxes') || checked !== undefined) return checked ? '\u2611' : '\u2610';
-    return null;
+  // A small icon: the picture's name from the control's image list, drawn by the style sheet.
+  function addIcon(row, image, pictures) {
+    if (image === undefined || image === null || image < 0) return;
+    const icon = el('span', 'icon', row);
+    icon.dataset.icon = (pictures && pictures[image]) || 'none';
   }
 
+  function checkMark(checked) {
+    return checked ? '\u2611' : '\u2610';
+  }
+
+  // Report view: a header of columns, then the rows the list shows, each with its state image (check
+  // box), its small icon and its cells.
   function paintListView(node, w) {
     const s = w.state || {};
     node.classList.add('listview');
@@ -161,46 +174,56 @@ const Screen = (() => {
       const header = el('div', 'header', node);
       for (const c of columns) {
         const cell = el('span', 'cell', header);
-        cell.textContent = text(c);
+        cell.textContent = text(c.title ?? c);
         if (c.width) cell.style.width = c.width + 'px';
+        if (c.format && c.format !== 'left') cell.style.textAlign = c.format;
       }
     }
-    const items = field(s, 'items', 'rows') || [];
-    const top = field(s, 'topIndex', 'top') || 0;
-    paintItems(node, items.slice(top), selectedIndex(s) - top, (row, item, i) => {
-      if (item.focused || field(s, 'focusedItem') === i + top) row.classList.add('focused');
-      const mark = stateImage(item, s);
-      if (mark) el('span', 'check', row).textContent = mark;
-      if (item.image !== undefined && item.image >= 0) el('span', 'icon', row).dataset.icon = item.image;
-      const cells = [text(item.text ?? item), ...(item.subItems || item.subitems || []).map(text)];
+    const checkBoxes = field(s, 'checkBoxes', 'checkboxes');
+    // "rows" are the rows shown already; a plain "items" list starts at the top row.
+    const rows = field(s, 'rows') ?? (field(s, 'items') || []).slice(field(s, 'topIndex') || 0);
+    paintItems(node, rows, -1, (row, item) => {
+      if (item.selected) row.classList.add('selected');
+      if (item.focused) row.classList.add('focused');
+      if (checkBoxes) el('span', 'check', row).textContent = checkMark(item.checked);
+      addIcon(row, item.image, field(s, 'smallImages'));
+      const cells = item.texts || [text(item.text ?? item), ...(item.subItems || []).map(text)];
       cells.forEach((t, c) => {
         const cell = el('span', 'cell', row);
-        cell.textContent = t;
-        if (columns[c] && columns[c].width) cell.style.width = (columns[c].width - (c === 0 && mark ? 14 : 0)) + 'px';
+        cell.textContent = text(t);
+        const width = columns[c]?.width;
+        if (width) cell.style.width = (width - (c === 0 ? (checkBoxes ? 14 : 0) + (item.image >= 0 ? 13 : 0) : 0)) + 'px';
+        if (columns[c]?.format && columns[c].format !== 'left') cell.style.textAlign = columns[c].format;
       });
     });
   }
 
+  // The expanded part of the tree, one row per item, from the first item shown.
   function paintTreeView(node, w) {
     const s = w.state || {};
     node.classList.add('treeview');
-    const selected = field(s, 'selected', 'selection');
+    const selection = field(s, 'selection', 'selected');
+    const checkBoxes = field(s, 'checkBoxes', 'checkboxes');
+    const rows = [];
     const walk = (items, depth) => {
       for (const item of items || []) {
-        const row = el('div', 'item', node);
-        row.style.paddingLeft = (2 + depth * 10) + 'px';
-        if (item.selected || (selected !== undefined && item.id === selected)) row.classList.add('selected');
-        const kids = item.children || [];
-        const expanded = item.expanded || false;
-        el('span', 'twist', row).textContent = kids.length || item.hasChildren ? (expanded ? '\u2212' : '+') : '';
-        const mark = field(s, 'checkboxes') ? (item.checked ? '\u2611' : '\u2610') : null;
-        if (mark) el('span', 'check', row).textContent = mark;
-        if (item.image !== undefined && item.image >= 0) el('span', 'icon', row).dataset.icon = item.image;
-        el('span', 'label', row).textContent = text(item);
-        if (expanded) walk(kids, depth + 1);
+        rows.push({ item, depth });
+        if (item.expanded) walk(item.children, depth + 1);
       }
     };
     walk(field(s, 'items', 'roots'), 0);
+    const firstVisible = field(s, 'firstVisible');
+    const start = Math.max(0, rows.findIndex((r) => r.item.handle === firstVisible && firstVisible !== undefined));
+    for (const { item, depth } of rows.slice(start)) {
+      const row = el('div', 'item', node);
+      row.style.paddingLeft = (2 + depth * 10) + 'px';
+      if (item.selected || (selection !== undefined && selection !== null && item.handle === selection)) row.classList.add('selected');
+      const expandable = item.expandable || (item.children || []).length > 0;
+      el('span', 'twist', row).textContent = expandable ? (item.expanded ? '\u2212' : '+') : '';
+      if (checkBoxes) el('span', 'check', row).textContent = checkMark(item.checked);
+      addIcon(row, item.image, field(s, 'imageList'));
+      el('span', 'label', row).textContent = text(item);
+    }
   }
 
   function paintTabs(node, w) {

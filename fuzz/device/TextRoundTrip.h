@@ -13,8 +13,8 @@
 namespace tapvane::fuzz {
 
 template <class ParseText, class ImageBytes, class ParseImage, class Text>
-void checkTextRoundTrip(const std::uint8_t* data, std::size_t size, ParseText parseText, ImageBytes imageBytes,
-                        ParseImage parseImage, Text text) {
+void checkTextRoundTrip(const std::uint8_t* data, std::size_t size, ParseText parseText,
+                        ImageBytes imageBytes, ParseImage parseImage, Text text) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = imageBytes(parseText(std::string_view(reinterpret_cast<const char*>(data), size)));

@@ -10,11 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     const std::vector<std::uint8_t> original(bytes.begin(), bytes.end());
     try {
-        if (layoutImageBytes(parseLayoutText(layoutText(parseLayoutImage(bytes)))) != original) __builtin_trap();
+        if (layoutImageBytes(parseLayoutText(layoutText(parseLayoutImage(bytes)))) != original)
+            __builtin_trap();
     } catch (const FormatError&) {
     }
     try {
-        if (settingsImageBytes(parseSettingsText(settingsText(parseSettingsImage(bytes)))) != original) __builtin_trap();
+        if (settingsImageBytes(parseSettingsText(settingsText(parseSettingsImage(bytes)))) != original)
+            __builtin_trap();
     } catch (const FormatError&) {
     }
     return 0;

@@ -3,6 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tapvane::tools;
-    tapvane::fuzz::checkTextRoundTrip(data, size, parseLayoutText, layoutImageBytes, parseLayoutImage, layoutText);
+    tapvane::fuzz::checkTextRoundTrip(data, size, parseLayoutText, layoutImageBytes, parseLayoutImage,
+                                      layoutText);
     return 0;
 }

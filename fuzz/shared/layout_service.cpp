@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tapvane::fuzz::putInput(tapvane::fuzz::kInputPath, data, size);
-    static auto layout = std::make_unique<tapvane::ServiceKeyLayout>(); // kept across inputs, as in the service
+    static auto layout =
+        std::make_unique<tapvane::ServiceKeyLayout>(); // kept across inputs, as in the service
     tapvane::loadLayoutFile(*layout, tapvane::fuzz::kInputPath);
     for (int set = 0; set < tapvane::kKeySets; ++set) {
         for (int vk = 0; vk < tapvane::kVirtualKeys; ++vk) {

@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tapvane::ServiceExceptionList exceptions;
     tapvane::loadSettingsFile(record, exceptions, tapvane::fuzz::kInputPath);
     const std::size_t atStart = exceptions.paths.size();
-    if (tapvane::reloadExceptions(exceptions, tapvane::fuzz::kInputPath) != tapvane::ExceptionsReload::Reloaded) {
+    if (tapvane::reloadExceptions(exceptions, tapvane::fuzz::kInputPath) !=
+        tapvane::ExceptionsReload::Reloaded) {
         __builtin_trap();
     }
     // Both read the same list from the same bytes.

@@ -100,19 +100,24 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
       children: [
         { id: 11, class: 'BUTTON', title: 'Enable', visible: true, rect: [4, 24, 120, 38], state: { kind: 'autocheckbox', check: 1, pushed: false } },
         { id: 12, class: 'COMBOBOX', visible: true, focused: true, rect: [4, 40, 120, 54],
-          state: { items: ['None', 'Option: 1', 'Capital: E'], selected: 2, dropped: true, listSelected: 1 } },
+          state: { kind: 'dropdownlist', items: ['None', 'Option: 1', 'Capital: E'], selection: 2, text: 'Capital: E',
+                   dropped: true, highlight: 1, topIndex: 0, listRows: 3, edit: null } },
         { id: 13, class: 'SysListView32', visible: true, rect: [124, 24, 236, 120],
-          state: { checkboxes: true, columns: [{ text: 'Name', width: 60 }, { text: 'Path', width: 50 }],
-                   items: [{ text: 'Notes', subItems: ['\\Windows\\notes.exe'], checked: true, image: 2 },
-                           { text: 'Help', subItems: ['peghelp.exe'], checked: false }], selected: 1 } },
+          state: { checkBoxes: true, fullRowSelect: true, ownerData: false, count: 2, topIndex: 0, rowsShown: 6,
+                   smallImages: ['none', 'root', 'folder'],
+                   columns: [{ title: 'Name', width: 60, format: 'left' }, { title: 'Path', width: 50, format: 'left' }],
+                   rows: [{ index: 0, texts: ['Notes', '\\Windows\\notes.exe'], image: 2, selected: false, focused: false, checked: true },
+                          { index: 1, texts: ['Help', 'peghelp.exe'], image: -1, selected: true, focused: true, checked: false }] } },
         { id: 14, class: 'SysTreeView32', visible: true, rect: [4, 130, 120, 200],
-          state: { items: [{ text: 'My Device', expanded: true, children: [{ text: 'Windows', selected: true }] }] } },
+          state: { checkBoxes: false, selection: 7, firstVisible: 6, visibleCount: 5, items: [
+            { handle: 6, text: 'My Device', image: 0, expanded: true, expandable: true, selected: false, checked: false, children: [
+              { handle: 7, text: 'Windows', image: 1, expanded: false, expandable: true, selected: true, checked: false, children: [] }] }] } },
         { id: 15, class: 'BUTTON', title: '', visible: true, rect: [124, 130, 236, 150],
           state: { kind: 'ownerdraw', check: 0, pushed: false, picture: [
             { op: 'fillRect', rect: [0, 0, 112, 20], brush: '#ff0000' },
             { op: 'line', from: [0, 19], to: [112, 19], pen: '#000000' },
             { op: 'text', rect: [2, 0, 110, 20], origin: [2, 3], text: 'Drawn', format: 0x24, color: '#ffffff', background: null }] } },
-        { id: 16, class: 'LISTBOX', visible: true, rect: [124, 160, 236, 200], state: { items: ['a.lay', 'b.lay'], selected: 0 } },
+        { id: 16, class: 'LISTBOX', visible: true, rect: [124, 160, 236, 200], state: { items: ['a.lay', 'b.lay'], selection: 0, topIndex: 0, rows: 2, sorted: true } },
         { id: 17, class: 'PropertySheet', visible: true, rect: [0, 278, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], current: 0, created: [true, false] } },
         { id: 18, class: 'BUTTON', title: 'Timing', visible: true, rect: [4, 204, 120, 230], state: { kind: 'groupbox', check: 0, pushed: false } },
       ],
@@ -140,7 +145,9 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     assert.deepEqual(await page.locator('.listview .header .cell').allTextContents(), ['Name', 'Path']);
     assert.deepEqual(await page.locator('.listview .item .check').allTextContents(), ['\u2611', '\u2610']);
     assert.equal(await page.locator('.listview .item.selected .cell').first().textContent(), 'Help');
-    assert.equal(await page.locator('.listview .item .icon').count(), 1);
+    assert.deepEqual(await page.locator('.listview .item .icon').evaluateAll((n) => n.map((i) => i.dataset.icon)), ['folder']);
+    assert.equal(await page.locator('.listview .item.focused .cell').first().textContent(), 'Help');
+    assert.deepEqual(await page.locator('.treeview .item .twist').allTextContents(), ['\u2212', '+']);
     assert.deepEqual(await page.locator('.treeview .item .label').allTextContents(), ['My Device', 'Windows']);
     assert.equal(await page.locator('.treeview .item.selected .label').textContent(), 'Windows');
     assert.equal(await page.locator('.ownerdraw .shape.text').textContent(), 'Drawn');
@@ -189,6 +196,18 @@ test('keys go out as they happen: keyboard, auto-repeat, phone keys, release on 
     while (received.length < expected.length && Date.now() < deadline) await page.waitForTimeout(20);
     assert.deepEqual(received, expected);
     await screenshot(page, 'page-keys');
+  });
+});
+
+test('the status line tells when the device has stopped, and why', async () => {
+  await withFixture(async ({ url, page, push }) => {
+    await page.goto(url);
+    await page.locator('#status[data-state="connected"]').waitFor();
+    push({ type: 'status', state: 'stopped', error: 'the home screen ended' });
+    await page.locator('#status[data-state="stopped"]', { hasText: 'Device stopped: the home screen ended' }).waitFor();
+    push({ type: 'screen', screen: { stopped: true, windows: [] } });
+    await page.locator('.stopped', { hasText: 'Device stopped' }).waitFor();
+    await screenshot(page, 'page-device-stopped');
   });
 });
 

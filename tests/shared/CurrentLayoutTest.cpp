@@ -57,7 +57,8 @@ TEST_F(CurrentLayoutTest, LayoutFilesLiveInTheDocumentsFolder) {
 
     ASSERT_TRUE(put(u"\\My Documents\\Tapvane Lite\\Mine.lay", Bytes(5000, 0xEE)));
     saveLayout(KeyLayout{}, u"Mine.lay");
-    EXPECT_EQ(get(u"\\My Documents\\Tapvane Lite\\Mine.lay").size(), 1050u) << "saving cuts an older, longer file";
+    EXPECT_EQ(get(u"\\My Documents\\Tapvane Lite\\Mine.lay").size(), 1050u)
+        << "saving cuts an older, longer file";
     saveLayout(KeyLayout{}, u"");
     EXPECT_EQ(get(u"\\My Documents\\Tapvane Lite\\.lay").size(), 0u) << "an empty name saves nothing";
 }
@@ -110,7 +111,8 @@ TEST_F(CurrentLayoutTest, AnEmptyNameAtStartLoadsNothing) {
     current.start();
     EXPECT_TRUE(names.stored.empty());
     EXPECT_TRUE(service.sent.empty());
-    EXPECT_EQ(serviceLayoutPath(), u"\\My Documents\\Tapvane Lite\\") << "names the folder, which loads nothing";
+    EXPECT_EQ(serviceLayoutPath(), u"\\My Documents\\Tapvane Lite\\")
+        << "names the folder, which loads nothing";
     auto layout = std::make_unique<ServiceKeyLayout>();
     EXPECT_FALSE(loadLayoutFile(*layout, serviceLayoutPath()));
 }

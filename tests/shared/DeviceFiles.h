@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/KeyCode.h"
 #include "tests/platform/storage/TempDeviceRoot.h"
 
 #include <cstdint>
@@ -33,10 +34,12 @@ public:
         bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
         return *this;
     }
-    ByteBuilder& u16(std::uint16_t v) { return raw({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}); }
+    ByteBuilder& u16(std::uint16_t v) {
+        return raw({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    }
     ByteBuilder& u32(std::uint32_t v) {
-        return raw({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-                    static_cast<std::uint8_t>(v >> 24)});
+        return raw({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                    static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)});
     }
     ByteBuilder& fill(std::size_t count, std::uint8_t value) {
         bytes_.insert(bytes_.end(), count, value);
@@ -45,8 +48,14 @@ public:
     // A serialized string of the UTF-16 form.
     ByteBuilder& text(std::u16string_view units) {
         raw({0xC2}).u32(static_cast<std::uint32_t>(units.size()));
-        for (char16_t u : units) u16(u);
+        for (char16_t u : units)
+            u16(u);
         return *this;
+    }
+    // One key entry of a layout file: the two codes, the comment and the string.
+    ByteBuilder& entry(KeyCode shift, KeyCode option, std::u16string_view comment,
+                       std::u16string_view string) {
+        return u16(shift.type).u16(shift.code).u16(option.type).u16(option.code).text(comment).text(string);
     }
     const Bytes& bytes() const { return bytes_; }
 

@@ -1,5 +1,5 @@
-#include "shared/FileFormats.h"
 #include "shared/LayoutFile.h"
+#include "shared/FileFormats.h"
 #include "shared/ServiceLayoutFile.h"
 
 #include "tests/shared/DeviceFiles.h"
@@ -85,9 +85,9 @@ TEST_F(LayoutFile, EntriesComeSetBySetInKeyOrderAndReadBackWhole) {
     write(model);
     const Bytes bytes = get(kPath);
     const Bytes expectedEntries = ByteBuilder()
-                                      .u16(0).u16(0).u16(0).u16(0).text(u"space has a comment but no string").text(u"")
-                                      .u16(2).u16('E').u16(2).u16('1').text(u"e").text(u"eE1")
-                                      .u16(1).u16(0x41).u16(0).u16(0).text(u"shifted e").text(u"")
+                                      .entry({}, {}, u"space has a comment but no string", u"")
+                                      .entry({2, u'E'}, {2, u'1'}, u"e", u"eE1")
+                                      .entry({1, 0x41}, {}, u"shifted e", u"")
                                       .bytes();
     ASSERT_EQ(bytes.size(), 1050 + expectedEntries.size());
     EXPECT_TRUE(std::equal(expectedEntries.begin(), expectedEntries.end(), bytes.begin() + 1050));
@@ -157,14 +157,20 @@ TEST_F(LayoutFile, DamagedFilesKeepTheLayoutInForce) {
         std::int64_t code;
         std::u16string detail;
     } cases[] = {
-        {"wrong magic", changed([](Bytes& b) { b[0] = 'X'; }), 0, u"----------\r\nInvalid Keys Layout File!|KeyLayout"},
-        {"magic without its zero byte", changed([](Bytes& b) { b[21] = ' '; }), 0, u"----------\r\nInvalid Keys Layout File!|KeyLayout"},
-        {"shorter than the magic", Bytes(good.begin(), good.begin() + 21), 0, u"----------\r\nInvalid Keys Layout File!|KeyLayout"},
+        {"wrong magic", changed([](Bytes& b) { b[0] = 'X'; }), 0,
+         u"----------\r\nInvalid Keys Layout File!|KeyLayout"},
+        {"magic without its zero byte", changed([](Bytes& b) { b[21] = ' '; }), 0,
+         u"----------\r\nInvalid Keys Layout File!|KeyLayout"},
+        {"shorter than the magic", Bytes(good.begin(), good.begin() + 21), 0,
+         u"----------\r\nInvalid Keys Layout File!|KeyLayout"},
         {"ends in the version", Bytes(good.begin(), good.begin() + 23), ERROR_HANDLE_EOF, u"|velaio"},
         {"ends in the tables", Bytes(good.begin(), good.begin() + 600), ERROR_HANDLE_EOF, u"|velaio"},
         {"ends in the codes", Bytes(good.begin(), good.begin() + 1054), ERROR_HANDLE_EOF, u"|velaio"},
-        {"unknown text tag", changed([&](Bytes& b) { b[firstText] = 0x07; }), 0x80070057, u"----------\r\nInvalid CString stream|velaio"},
-        {"text longer than the file", changed([&](Bytes& b) { storeU32(b.data() + firstText + 1, 0x7FFFFFFF); }), ERROR_HANDLE_EOF, u"|velaio"},
+        {"unknown text tag", changed([&](Bytes& b) { b[firstText] = 0x07; }), 0x80070057,
+         u"----------\r\nInvalid CString stream|velaio"},
+        {"text longer than the file",
+         changed([&](Bytes& b) { storeU32(b.data() + firstText + 1, 0x7FFFFFFF); }), ERROR_HANDLE_EOF,
+         u"|velaio"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(put(kPath, c.bytes)) << c.name;
@@ -177,7 +183,8 @@ TEST_F(LayoutFile, DamagedFilesKeepTheLayoutInForce) {
     }
     // The service keeps its layout only when the magic is wrong.
     for (const char* name : {"wrong magic", "shorter than the magic"}) {
-        const auto& c = *std::find_if(std::begin(cases), std::end(cases), [&](const auto& x) { return std::string(x.name) == name; });
+        const auto& c = *std::find_if(std::begin(cases), std::end(cases),
+                                      [&](const auto& x) { return std::string(x.name) == name; });
         ASSERT_TRUE(put(kPath, c.bytes));
         auto service = std::make_unique<ServiceKeyLayout>();
         service->keyType[0][0x41] = 2;
@@ -238,7 +245,8 @@ TEST_F(LayoutFile, ConfigurationReaderTakesEightBitTexts) {
     write(KeyLayout{});
     Bytes bytes = get(kPath);
     bytes[26 + 0x41] = 2;
-    const Bytes entry = ByteBuilder().u16(0).u16(0).u16(0).u16(0).raw({0x0F}).u32(2).raw({'h', 0xE9}).text(u"ok").bytes();
+    const Bytes entry =
+        ByteBuilder().u16(0).u16(0).u16(0).u16(0).raw({0x0F}).u32(2).raw({'h', 0xE9}).text(u"ok").bytes();
     bytes.insert(bytes.end(), entry.begin(), entry.end());
     ASSERT_TRUE(put(kPath, bytes));
     KeyLayout model;

@@ -19,7 +19,9 @@ class RecordingSender final : public CommandSender {
 public:
     LRESULT sendCommand(WPARAM wParam, ULONG_PTR code, DWORD size, const void* data) override {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
-        sent.push_back({wParam, code, bytes == nullptr ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>(bytes, bytes + size)});
+        sent.push_back({wParam, code,
+                        bytes == nullptr ? std::vector<std::uint8_t>{}
+                                         : std::vector<std::uint8_t>(bytes, bytes + size)});
         return 0;
     }
     std::vector<SentCommand> sent;

@@ -1,6 +1,6 @@
+#include "shared/SettingsFile.h"
 #include "shared/FileFormats.h"
 #include "shared/ServiceSettingsFile.h"
-#include "shared/SettingsFile.h"
 
 #include "core/Modules.h"
 #include "tests/shared/DeviceFiles.h"
@@ -54,7 +54,8 @@ protected:
     }
     static std::vector<std::u16string> texts(const vela::StringArray& array) {
         std::vector<std::u16string> out;
-        for (std::int32_t i = 0; i < array.count; ++i) out.emplace_back(array.view(i));
+        for (std::int32_t i = 0; i < array.count; ++i)
+            out.emplace_back(array.view(i));
         return out;
     }
 
@@ -81,14 +82,20 @@ TEST_F(SettingsFile, FirstStartWritesThe50ByteFileAndTellsTheService) {
 TEST_F(SettingsFile, ListReadsBackInOrderInBothPrograms) {
     SettingsRecord record = defaults();
     record.holdTimeout = 321;
-    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(record)).u16(5)
-                               .text(u"Notes").text(u"\\Windows\\notes.exe")
-                               .text(u"Help").text(u"\\Windows\\peghelp.exe")
-                               .text(u"Name without a path").bytes()));
+    ASSERT_TRUE(put(kPath, ByteBuilder()
+                               .raw(recordBytes(record))
+                               .u16(5)
+                               .text(u"Notes")
+                               .text(u"\\Windows\\notes.exe")
+                               .text(u"Help")
+                               .text(u"\\Windows\\peghelp.exe")
+                               .text(u"Name without a path")
+                               .bytes()));
     EXPECT_EQ(loadSettings(settings, service), SettingsLoad::Loaded);
     EXPECT_EQ(settings.record, record);
-    EXPECT_EQ(texts(settings.exceptions), (std::vector<std::u16string>{u"Notes", u"\\Windows\\notes.exe", u"Help",
-                                                                         u"\\Windows\\peghelp.exe", u"Name without a path"}));
+    EXPECT_EQ(texts(settings.exceptions),
+              (std::vector<std::u16string>{u"Notes", u"\\Windows\\notes.exe", u"Help",
+                                           u"\\Windows\\peghelp.exe", u"Name without a path"}));
     EXPECT_TRUE(service.sent.empty());
 
     SettingsRecord serviceRecord;
@@ -138,7 +145,12 @@ TEST_F(SettingsFile, RecordOnlySaveKeepsTheListAndSendsTheRecord) {
 }
 
 TEST_F(SettingsFile, FullSaveCutsAnOlderLongerList) {
-    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(defaults())).u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes()));
+    ASSERT_TRUE(put(kPath, ByteBuilder()
+                               .raw(recordBytes(defaults()))
+                               .u16(2)
+                               .text(u"Notes")
+                               .text(u"\\Windows\\notes.exe")
+                               .bytes()));
     settings.record = defaults();
     ASSERT_TRUE(saveSettings(settings, true, service));
     EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(defaults())).u16(0).bytes());
@@ -148,7 +160,8 @@ TEST_F(SettingsFile, FullSaveCutsAnOlderLongerList) {
 TEST_F(SettingsFile, FileEndingEarlyIsReportedAndKeepsWhatWasRead) {
     SettingsRecord record = defaults();
     record.holdTimeout = 999;
-    const Bytes whole = ByteBuilder().raw(recordBytes(record)).u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes();
+    const Bytes whole =
+        ByteBuilder().raw(recordBytes(record)).u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes();
     const struct {
         std::size_t size;
         std::uint16_t holdTimeout; // as loaded
@@ -183,7 +196,9 @@ TEST_F(SettingsFile, VersionAboveTwo) {
     future.cursorMode = 1;
     future.holdRepeatAfter = 400;
     future.reserved26[0] = 9;
-    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(future)).u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes()));
+    ASSERT_TRUE(put(
+        kPath,
+        ByteBuilder().raw(recordBytes(future)).u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes()));
 
     settings.record.enabled = 1;
     EXPECT_EQ(loadSettings(settings, service), SettingsLoad::Loaded);
@@ -205,7 +220,8 @@ TEST_F(SettingsFile, VersionAboveTwo) {
 
 TEST_F(SettingsFile, AFileInUseIsReportedNotReplaced) {
     ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(defaults())).u16(0).bytes()));
-    HANDLE other = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE other =
+        CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
 
     EXPECT_EQ(loadSettings(settings, service), SettingsLoad::Reported);
@@ -219,9 +235,14 @@ TEST_F(SettingsFile, AFileInUseIsReportedNotReplaced) {
 }
 
 TEST_F(SettingsFile, ServiceReloadsTheListAndWritesOnlyTheRecord) {
-    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(defaults())).u16(4)
-                               .text(u"Notes").text(u"\\Windows\\notes.exe")
-                               .text(u"Same path, other name").text(u"\\Windows\\notes.exe").bytes()));
+    ASSERT_TRUE(put(kPath, ByteBuilder()
+                               .raw(recordBytes(defaults()))
+                               .u16(4)
+                               .text(u"Notes")
+                               .text(u"\\Windows\\notes.exe")
+                               .text(u"Same path, other name")
+                               .text(u"\\Windows\\notes.exe")
+                               .bytes()));
     ServiceExceptionList list;
     list.paths = {u"old"};
     EXPECT_EQ(reloadExceptions(list, kPath), ExceptionsReload::Reloaded);
@@ -239,9 +260,15 @@ TEST_F(SettingsFile, ServiceReloadsTheListAndWritesOnlyTheRecord) {
 }
 
 TEST_F(SettingsFile, ServiceStopsAtALengthPastTheEnd) {
-    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(defaults())).u16(4)
-                               .text(u"A").text(u"\\a.exe")
-                               .raw({0xC2}).u32(0xFFFFFFF0).text(u"\\b.exe").bytes()));
+    ASSERT_TRUE(put(kPath, ByteBuilder()
+                               .raw(recordBytes(defaults()))
+                               .u16(4)
+                               .text(u"A")
+                               .text(u"\\a.exe")
+                               .raw({0xC2})
+                               .u32(0xFFFFFFF0)
+                               .text(u"\\b.exe")
+                               .bytes()));
     ServiceExceptionList list;
     EXPECT_EQ(reloadExceptions(list, kPath), ExceptionsReload::Reloaded);
     EXPECT_EQ(list.paths, std::vector<std::u16string>{u"\\a.exe"});

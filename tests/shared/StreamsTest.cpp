@@ -67,15 +67,18 @@ TEST_F(Streams, ReadStringAcceptsBothFormsAndRejectsOthers) {
         DWORD code;          // when it raises
     } cases[] = {
         {"8-bit abc", ByteBuilder().raw({0x0F}).u32(3).raw({'a', 'b', 'c'}).bytes(), u"abc", 0},
-        {"8-bit Windows-1252", ByteBuilder().raw({0x0F}).u32(3).raw({0x80, 0xE9, 0x9C}).bytes(), u"\u20AC\u00E9\u0153", 0},
+        {"8-bit Windows-1252", ByteBuilder().raw({0x0F}).u32(3).raw({0x80, 0xE9, 0x9C}).bytes(),
+         u"\u20AC\u00E9\u0153", 0},
         {"UTF-16", ByteBuilder().text(u"e\u00C9\U0001F600").bytes(), u"e\u00C9\U0001F600", 0},
         {"empty 8-bit", ByteBuilder().raw({0x0F}).u32(0).bytes(), u"", 0},
         {"unknown tag", ByteBuilder().raw({0x07}).u32(0).bytes(), u"", 0x80070057},
         {"no tag", Bytes{}, u"", ERROR_HANDLE_EOF},
         {"short length", Bytes{0xC2, 1, 0}, u"", ERROR_HANDLE_EOF},
-        {"UTF-16 body ends early", ByteBuilder().raw({0xC2}).u32(3).u16('a').u16('b').bytes(), u"", ERROR_HANDLE_EOF},
+        {"UTF-16 body ends early", ByteBuilder().raw({0xC2}).u32(3).u16('a').u16('b').bytes(), u"",
+         ERROR_HANDLE_EOF},
         {"8-bit body ends early", ByteBuilder().raw({0x0F}).u32(4).raw({'a'}).bytes(), u"", ERROR_HANDLE_EOF},
-        {"length far past the end", ByteBuilder().raw({0xC2}).u32(0xFFFFFFFF).u16('a').bytes(), u"", ERROR_HANDLE_EOF},
+        {"length far past the end", ByteBuilder().raw({0xC2}).u32(0xFFFFFFFF).u16('a').bytes(), u"",
+         ERROR_HANDLE_EOF},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(put(kPath, c.bytes)) << c.name;
@@ -175,8 +178,8 @@ TEST_F(Streams, SkipStopsAtEitherEnd) {
         LONG moved;
         DWORD availableAfter;
     } cases[] = {
-        {4, 0, 0, 6}, {4, 3, 3, 3}, {4, 6, 6, 0}, {4, 50, 6, 0},
-        {4, -3, -3, 9}, {4, -4, -4, 10}, {4, -50, -4, 10}, {0, -1, 0, 10}, {10, 1, 0, 0},
+        {4, 0, 0, 6},    {4, 3, 3, 3},     {4, 6, 6, 0},   {4, 50, 6, 0}, {4, -3, -3, 9},
+        {4, -4, -4, 10}, {4, -50, -4, 10}, {0, -1, 0, 10}, {10, 1, 0, 0},
     };
     for (const auto& c : cases) {
         InFileStream file(kPath);

@@ -16,15 +16,18 @@ namespace fs = std::filesystem;
 class FileTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tapvane-tool-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("tapvane-tool-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string path(const char* name) const { return (dir_ / name).string(); }
-    void put(const char* name, const std::string& content) const { std::ofstream(dir_ / name, std::ios::binary) << content; }
+    void put(const char* name, const std::string& content) const {
+        std::ofstream(dir_ / name, std::ios::binary) << content;
+    }
     std::string get(const char* name) const {
         std::ifstream in(dir_ / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -34,7 +37,9 @@ protected:
         err_.str("");
         std::vector<std::string_view> views(args.begin(), args.end());
         const FileToolFormat format{
-            "layout", ".lay",
+            "layout",
+            ".lay",
+            "the syntax\n",
             [](std::span<const std::uint8_t> bytes) { return layoutText(parseLayoutImage(bytes)); },
             [](std::string_view text) { return layoutImageBytes(parseLayoutText(text)); },
         };
@@ -61,9 +66,19 @@ TEST_F(FileTool, BuildErrorNamesFileLineAndColumnAndWritesNothing) {
     put("keys.txt", "# fine\nkey normal 0x45 type=char\nkey normal 0x45 type=vkey\n");
     put("old.lay", "previous contents");
     EXPECT_EQ(run({"build", path("keys.txt"), path("old.lay")}), 2);
-    EXPECT_EQ(err_.str(), "tapvane: " + path("keys.txt") + ":3:12: key normal 0x45 given twice (first on line 2)\n");
+    EXPECT_EQ(err_.str(),
+              "tapvane: " + path("keys.txt") + ":3:12: key normal 0x45 given twice (first on line 2)\n");
     EXPECT_EQ(get("old.lay"), "previous contents");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "no temporary file is left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+        << "no temporary file is left";
+}
+
+TEST_F(FileTool, HelpGoesToStandardOutputWithStatus0) {
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_EQ(out_.str(),
+              "tapvane layout: usage: tapvane layout dump FILE.lay | tapvane layout build TEXT OUT.lay\n"
+              "\nthe syntax\n");
+    EXPECT_TRUE(err_.str().empty());
 }
 
 TEST_F(FileTool, UsageAndUnreadableFilesFailWithOneLineAndStatus2) {
@@ -73,12 +88,17 @@ TEST_F(FileTool, UsageAndUnreadableFilesFailWithOneLineAndStatus2) {
         std::string message;
     } cases[] = {
         {{}, "tapvane layout: usage: tapvane layout dump FILE.lay | tapvane layout build TEXT OUT.lay\n"},
-        {{"dump"}, "tapvane layout: usage: tapvane layout dump FILE.lay | tapvane layout build TEXT OUT.lay\n"},
-        {{"load", "x"}, "tapvane layout: usage: tapvane layout dump FILE.lay | tapvane layout build TEXT OUT.lay\n"},
-        {{"dump", path("missing.lay")}, "tapvane: " + path("missing.lay") + ": cannot read: No such file or directory\n"},
+        {{"dump"},
+         "tapvane layout: usage: tapvane layout dump FILE.lay | tapvane layout build TEXT OUT.lay\n"},
+        {{"load", "x"},
+         "tapvane layout: usage: tapvane layout dump FILE.lay | tapvane layout build TEXT OUT.lay\n"},
+        {{"dump", path("missing.lay")},
+         "tapvane: " + path("missing.lay") + ": cannot read: No such file or directory\n"},
         {{"dump", dir_.string()}, "tapvane: " + dir_.string() + ": cannot read: is a folder, not a file\n"},
-        {{"dump", path("short.lay")}, "tapvane: " + path("short.lay") + ": offset 0: file ends inside the magic\n"},
-        {{"build", path("missing.txt"), path("x.lay")}, "tapvane: " + path("missing.txt") + ": cannot read: No such file or directory\n"},
+        {{"dump", path("short.lay")},
+         "tapvane: " + path("short.lay") + ": offset 0: file ends inside the magic\n"},
+        {{"build", path("missing.txt"), path("x.lay")},
+         "tapvane: " + path("missing.txt") + ": cannot read: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), 2);
@@ -87,7 +107,8 @@ TEST_F(FileTool, UsageAndUnreadableFilesFailWithOneLineAndStatus2) {
     }
     put("keys.txt", "");
     EXPECT_EQ(run({"build", path("keys.txt"), path("no-such-folder/x.lay")}), 2);
-    EXPECT_EQ(err_.str().rfind("tapvane: " + path("no-such-folder/x.lay") + ": cannot write: ", 0), 0u) << err_.str();
+    EXPECT_EQ(err_.str().rfind("tapvane: " + path("no-such-folder/x.lay") + ": cannot write: ", 0), 0u)
+        << err_.str();
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "device/tools/FileImage.h"
 #include "device/tools/TextForms.h"
 #include "device/tools/TextSyntax.h"
-#include "tests/tools/TextErrorCases.h"
 #include "shared/FileFormats.h"
+#include "tests/tools/TextErrorCases.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +25,31 @@ LayoutImage awkwardLayout() {
     image.fakeCode[0x42] = 0x43; // a code without the flag is kept too
     image.fakeFlag[0xFF] = 7;
     const std::u16string texts[] = {
-        u"", u"plain", u"\"quoted\" \\ back", u"\n\r\t\0x"s, u"\u00E9\u20AC\U0001F600", u"\xD800 lone", u"lone \xDFFF",
-        u"\u200B\uFEFF\u00A0\u00AD\uFFFF", u"'single'", u"#not a comment",
+        u"",
+        u"plain",
+        u"\"quoted\" \\ back",
+        u"\n\r\t\0x"s,
+        u"\u00E9\u20AC\U0001F600",
+        u"\xD800 lone",
+        u"lone \xDFFF",
+        u"\u200B\uFEFF\u00A0\u00AD\uFFFF",
+        u"'single'",
+        u"#not a comment",
     };
     std::u16string everyByte;
-    for (int b = 0; b < 256; ++b) everyByte += static_cast<char16_t>(b);
+    for (int b = 0; b < 256; ++b)
+        everyByte += static_cast<char16_t>(b);
     int n = 0;
     for (int set = 0; set < kKeySets; ++set) {
         for (int vk = 0; vk < kVirtualKeys; vk += 3) {
             image.keyType[set][vk] = static_cast<std::uint8_t>(1 + (n % 4 == 3 ? 200 : n % 2));
             auto& e = image.entries[set][vk];
             e.shiftCode = KeyCode{static_cast<std::uint16_t>(n % 4), static_cast<std::uint16_t>(n * 97)};
-            e.optionCode = KeyCode{static_cast<std::uint16_t>(n % 3 == 0 ? 0xFFFF : 2), static_cast<std::uint16_t>(0xD800 + n)};
+            e.optionCode = KeyCode{static_cast<std::uint16_t>(n % 3 == 0 ? 0xFFFF : 2),
+                                   static_cast<std::uint16_t>(0xD800 + n)};
             e.comment = FileText{FileText::Form::Utf16, texts[n % std::size(texts)]};
-            e.string = n % 5 == 0 ? FileText{FileText::Form::Bytes, everyByte} : FileText{FileText::Form::Utf16, texts[(n + 3) % std::size(texts)]};
+            e.string = n % 5 == 0 ? FileText{FileText::Form::Bytes, everyByte}
+                                  : FileText{FileText::Form::Utf16, texts[(n + 3) % std::size(texts)]};
             ++n;
         }
     }
@@ -85,6 +96,8 @@ fake 0x45 code=0x46
     EXPECT_EQ(image.entries[1][0x45].comment.units, u"E");
     EXPECT_EQ(image.fakeFlag[0x45], 0);
     EXPECT_EQ(image.fakeCode[0x45], 0x46);
+    EXPECT_EQ(parseLayoutText("\xEF\xBB\xBFversion 7\r\nreserved 1\r\n").version, 7)
+        << "a byte order mark and CRLF line ends are accepted";
 }
 
 TEST(LayoutText, ErrorsNameLineAndColumn) {
@@ -132,12 +145,17 @@ TEST(LayoutImage, DamagedFilesNameOffsetAndField) {
         const char* fault;
     } cases[] = {
         {Bytes(10, 0), "offset 0: file ends inside the magic"},
-        {with([](Bytes& b) { b[3] = 'X'; }), "offset 0: not a layout file (the magic \"TPVN Lite Keys Layout\" is missing)"},
+        {with([](Bytes& b) { b[3] = 'X'; }),
+         "offset 0: not a layout file (the magic \"TPVN Lite Keys Layout\" is missing)"},
         {with([](Bytes& b) { b.resize(600); }), "offset 538: file ends inside the key tables"},
-        {with([](Bytes& b) { b.resize(kLayoutEntriesOffset + 6); }), "offset 1054: file ends inside the option code of key normal 0x41"},
-        {with([&](Bytes& b) { b[comment] = 0x07; }), "offset 1058: the comment of key normal 0x41 has the tag 0x07, neither 0xC2 (UTF-16) nor 0x0F (8-bit)"},
-        {with([&](Bytes& b) { b[comment + 1] = 0xFF; }), "offset 1058: the comment of key normal 0x41 claims 255 characters but only 9 bytes follow"},
-        {with([](Bytes& b) { b.push_back(0); }), "offset 1072: 1 bytes follow the last key entry"},
+        {with([](Bytes& b) { b.resize(kLayoutEntriesOffset + 6); }),
+         "offset 1054: file ends inside the option code of key normal 0x41"},
+        {with([&](Bytes& b) { b[comment] = 0x07; }), "offset 1058: the comment of key normal 0x41 has the "
+                                                     "tag 0x07, neither 0xC2 (UTF-16) nor 0x0F (8-bit)"},
+        {with([&](Bytes& b) { b[comment + 1] = 0xFF; }),
+         "offset 1058: the comment of key normal 0x41 claims 255 characters, more than the 9 bytes left in "
+         "the file"},
+        {with([](Bytes& b) { b.push_back(0); }), "offset 1072: 1 extra byte after the last key entry"},
     };
     for (const auto& c : cases) {
         try {

@@ -45,18 +45,20 @@ TEST(SettingsText, DumpThenBuildGivesBackTheSameBytes) {
 }
 
 TEST(SettingsText, DumpNamesEveryFieldAndShowsReservedBytesOnlyWhenSet) {
-    SettingsImage image = withList({FileText{FileText::Form::Utf16, u"Notes"}, FileText{FileText::Form::Utf16, u"\\Windows\\notes.exe"}});
+    SettingsImage image = withList({FileText{FileText::Form::Utf16, u"Notes"},
+                                    FileText{FileText::Form::Utf16, u"\\Windows\\notes.exe"}});
     std::string text = settingsText(image);
-    for (const char* field : {"version 2\n", "enabled 1\n", "showTrayIcon 1\n", "enableOnReset 1\n",
-                              "doubleClickAction 2\n", "doubleClickTimeout 160\n", "holdAction 1\n",
-                              "holdTimeout 200\n", "dpadSelection 1\n", "centreButton 1\n", "cursorMode 0\n",
-                              "holdRepeatAfter 0\n", "doubleClickRepeatAfter 0\n",
-                              "app \"Notes\" \"\\\\Windows\\\\notes.exe\"\n"}) {
+    for (const char* field :
+         {"version 2\n", "enabled 1\n", "showTrayIcon 1\n", "enableOnReset 1\n", "doubleClickAction 2\n",
+          "doubleClickTimeout 160\n", "holdAction 1\n", "holdTimeout 200\n", "dpadSelection 1\n",
+          "centreButton 1\n", "cursorMode 0\n", "holdRepeatAfter 0\n", "doubleClickRepeatAfter 0\n",
+          "app \"Notes\" \"\\\\Windows\\\\notes.exe\"\n"}) {
         EXPECT_NE(text.find(field), std::string::npos) << field;
     }
     EXPECT_EQ(text.find("reserved"), std::string::npos);
     image.record.reserved40[7] = 0xAB;
-    EXPECT_NE(settingsText(image).find("reserved40 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0xAB\n"), std::string::npos);
+    EXPECT_NE(settingsText(image).find("reserved40 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0xAB\n"),
+              std::string::npos);
 }
 
 TEST(SettingsText, OmittedFieldsTakeTheDefaults) {
@@ -86,7 +88,8 @@ TEST(SettingsText, ErrorsNameLineAndColumn) {
 }
 
 TEST(SettingsImage, DamagedFilesNameOffsetAndField) {
-    Bytes full = settingsImageBytes(withList({FileText{FileText::Form::Utf16, u"N"}, FileText{FileText::Form::Utf16, u"P"}}));
+    Bytes full = settingsImageBytes(
+        withList({FileText{FileText::Form::Utf16, u"N"}, FileText{FileText::Form::Utf16, u"P"}}));
     auto cut = [&](std::size_t size) { return Bytes(full.begin(), full.begin() + static_cast<long>(size)); };
     Bytes trailing = full;
     trailing.push_back(0);
@@ -97,8 +100,9 @@ TEST(SettingsImage, DamagedFilesNameOffsetAndField) {
         {cut(40), "offset 0: file ends inside the 48-byte record"},
         {cut(49), "offset 48: file ends inside the count of exception texts"},
         {cut(60), "offset 57: file ends inside the path of application 1"},
-        {cut(63), "offset 57: the path of application 1 claims 1 characters but only 1 bytes follow"},
-        {trailing, "offset 64: 1 bytes follow the last exception text"},
+        {cut(63),
+         "offset 57: the path of application 1 claims 1 character, more than the 1 byte left in the file"},
+        {trailing, "offset 64: 1 extra byte after the last exception text"},
     };
     for (const auto& c : cases) {
         try {

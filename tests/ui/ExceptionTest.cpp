@@ -11,7 +11,8 @@ namespace {
 
 std::string narrow(std::u16string_view text) {
     std::string out;
-    for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    for (char16_t c : text)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
 }
 
@@ -39,7 +40,8 @@ TEST(Exception, ConstructorsFillCodeSourceLineAndDetail) {
 
 TEST(Exception, ReportTextWithAndWithoutMessage) {
     EXPECT_EQ(IOException(6u, u"Invalid Keys Layout File!", u"KeyLayout", 120).reportText(),
-              u"vela::IOException (6)\r\n----------\r\nInvalid Keys Layout File!\r\n----------\r\nKeyLayout (120)\r\n");
+              u"vela::IOException (6)\r\n----------\r\nInvalid Keys Layout File!\r\n----------\r\nKeyLayout "
+              u"(120)\r\n");
     EXPECT_EQ(Exception(0x80070057u, u"C:\\x\\velaio", 7).reportText(),
               u"vela::Exception (80070057)\r\n\r\n----------\r\nvelaio (7)\r\n");
     EXPECT_EQ(OutOfMemoryException(1234, u"velaio", 9).reportText(),
@@ -95,7 +97,8 @@ TEST(GuardedAllocation, FailuresNameTheCallersPlace) {
         EXPECT_EQ(e.line(), 42u);
     }
     try {
-        guardedAllocate(7, u"velaio", 43, [](std::size_t) -> void* { throw OutOfMemoryException(7, u"heap.cpp", 900); });
+        guardedAllocate(7, u"velaio", 43,
+                        [](std::size_t) -> void* { throw OutOfMemoryException(7, u"heap.cpp", 900); });
         FAIL() << "the allocation's own exception must pass on";
     } catch (const OutOfMemoryException& e) {
         EXPECT_EQ(e.sourceFile(), u"velaio") << narrow(e.sourceFile());

@@ -1,5 +1,5 @@
-#include "ui/AtlException.h"
 #include "ui/String.h"
+#include "ui/AtlException.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ public:
     CountingManager() : index(registerStringManager(this)) {}
     StringData* Allocate(int characters, int characterSize) override {
         ++allocations;
-        auto* block = static_cast<StringData*>(std::malloc(sizeof(StringData) + (characters + 1) * characterSize));
+        auto* block =
+            static_cast<StringData*>(std::malloc(sizeof(StringData) + (characters + 1) * characterSize));
         *block = StringData{index, 0, characters, 1};
         block->chars()[0] = 0;
         return block;
@@ -26,7 +27,8 @@ public:
         std::free(block);
     }
     StringData* Reallocate(StringData* block, int characters, int characterSize) override {
-        auto* grown = static_cast<StringData*>(std::realloc(block, sizeof(StringData) + (characters + 1) * characterSize));
+        auto* grown = static_cast<StringData*>(
+            std::realloc(block, sizeof(StringData) + (characters + 1) * characterSize));
         grown->capacity = characters;
         return grown;
     }
@@ -45,7 +47,9 @@ public:
     int frees = 0;
 };
 
-const StringData& headerOf(const String& s) { return *StringData::of(s.c_str()); }
+const StringData& headerOf(const String& s) {
+    return *StringData::of(s.c_str());
+}
 
 TEST(String, HeaderInFrontOfTheCharactersHoldsManagerLengthCapacityAndCount) {
     String s(u"abc");
@@ -110,7 +114,9 @@ TEST(String, BufferIsCutBackToTheWrittenLength) {
 }
 
 TEST(String, BlockGoesBackToTheManagerThatAllocatedIt) {
-    CountingManager other;
+    // Managers stay in the process-wide table for good, as a deliverable's manager lives as long as it.
+    static CountingManager other;
+    other.allocations = other.frees = 0;
     {
         String made(u"from the picker library", other);
         EXPECT_EQ(headerOf(made).manager, other.index);
@@ -132,7 +138,8 @@ TEST(String, AssigningPartOfItselfAndAppendingItselfWork) {
     s.append(s.view());
     EXPECT_EQ(s, u"cdefcdef");
     String grown;
-    for (int i = 0; i < 1000; ++i) grown += u"x";
+    for (int i = 0; i < 1000; ++i)
+        grown += u"x";
     EXPECT_EQ(grown.length(), 1000);
 }
 
@@ -154,7 +161,8 @@ TEST(String, FormatFillsPatterns) {
         {u"100%%", {}, u"100%"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(String::format(c.pattern, c.arguments), c.expected) << std::string(c.pattern.begin(), c.pattern.end());
+        EXPECT_EQ(String::format(c.pattern, c.arguments), c.expected)
+            << std::string(c.pattern.begin(), c.pattern.end());
     }
 }
 

@@ -11,7 +11,11 @@
 #include "storage/TextCodec.h"
 
 #include <ce/errors.h>
+#include <ce/files.h>
 #include <ce/memory.h>
+#include <ce/shellfolders.h>
+
+#include <algorithm>
 
 #include <mutex>
 #include <stdexcept>
@@ -177,7 +181,28 @@ std::unique_ptr<Device> Device::boot(const BootOptions& options, std::string* er
         });
     }
     device->runUntilIdle();
+    if (options.runStartUp && device->storageMounted_) device->runStartUp();
     return device;
+}
+
+void Device::runStartUp() {
+    WCHAR folder[MAX_PATH];
+    if (!SHGetSpecialFolderPath(nullptr, folder, CSIDL_STARTUP, FALSE)) return;
+    std::u16string prefix = std::u16string(folder) + u"\\";
+    std::vector<std::u16string> shortcuts;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((prefix + u"*.lnk").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) shortcuts.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    // A fixed order keeps boots alike whatever order the host lists the folder in.
+    std::sort(shortcuts.begin(), shortcuts.end(),
+              [](const auto& a, const auto& b) { return foldCase(a) < foldCase(b); });
+    // A shortcut that names no registered program starts nothing, as a broken shortcut does at boot.
+    for (const auto& name : shortcuts) startShortcut(prefix + name);
+    runUntilIdle();
 }
 
 Device::~Device() { shutdown(); }
@@ -189,6 +214,12 @@ void Device::shutdown() {
     std::vector<std::shared_ptr<Thread>> threads;
     {
         std::unique_lock lk(s.mutex);
+        // A test shutting the device down from its attached thread leaves the device first, or the
+        // threads being ended would never get the CPU.
+        if (Thread* me = self(); me != nullptr && me->attached) {
+            finishThread(*me, 0);
+            setSelf(nullptr);
+        }
         for (auto& [id, process] : s.processes) terminateProcess(*process, 0);
         s.scheduler.dispatch();
         for (auto& [id, t] : s.scheduler.threads()) threads.push_back(t);
@@ -210,6 +241,8 @@ void Device::shutdown() {
         std::lock_guard lk(s.mutex);
         s.booted = false;
         for (auto& t : threads) s.scheduler.remove(*t);
+        // A process and its threads point at each other; the ended device lets go of both.
+        for (auto& [id, process] : s.processes) process->threads.clear();
         resetState(nullptr, 0);
     }
     if (storageMounted_) ce::storage::unmount();
@@ -265,6 +298,14 @@ Tick Device::now() const {
     return clock_->now();
 }
 
+bool Device::waitForActivity(std::uint64_t& seen, std::chrono::milliseconds timeout) {
+    auto& s = state();
+    std::unique_lock lk(s.mutex);
+    if (!s.scheduler.waitActivity(lk, seen, timeout)) return false;
+    seen = s.scheduler.runs();
+    return true;
+}
+
 DWORD Device::launch(const std::u16string& path, const std::u16string& commandLine, DWORD* error) {
     auto result = startProgram(path, commandLine);
     if (error != nullptr) *error = result.error;
@@ -309,7 +350,7 @@ nlohmann::json Device::windowTree() const {
 
 std::vector<std::string> Device::trace() const {
     std::lock_guard lk(state().mutex);
-    return state().trace;
+    return {state().trace.begin(), state().trace.end()};
 }
 
 void Device::clearTrace() {

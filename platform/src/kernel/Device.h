@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,6 +27,8 @@ struct BootOptions {
     ClockKind clock = ClockKind::Virtual;
     // GetTickCount at boot, so that a test can start the count just before it wraps.
     DWORD tickCountAtBoot = 0;
+    // Run every shortcut in the StartUp folder once the device is up (with storage only).
+    bool runStartUp = true;
 };
 
 // Work that must happen on every boot before any program runs, such as registering the window classes
@@ -55,6 +58,9 @@ public:
     // with the device run until idle at each; then runs until idle at the end.
     void advance(DWORD milliseconds);
     Tick now() const;
+    // For front ends that redraw as the device changes: waits until the device has run since `seen` and
+    // is idle again, then stores the new count in `seen`; false when nothing ran within the timeout.
+    bool waitForActivity(std::uint64_t& seen, std::chrono::milliseconds timeout);
 
     // Starts a registered program as a new process; 0 and the error in `error` when it cannot.
     DWORD launch(const std::u16string& path, const std::u16string& commandLine = u"", DWORD* error = nullptr);
@@ -65,7 +71,8 @@ public:
     // rect (screen coordinates), visible, enabled, focus, foreground, process, processPath, thread, caret
     // (when the window owns its thread's caret) and state (the class describer's fields).
     nlohmann::json windowTree() const;
-    // One line per hook call, injected event, delivered key and posted character, stamped with the tick.
+    // One line per hook call, injected event, delivered key and posted character, stamped with the
+    // milliseconds since boot; the newest 100000 lines.
     std::vector<std::string> trace() const;
     void clearTrace();
     std::u16string clipboardText() const;
@@ -91,6 +98,8 @@ public:
 
 private:
     explicit Device(const BootOptions& options);
+    // Starts each shortcut of the StartUp folder, in the order of their names.
+    void runStartUp();
     // Runs fn with the caller off the CPU when it is an attached device thread.
     template <class F>
     void offCpu(F&& fn) const;

@@ -6,6 +6,7 @@
 
 #include <ce/errors.h>
 #include <ce/shellexec.h>
+#include <ce/shortcuts.h>
 #include <ce/threads.h>
 
 #include <map>
@@ -129,6 +130,14 @@ std::pair<std::u16string, std::u16string> splitCommandLine(const std::u16string&
     return {program, i < commandLine.size() ? commandLine.substr(i) : u""};
 }
 
+LaunchResult startShortcut(const std::u16string& shortcutPath) {
+    WCHAR target[MAX_PATH + 1];
+    if (!SHGetShortcutTarget(shortcutPath.c_str(), target, static_cast<int>(std::size(target))))
+        return {0, GetLastError()};
+    auto [program, arguments] = splitCommandLine(target);
+    return startProgram(program, arguments);
+}
+
 LaunchResult startProgram(const std::u16string& path, const std::u16string& commandLine) {
     auto program = findProgram(path);
     if (!program) return {0, ERROR_FILE_NOT_FOUND};
@@ -184,14 +193,19 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    auto resolved = resolveExecute(info->lpFile, fromWide(info->lpParameters));
-    if (!resolved) {
-        // A program that is not there, or a document that no program opens.
-        info->hInstApp = extensionOf(info->lpFile) == u".EXE" ? SE_ERR_FNF : SE_ERR_NOASSOC;
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return FALSE;
+    LaunchResult launched;
+    if (extensionOf(info->lpFile) == u".LNK") {
+        launched = startShortcut(info->lpFile);
+    } else {
+        auto resolved = resolveExecute(info->lpFile, fromWide(info->lpParameters));
+        if (!resolved) {
+            // A program that is not there, or a document that no program opens.
+            info->hInstApp = extensionOf(info->lpFile) == u".EXE" ? SE_ERR_FNF : SE_ERR_NOASSOC;
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return FALSE;
+        }
+        launched = startProgram(resolved->program, resolved->commandLine);
     }
-    auto launched = startProgram(resolved->program, resolved->commandLine);
     if (launched.processId == 0) {
         info->hInstApp = SE_ERR_FNF;
         SetLastError(launched.error);

@@ -34,6 +34,8 @@ struct LaunchResult {
 // Starts the program at path (matched without regard to case) as a new device process. The lock must
 // not be held.
 LaunchResult startProgram(const std::u16string& path, const std::u16string& commandLine);
+// Starts what a shortcut file names: its target command line's program with the rest as arguments.
+LaunchResult startShortcut(const std::u16string& shortcutPath);
 // Splits a command line into the program (quoted or up to the first space) and its arguments.
 std::pair<std::u16string, std::u16string> splitCommandLine(const std::u16string& commandLine);
 

@@ -25,6 +25,7 @@ bool Scheduler::runnable(const Thread& t) const {
 void Scheduler::run(Thread& t) {
     current_ = &t;
     lastRun_ = t.id;
+    ++runs_;
     t.state = ThreadState::Running;
     t.cpu.notify_one();
 }
@@ -91,6 +92,10 @@ void Scheduler::release(Thread& self) {
 
 void Scheduler::waitIdle(std::unique_lock<std::mutex>& lk) {
     idleChanged_.wait(lk, [&] { return idle(); });
+}
+
+bool Scheduler::waitActivity(std::unique_lock<std::mutex>& lk, std::uint64_t seen, std::chrono::milliseconds timeout) {
+    return idleChanged_.wait_for(lk, timeout, [&] { return idle() && runs_ != seen; });
 }
 
 std::optional<Tick> Scheduler::earliestDeadline() const {

@@ -57,6 +57,12 @@ public:
     void dispatch();
     bool idle() const { return current_ == nullptr && !borrowed_; }
     void waitIdle(std::unique_lock<std::mutex>& lk);
+    // How many times a thread has been given the CPU: a front end that saw the device idle at one count
+    // knows the screen may have changed once the device is idle at another.
+    std::uint64_t runs() const { return runs_; }
+    // Waits until the device is idle with a run count other than `seen`, or until the timeout; false on
+    // the timeout.
+    bool waitActivity(std::unique_lock<std::mutex>& lk, std::uint64_t seen, std::chrono::milliseconds timeout);
     // The earliest deadline of a blocked thread, if any.
     std::optional<Tick> earliestDeadline() const;
     // A reader outside the device holds the CPU while it reads state (describers must see a still device).
@@ -77,6 +83,7 @@ private:
     Thread* current_ = nullptr;
     unsigned lastRun_ = 0;
     bool borrowed_ = false;
+    std::uint64_t runs_ = 0;
     std::condition_variable idleChanged_;
     std::condition_variable clockChanged_;
 };

@@ -42,6 +42,7 @@ DWORD tickCount() { return static_cast<DWORD>(state().tickBase + state().schedul
 void addTrace(std::string line) {
     auto& s = state();
     DWORD t = static_cast<DWORD>(s.scheduler.now());
+    if (s.trace.size() == TRACE_LIMIT) s.trace.pop_front();
     s.trace.push_back(std::to_string(t) + " " + std::move(line));
 }
 

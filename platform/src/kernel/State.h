@@ -43,6 +43,9 @@ struct Clipboard {
     HANDLE text = nullptr; // a LocalAlloc block the clipboard owns
 };
 
+// A device that runs for hours keeps only the latest part of its trace.
+inline constexpr std::size_t TRACE_LIMIT = 100000;
+
 // Everything the device knows, behind one lock. Device threads take the lock only inside device calls and
 // never while a program's code runs.
 struct State {
@@ -64,7 +67,7 @@ struct State {
 
     Input input;
     Clipboard clipboard;
-    std::vector<std::string> trace;
+    std::deque<std::string> trace; // the newest TRACE_LIMIT lines
 };
 
 State& state();

@@ -23,6 +23,7 @@ TEST_P(RequestGuardCases, Verdict) {
 
 const std::string kCookie = "other=1; tapvane_token_8123=" + kToken;
 const std::string kQuery = "/?token=" + kToken;
+const std::string kOtherPortCookie = "tapvane_token_9000=" + kToken;
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, RequestGuardCases,
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"WrongToken", {"/?token=0123456789abcdef0123456789abcdee", "127.0.0.1:8123", "", "", false},
                   Verdict::NoToken},
         GuardCase{"TokenPrefix", {"/?token=0123", "127.0.0.1:8123", "", "", false}, Verdict::NoToken},
-        GuardCase{"CookieOfAnotherPort", {"/", "127.0.0.1:8123", "", "tapvane_token_9000=" + kToken, false},
+        GuardCase{"CookieOfAnotherPort", {"/", "127.0.0.1:8123", "", kOtherPortCookie, false},
                   Verdict::NoToken},
         GuardCase{"RebindingHost", {kQuery, "evil.example:8123", "", "", false}, Verdict::ForeignHost},
         GuardCase{"HostWithoutPort", {kQuery, "127.0.0.1", "", "", false}, Verdict::ForeignHost},

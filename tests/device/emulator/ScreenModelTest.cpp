@@ -45,6 +45,15 @@ TEST(ScreenModel, WindowsGoBackToFrontWithoutHiddenOnes) {
     EXPECT_EQ(notes["children"][1]["class"], "menu_worker");
 }
 
+TEST(ScreenModel, AnUntitledWindowInFrontLeavesTheTitleOfTheProgramBehindIt) {
+    json tree = kTree;
+    tree[0]["foreground"] = true; // the popup menu
+    tree[1]["foreground"] = false;
+    const json screen = screenFromWindowTree(tree, "");
+    EXPECT_EQ(screen["foreground"], 9);
+    EXPECT_EQ(screen["title"], "Notes");
+}
+
 TEST(ScreenModel, AnythingButATreeGivesAnEmptyScreen) {
     for (const char* text : {"null", "{}", "[1, \"x\", []]"}) {
         const json screen = screenFromWindowTree(json::parse(text), "");

@@ -39,9 +39,10 @@ constexpr char16_t kConfigTitle[] = u"Tapvane Lite";
 class HomeScreenTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The stand-ins take the place of the device's own programs under the same paths.
+        programs::registerDevicePrograms();
         ce::kernel::registerProgram(std::u16string(image::kNotesPath), titledWindowProgram<kNotesTitle>);
         ce::kernel::registerProgram(std::u16string(image::kConfigPath), titledWindowProgram<kConfigTitle>);
-        programs::registerDevicePrograms();
         root_ = fs::temp_directory_path() / ("tapvane-home-test-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         ASSERT_EQ(image::buildDeviceImage(root_, programs::isRegistered), std::nullopt);

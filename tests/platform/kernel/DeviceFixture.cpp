@@ -7,6 +7,15 @@ std::map<HWND, Handler>& TestWindows::handlers() {
     return map;
 }
 
+namespace {
+// Every device booted in the tests has the test window class from the start, so that programs run at
+// boot can use it.
+const bool classAtBoot = [] {
+    addBootStep(TestWindows::registerClass);
+    return true;
+}();
+} // namespace
+
 Handler& TestWindows::pendingHandler() {
     static Handler pending;
     return pending;

@@ -45,7 +45,6 @@ protected:
         std::string error;
         device = Device::boot(options, &error);
         ASSERT_TRUE(device) << error;
-        TestWindows::registerClass();
         attached = std::make_unique<Device::AttachedThread>(device->attach(u"\\Windows\\test.exe"));
     }
     void TearDown() override {

@@ -1,11 +1,14 @@
 #include "DeviceFixture.h"
 
 #include "core/Inspect.h"
+#include "kernel/State.h"
 
 #include <ce/errors.h>
 #include <ce/keyboard.h>
 #include <ce/modules.h>
 #include <ce/shellexec.h>
+#include <ce/shellfolders.h>
+#include <ce/shortcuts.h>
 
 #include <filesystem>
 
@@ -84,7 +87,6 @@ protected:
         std::string error;
         auto d = Device::boot(options, &error);
         EXPECT_TRUE(d) << error;
-        if (d) TestWindows::registerClass();
         return d;
     }
 };
@@ -290,6 +292,29 @@ TEST_F(DeviceObjectTest, AProcessEndsWithItsMainThreadOrWhenTerminated) {
     CloseHandle(info.hProcess);
 }
 
+TEST_F(DeviceObjectTest, AnUnhandledExceptionEndsItsProcessAndTheDeviceGoesOn) {
+    registerProgram(u"\\Windows\\crash.exe", [](HINSTANCE, LPCWSTR) -> int {
+        spawn([] { Sleep(INFINITE); });
+        TestWindows::create(nullptr, u"crash", WS_VISIBLE);
+        throw std::runtime_error("bad layout");
+    });
+    auto device = boot();
+    DWORD notes = device->launch(APP_PATH);
+    DWORD crash = device->launch(u"\\Windows\\crash.exe");
+    device->runUntilIdle();
+    EXPECT_EQ(device->exitCode(crash), std::optional<DWORD>(0xE06D7363));
+    EXPECT_TRUE(device->processRunning(notes));
+    auto trace = device->trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(),
+                        "0 process " + hex(crash) + " ended by an unhandled exception: bad layout"),
+              trace.end());
+    // The window that was in front went with its process; the one behind came forward.
+    auto tree = device->windowTree();
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree[0]["title"], "Notes");
+    EXPECT_EQ(tree[0]["foreground"], true);
+}
+
 TEST_F(DeviceObjectTest, OneDevicePerProcessAndTheRootIsFreedOnShutdown) {
     auto root = std::filesystem::temp_directory_path() / ("tapvane-kernel-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
@@ -305,6 +330,61 @@ TEST_F(DeviceObjectTest, OneDevicePerProcessAndTheRootIsFreedOnShutdown) {
     EXPECT_NE(again, nullptr);
     again.reset();
     std::filesystem::remove_all(root);
+}
+
+TEST_F(DeviceObjectTest, BootRunsTheStartUpShortcutsAndShellExecuteRunsShortcuts) {
+    auto root = std::filesystem::temp_directory_path() / ("tapvane-startup-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    BootOptions options;
+    options.root = root;
+    static std::vector<std::u16string> started;
+    started.clear();
+    registerProgram(u"\\Windows\\echo.exe", [](HINSTANCE, LPCWSTR commandLine) {
+        started.emplace_back(commandLine);
+        return 0;
+    });
+    {
+        auto device = boot(options);
+        auto attached = device->attach(u"\\Windows\\test.exe");
+        WCHAR folder[MAX_PATH];
+        ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, folder, CSIDL_STARTUP, TRUE));
+        std::u16string startUp = folder;
+        ASSERT_TRUE(SHCreateShortcut((startUp + u"\\TPVNLS.lnk").c_str(), u"\"\\Program Files\\Tapvane Lite\\TPVLServ.exe\""));
+        ASSERT_TRUE(SHCreateShortcut((startUp + u"\\b.lnk").c_str(), u"\\Windows\\echo.exe second"));
+        ASSERT_TRUE(SHCreateShortcut((startUp + u"\\a.lnk").c_str(), u"\\Windows\\echo.exe first"));
+        ASSERT_TRUE(SHCreateShortcut((startUp + u"\\broken.lnk").c_str(), u"\\Windows\\gone.exe"));
+        EXPECT_TRUE(started.empty());
+
+        SHELLEXECUTEINFO info{};
+        info.cbSize = SHELLEXECUTEINFO_DEVICE_SIZE;
+        info.lpFile = u"\\Windows\\StartUp\\a.lnk";
+        EXPECT_TRUE(ShellExecuteEx(&info));
+        device->runUntilIdle();
+        EXPECT_EQ(started, std::vector<std::u16string>{u"first"});
+    }
+    started.clear();
+    {
+        auto device = boot(options);
+        EXPECT_EQ(started, (std::vector<std::u16string>{u"first", u"second"}));
+        auto tree = device->windowTree();
+        ASSERT_EQ(tree.size(), 1u);
+        EXPECT_EQ(tree[0]["title"], "I'm hiding");
+        EXPECT_EQ(tree[0]["processPath"], "\\Program Files\\Tapvane Lite\\TPVLServ.exe");
+    }
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(DeviceObjectTest, FrontEndsWaitForTheDeviceToHaveRun) {
+    auto device = boot();
+    std::uint64_t seen = 0;
+    EXPECT_TRUE(device->waitForActivity(seen, std::chrono::seconds(5))); // booting ran the device
+    EXPECT_FALSE(device->waitForActivity(seen, std::chrono::milliseconds(1)));
+    device->launch(APP_PATH);
+    EXPECT_TRUE(device->waitForActivity(seen, std::chrono::seconds(5)));
+    EXPECT_EQ(device->windowTree().size(), 1u);
+    device->keyDown('Q');
+    EXPECT_TRUE(device->waitForActivity(seen, std::chrono::seconds(5)));
+    EXPECT_FALSE(device->waitForActivity(seen, std::chrono::milliseconds(1)));
 }
 
 TEST_F(DeviceObjectTest, TheRealClockFollowsWallTime) {

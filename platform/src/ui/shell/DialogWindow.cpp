@@ -5,6 +5,7 @@
 #include "ui/shell/DialogNavigation.h"
 #include "ui/shell/ShellClasses.h"
 #include "ui/shell/ShellGeometry.h"
+#include "ui/shell/SoftkeyRouting.h"
 #include "ui/shell/WindowStates.h"
 
 #include <ce/errors.h>
@@ -233,6 +234,7 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
     if (!msg || !dialog || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
+    if (routeSoftkey(*msg)) return TRUE;
     if (!handleDialogKey(dialog, *msg, dialog)) {
         TranslateMessage(msg);
         DispatchMessageW(msg);

@@ -37,6 +37,7 @@ INT_PTR runModalDialog(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HW
         if (!focus || (focus != dialog && !IsChild(dialog, focus))) focusFirstTabStop(dialog);
         runModalLoop(
             dialog, [&] { return state->ended; },
+            // A softkey counts even when the focus is on no window of the dialog.
             [&](MSG& msg) { return routeSoftkey(msg) || IsDialogMessageW(dialog, &msg); });
     }
     // The owner takes the keyboard back before the dialog goes, so the focus returns where it was.

@@ -133,14 +133,10 @@ bool routeSoftkey(const MSG& msg) {
     std::shared_ptr<MenuBarState> state = bar ? menuBarState(bar) : nullptr;
     if (!state) return false;
     const int index = msg.wParam == VK_TSOFT1 ? 0 : 1;
-    if (msg.message == WM_KEYDOWN) {
-        // Auto-repeat of a held softkey presses nothing more.
-        if (state->pressed == index) return true;
-        state->pressed = index;
-        pressMenuBarButton(bar, static_cast<std::size_t>(index));
-    } else if (state->pressed == index) {
-        state->pressed = -1;
-    }
+    // A key-down of a softkey that was already down is the keyboard's repeat and presses nothing more;
+    // the key-up only finishes the press.
+    constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
+    if (msg.message == WM_KEYDOWN && !(msg.lParam & KEY_WAS_DOWN)) pressMenuBarButton(bar, static_cast<std::size_t>(index));
     return true;
 }
 
@@ -174,12 +170,12 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
         }
     }
     state->model.resourceId = static_cast<WORD>(info->nToolBarId);
-    // The bar is a child of its owner, set below the owner's client area over the softkeys, so that it
-    // lives and dies with the owner.
-    RECT client{};
-    GetClientRect(info->hwndParent, &client);
+    // The bar is a child of its owner, so that it lives and dies with it and never takes the foreground,
+    // placed over the softkey strip of the screen whatever the owner's size.
+    POINT at{SCREEN_RECT.left, CLIENT_AREA.bottom};
+    ScreenToClient(info->hwndParent, &at);
     const DWORD style = WS_CHILD | ((info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE);
-    HWND bar = CreateWindowExW(0, MENU_BAR_CLASS, u"", style, 0, client.bottom, SCREEN_WIDTH, SOFTKEY_BAR_HEIGHT,
+    HWND bar = CreateWindowExW(0, MENU_BAR_CLASS, u"", style, at.x, at.y, SCREEN_WIDTH, SOFTKEY_BAR_HEIGHT,
                                info->hwndParent, nullptr, info->hInstRes, &state);
     if (!bar) {
         if (state->ownsMenu) DestroyMenu(state->menu);

@@ -163,12 +163,21 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     }
     registerShellClasses();
     auto state = std::make_shared<SheetState>();
-    // Pages given as structures are made here and belong to the sheet, like the handles it is given.
+    // Pages given as structures are made here and belong to the sheet, like the handles it is given. An
+    // array of structures is walked by the size its first one states (the host's size for the device's).
+    const bool structures = (header->dwFlags & PSH_PROPSHEETPAGE) != 0;
+    const std::size_t stride = !structures || !header->ppsp                    ? 0
+                               : header->ppsp->dwSize == PROPSHEETPAGE_DEVICE_SIZE ? sizeof(PROPSHEETPAGEW)
+                                                                                 : header->ppsp->dwSize;
+    if ((structures ? static_cast<const void*>(header->ppsp) : header->phpage) == nullptr && header->nPages) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
     for (UINT i = 0; i < header->nPages; ++i) {
-        HPROPSHEETPAGE handle = (header->dwFlags & PSH_PROPSHEETPAGE)
-                                    ? CreatePropertySheetPageW(reinterpret_cast<LPCPROPSHEETPAGEW>(
-                                          reinterpret_cast<const std::byte*>(header->ppsp) + i * header->ppsp->dwSize))
-                                    : header->phpage[i];
+        HPROPSHEETPAGE handle =
+            structures ? CreatePropertySheetPageW(reinterpret_cast<LPCPROPSHEETPAGEW>(
+                             reinterpret_cast<const std::byte*>(header->ppsp) + i * stride))
+                       : header->phpage[i];
         if (auto page = findPropertyPage(handle)) state->pages.push_back({handle, page, pageTitle(*page), nullptr});
     }
     callSheetCallback(*header, nullptr, PSCB_PRECREATE, 0);

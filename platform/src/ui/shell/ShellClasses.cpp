@@ -1,14 +1,4 @@
 // Registering the shell's window classes, and what each shows to the state readers.
-//
-// The state each class describes (ce::inspect), for tests and the emulator's page:
-//   "Dialog"        templateId, run ("modal" | "modeless" | "page"), ended, result, defaultId,
-//                   fullScreenFlags (SHIDIF_*), menuBar (the handle of its menu bar, 0 for none)
-//   "MNU"           level (0 for the top popup), highlight (-1: none), items: [{text, id, grayed, checked,
-//                   radio, submenu (bool)} or {separator: true}]
-//   "MenuBar"       resourceId, owner, buttons: [{text, id, enabled, popup (bool)}] left softkey first
-//   "PropertySheet" tabs: [caption ...], current (-1: none), created: [bool ...], title, link, version
-//   "MessageBox"    text, caption, type, icon ("none" | "error" | "question" | "warning" | "information"),
-//                   buttons: [{id, text}], highlight
 #include "ui/shell/ShellClasses.h"
 
 #include "ui/shell/DialogWindow.h"

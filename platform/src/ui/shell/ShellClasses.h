@@ -5,6 +5,18 @@
 namespace ce::shell {
 
 // The window classes of the shell's user interface.
+//
+// The state each class describes (ce::inspect), for tests and the emulator's page:
+//   "Dialog"        templateId, run ("modal" | "modeless" | "page"), ended, result, defaultId,
+//                   fullScreenFlags (SHIDIF_*), menuBar (the handle of its menu bar, 0 for none)
+//   "MNU"           level (0 for the top popup), highlight (-1: none), items: [{text, id, grayed, checked,
+//                   radio, submenu (bool)} or {separator: true}]
+//   "MenuBar"       resourceId, owner, buttons: [{text, id, enabled, popup (bool)}] left softkey first
+//   "PropertySheet" tabs: [caption ...], current (-1: none), created: [bool ...], title, link, version
+//   "MessageBox"    text, caption, type, icon ("none" | "error" | "question" | "warning" | "information"),
+//                   buttons: [{id, text}], highlight
+//   The window tree gives each window's title (a dialog's or a message box's caption, the sheet's title),
+//   rect, visibility, focus and foreground besides these fields.
 inline constexpr char16_t DIALOG_CLASS[] = u"Dialog";
 inline constexpr char16_t POPUP_MENU_CLASS[] = u"MNU";
 inline constexpr char16_t MENU_BAR_CLASS[] = u"MenuBar";

@@ -3,6 +3,7 @@
 #include "TestResources.h"
 
 #include <ce/dialogs.h>
+#include <ce/errors.h>
 #include <ce/keyboard.h>
 #include <ce/menubar.h>
 #include <ce/menus.h>
@@ -139,19 +140,28 @@ TEST_F(ShellDeviceTest, MenuOverAnotherThreadsWindowTakesTheKeysAndGivesThemBack
 
 HWND bar = nullptr;
 WORD barId = MENUBAR_MAIN;
+bool leftOpensNested = false;
+
+INT_PTR nestedOkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) EndDialog(hwnd, IDOK);
+    return message == WM_INITDIALOG || message == WM_COMMAND;
+}
 
 INT_PTR menuBarDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SHMENUBARINFO info{};
         info.cbSize = SHMENUBARINFO_DEVICE_SIZE;
         info.hwndParent = hwnd;
-        info.dwFlags = barId == MENUBAR_PLAIN ? SHCMBF_HIDESIPBUTTON : 0;
+        info.dwFlags = barId == MENUBAR_PLAIN ? SHCMBF_HIDESIPBUTTON : barId == 0 ? SHCMBF_EMPTYBAR : 0;
         info.nToolBarId = barId;
         info.hInstRes = instance();
         bar = SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
         return TRUE;
     }
     recordMenuMessages(hwnd, message, wParam, lParam);
+    if (message == WM_COMMAND && LOWORD(wParam) == 40010 && leftOpensNested)
+        recorder.add("nested returned " + std::to_string(DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED),
+                                                                          hwnd, nestedOkProc, 0)));
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) EndDialog(hwnd, LOWORD(wParam));
     return message == WM_COMMAND;
 }
@@ -213,6 +223,7 @@ TEST_F(ShellDeviceTest, MenuBarButtonsAreReadAndChangedByToolbarMessages) {
     EXPECT_TRUE(SendMessageW(bar, TB_SETBUTTONINFO, static_cast<WPARAM>(button.idCommand), reinterpret_cast<LPARAM>(&info)));
     const auto bars = windowsOf("MenuBar");
     ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]["rect"], nlohmann::json({0, 294, 240, 320})) << "over the softkey strip";
     EXPECT_EQ(bars[0]["state"]["resourceId"], MENUBAR_MAIN);
     EXPECT_EQ(bars[0]["state"]["buttons"][0]["text"], "Deactivate");
     EXPECT_EQ(bars[0]["state"]["buttons"][1]["text"], "Menu");
@@ -230,6 +241,92 @@ TEST_F(ShellDeviceTest, AButtonCreatedDisabledWorksOnceEnabled) {
     EXPECT_TRUE(SendMessageW(bar, TB_ENABLEBUTTON, CMD_RETRY, TRUE));
     pressAll({VK_TSOFT2, VK_TSOFT1});
     EXPECT_TRUE(sameSequence({"command 1019", "command 1", "ended 1"}, recorder.events()));
+}
+
+TEST_F(ShellDeviceTest, AModelessDialogsOwnLoopGetsItsSoftkeysThroughIsDialogMessage) {
+    barId = MENUBAR_MAIN;
+    spawn([] {
+        HWND dialog = CreateDialogParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED), nullptr, menuBarDialogProc, 0);
+        ShowWindow(dialog, SW_SHOW);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (!IsDialogMessageW(dialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        DestroyWindow(dialog);
+    });
+    device->runUntilIdle();
+    EXPECT_EQ(windowsOf("Dialog")[0]["state"]["run"], "modeless");
+    press(VK_TSOFT1);
+    EXPECT_TRUE(sameSequence({"command 40010"}, recorder.events()));
+    PostMessageW(bar ? GetParent(bar) : nullptr, WM_QUIT, 0, 0);
+    device->runUntilIdle();
+    EXPECT_TRUE(windowsOf("Dialog").empty());
+}
+
+TEST_F(ShellDeviceTest, ASoftkeyPressesOnceWhileHeldAndAgainAfterADialogItOpened) {
+    openMenuBarDialog(MENUBAR_MAIN);
+    device->runUntilIdle();
+    device->keyDown(VK_TSOFT1);
+    device->keyDown(VK_TSOFT1); // the keyboard's repeat
+    device->keyUp(VK_TSOFT1);
+    device->runUntilIdle();
+    EXPECT_TRUE(sameSequence({"command 40010"}, recorder.events()));
+
+    recorder.clear();
+    leftOpensNested = true;
+    // The softkey's release reaches the dialog it opened; the next press still counts.
+    pressAll({VK_TSOFT1, VK_RETURN, VK_TSOFT1, VK_RETURN});
+    leftOpensNested = false;
+    EXPECT_TRUE(sameSequence({"command 40010", "nested returned 1", "command 40010", "nested returned 1"},
+                             recorder.events()));
+}
+
+TEST_F(ShellDeviceTest, MenuBarsThatCannotBeMadeSayWhy) {
+    HWND owner = TestWindows::create(nullptr, u"owner", WS_VISIBLE);
+    struct Case {
+        const char* name;
+        DWORD cbSize;
+        HWND parent;
+        UINT id;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a size the device does not know", 40, owner, MENUBAR_MAIN, ERROR_INVALID_PARAMETER},
+        {"no owner window", SHMENUBARINFO_DEVICE_SIZE, nullptr, MENUBAR_MAIN, ERROR_INVALID_PARAMETER},
+        {"no such menu bar resource", SHMENUBARINFO_DEVICE_SIZE, owner, 555, ERROR_RESOURCE_NAME_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SHMENUBARINFO info{};
+        info.cbSize = c.cbSize;
+        info.hwndParent = c.parent;
+        info.nToolBarId = c.id;
+        info.hInstRes = instance();
+        SetLastError(0);
+        EXPECT_FALSE(SHCreateMenuBar(&info)) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+        EXPECT_EQ(info.hwndMB, nullptr) << c.name;
+    }
+    EXPECT_TRUE(windowsOf("MenuBar").empty());
+    EXPECT_EQ(TrackPopupMenuEx(reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(0x77)), TPM_RETURNCMD, 0, 0, owner,
+                               nullptr),
+              0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
+    DestroyWindow(owner);
+}
+
+TEST_F(ShellDeviceTest, AnEmptyBarHasNoButtonsAndItsSoftkeysDoNothing) {
+    openMenuBarDialog(0);
+    device->runUntilIdle();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 0);
+    EXPECT_TRUE(windowsOf("MenuBar")[0]["state"]["buttons"].empty());
+    pressAll({VK_TSOFT1, VK_TSOFT2});
+    EXPECT_TRUE(recorder.events().empty());
+    press(VK_ESCAPE);
+    EXPECT_TRUE(sameSequence({"command 2", "ended 2"}, recorder.events()));
 }
 
 } // namespace

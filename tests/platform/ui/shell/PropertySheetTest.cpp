@@ -89,11 +89,13 @@ int sheetCallback(HWND sheet, UINT code, LPARAM) {
     return 0;
 }
 
-void runSheet() {
-    spawn([] {
+// The sheet of two pages, given as page handles or, with `structures`, as an array of PROPSHEETPAGEW.
+void runSheet(bool structures = false) {
+    spawn([structures] {
+        PROPSHEETPAGEW pageStructures[2]{};
         HPROPSHEETPAGE pages[2];
         for (int i = 0; i < 2; ++i) {
-            PROPSHEETPAGEW page{};
+            PROPSHEETPAGEW& page = pageStructures[i];
             page.dwSize = sizeof(page);
             page.dwFlags = PSP_USECALLBACK;
             page.hInstance = instance();
@@ -101,14 +103,17 @@ void runSheet() {
             page.pfnDlgProc = pageProc;
             page.lParam = i;
             page.pfnCallback = pageCallback;
-            pages[i] = CreatePropertySheetPageW(&page);
+            if (!structures) pages[i] = CreatePropertySheetPageW(&page);
         }
         PROPSHEETHEADERW header{};
         header.dwSize = sizeof(header);
-        header.dwFlags = PSH_USECALLBACK | PSH_MAXIMIZE;
+        header.dwFlags = PSH_USECALLBACK | PSH_MAXIMIZE | (structures ? PSH_PROPSHEETPAGE : 0);
         header.hInstance = instance();
         header.nPages = 2;
-        header.phpage = pages;
+        if (structures)
+            header.ppsp = pageStructures;
+        else
+            header.phpage = pages;
         header.pfnCallback = sheetCallback;
         recorder.add("returned " + std::to_string(PropertySheetW(&header)));
         MSG quit{};
@@ -162,6 +167,17 @@ const std::vector<std::string> nestedFromPageThenClose{
     "outer init",       "inner init",     "inner ok", "nested returned 7", "Keycaps dialog returned 5",
     "Keycaps PSN_KILLACTIVE", "Keycaps PSN_APPLY", "release Keycaps", "release D-pad", "returned 1",
 };
+
+TEST_F(ShellDeviceTest, PagesGivenAsStructuresAreMadeAndReleasedByTheSheet) {
+    runSheet(true);
+    device->runUntilIdle();
+    EXPECT_TRUE(sameSequence(opening, recorder.events()));
+    recorder.clear();
+    press(VK_ESCAPE);
+    EXPECT_TRUE(sameSequence({"Keycaps PSN_QUERYCANCEL", "Keycaps PSN_RESET", "release Keycaps", "release D-pad",
+                              "returned 0"},
+                             recorder.events()));
+}
 
 TEST_F(ShellDeviceTest, DialogOpenedFromADialogOpenedFromAPageThenCloseFromTheMenu) {
     runSheet();
