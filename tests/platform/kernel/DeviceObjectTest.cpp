@@ -295,6 +295,23 @@ TEST_F(DeviceObjectTest, AProcessEndsWithItsMainThreadOrWhenTerminated) {
     CloseHandle(info.hProcess);
 }
 
+TEST_F(DeviceObjectTest, EndedThreadsAreJoinedAsTheDeviceRuns) {
+    registerProgram(u"\\Windows\\short.exe", [](HINSTANCE, LPCWSTR) {
+        for (int i = 0; i < 20; ++i) spawn([] {});
+        return 0;
+    });
+    auto device = boot();
+    std::size_t before = 0;
+    {
+        std::lock_guard lk(state().mutex);
+        before = state().scheduler.threads().size();
+    }
+    for (int i = 0; i < 5; ++i) device->launch(u"\\Windows\\short.exe");
+    device->runUntilIdle();
+    std::lock_guard lk(state().mutex);
+    EXPECT_EQ(state().scheduler.threads().size(), before);
+}
+
 TEST_F(DeviceObjectTest, AnUnhandledExceptionEndsItsProcessAndTheDeviceGoesOn) {
     registerProgram(u"\\Windows\\crash.exe", [](HINSTANCE, LPCWSTR) -> int {
         spawn([] { Sleep(INFINITE); });
