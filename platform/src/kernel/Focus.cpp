@@ -1,4 +1,5 @@
 // Visibility, activation and the keyboard focus.
+#include "kernel/DefaultHandlers.h"
 #include "kernel/Messages.h"
 #include "kernel/WindowManager.h"
 
@@ -202,11 +203,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-    // The screen is drawn from the windows' state rather than from paint messages, so there is nothing to
-    // flush; the call only checks the handle.
     if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    if (auto updateNow = paintingDefaults().updateNow) updateNow(hwnd);
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "kernel/Messages.h"
 
+#include "kernel/DefaultHandlers.h"
 #include "kernel/ProcTokens.h"
 #include "kernel/Threads.h"
 #include "kernel/Timers.h"
@@ -307,6 +308,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
     }
     WNDPROC proc = w->proc;
     lk.unlock();
+    if (auto filter = dispatchFilter(); filter != nullptr && filter(*msg)) return 0;
     return callProcedure(proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

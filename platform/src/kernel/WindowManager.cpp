@@ -1,5 +1,6 @@
 #include "kernel/WindowManager.h"
 
+#include "kernel/DefaultHandlers.h"
 #include "kernel/Messages.h"
 #include "kernel/ProcTokens.h"
 #include "kernel/Threads.h"
@@ -339,6 +340,13 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
+        return 0;
+    case WM_PAINT:
+        // A window that draws nothing itself is still validated, or its WM_PAINT would come back forever.
+        if (auto paint = paintingDefaults().paint) paint(hwnd);
+        return 0;
+    case WM_SETREDRAW:
+        if (auto setRedraw = paintingDefaults().setRedraw) setRedraw(hwnd, wParam != FALSE);
         return 0;
     default: return 0;
     }

@@ -7,6 +7,7 @@
 #include <ce/gdi.h>
 #include <ce/windows.h>
 
+#include "kernel/DefaultHandlers.h"
 #include "kernel/Device.h"
 #include "ui/gdi/GdiObjects.h"
 
@@ -119,6 +120,14 @@ void forgetPainting(HWND hwnd) {
     std::lock_guard lock(paintMutex);
     paintStates().erase(hwnd);
 }
+
+namespace {
+
+// DefWindowProcW and UpdateWindow paint through these.
+[[maybe_unused]] const bool installedInKernel =
+    (kernel::installPaintingDefaults({.paint = paintNothing, .updateNow = updateNow, .setRedraw = setRedraw}), true);
+
+} // namespace
 
 } // namespace ce::ui
 

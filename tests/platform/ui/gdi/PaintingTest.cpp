@@ -1,5 +1,6 @@
 #include "tests/platform/kernel/DeviceFixture.h"
 
+#include <ce/errors.h>
 #include <ce/gdi.h>
 #include <ce/windows.h>
 
@@ -77,6 +78,68 @@ TEST_F(PaintingTest, RedrawWindowPaintsTheDialogAndItsChildrenAtOnce) {
     events.clear();
     pump();
     EXPECT_TRUE(events.empty()) << "the queued paints find nothing left to do";
+}
+
+TEST_F(PaintingTest, AWindowThatLeavesPaintingToTheDefaultIsErasedAndValidatedEveryTime) {
+    HWND w = TestWindows::create(
+        [this](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+            if (message != WM_ERASEBKGND) return std::nullopt; // WM_PAINT goes to DefWindowProcW
+            events.push_back("erase");
+            RECT all{0, 0, 1000, 1000};
+            FillRect(reinterpret_cast<HDC>(wParam), &all, GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        },
+        u"", WS_VISIBLE);
+    RECT r{};
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        events.clear();
+        InvalidateRect(w, nullptr, TRUE);
+        pump();
+        EXPECT_EQ(events, (std::vector<std::string>{"erase"})) << "each invalidation queues a paint again";
+        EXPECT_FALSE(GetUpdateRect(w, &r, FALSE));
+    }
+    nlohmann::json picture = ce::ui::pictureOf(w);
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_EQ(picture[0]["op"], "fillRect");
+    events.clear();
+    InvalidateRect(w, nullptr, FALSE);
+    pump();
+    EXPECT_TRUE(events.empty()) << "no erase asked, none done";
+    EXPECT_FALSE(GetUpdateRect(w, &r, FALSE));
+}
+
+TEST_F(PaintingTest, UpdateWindowPaintsNowOnlyWhatNeedsIt) {
+    HWND w = paintingWindow(nullptr, "window");
+    pump();
+    EXPECT_TRUE(UpdateWindow(w));
+    EXPECT_TRUE(events.empty()) << "nothing to paint";
+    InvalidateRect(w, nullptr, TRUE);
+    EXPECT_TRUE(UpdateWindow(w));
+    EXPECT_EQ(events, (std::vector<std::string>{"window erase", "window paint"})) << "painted before it returned";
+    events.clear();
+    pump();
+    EXPECT_TRUE(events.empty()) << "the queued paint went with it";
+    DestroyWindow(w);
+    SetLastError(0);
+    EXPECT_FALSE(UpdateWindow(w));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(PaintingTest, SetRedrawMessageOffHoldsPaintsAndOnLetsThemThrough) {
+    HWND w = paintingWindow(nullptr, "window");
+    pump();
+    SendMessageW(w, WM_SETREDRAW, FALSE, 0);
+    EXPECT_FALSE(ce::ui::redrawEnabled(w));
+    InvalidateRect(w, nullptr, TRUE);
+    pump();
+    EXPECT_TRUE(events.empty()) << "nothing paints while redrawing is off";
+    SendMessageW(w, WM_SETREDRAW, TRUE, 0);
+    EXPECT_TRUE(ce::ui::redrawEnabled(w));
+    RECT r{};
+    EXPECT_TRUE(GetUpdateRect(w, &r, FALSE)) << "the region made meanwhile is kept";
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(events, (std::vector<std::string>{"window erase", "window paint"}));
 }
 
 TEST_F(PaintingTest, CallsOnAWindowThatIsGoneFail) {
