@@ -11,6 +11,8 @@
 #include "ui/shell/SoftkeyRouting.h"
 #include "ui/shell/WindowStates.h"
 
+#include "kernel/DefaultHandlers.h"
+
 #include <ce/errors.h>
 #include <ce/keyboard.h>
 #include <ce/menus.h>
@@ -139,6 +141,21 @@ bool routeSoftkey(const MSG& msg) {
     if (msg.message == WM_KEYDOWN && !(msg.lParam & KEY_WAS_DOWN)) pressMenuBarButton(bar, static_cast<std::size_t>(index));
     return true;
 }
+
+namespace {
+
+// The softkeys of a message that reaches DispatchMessageW. A loop that routes them itself never dispatches
+// the ones it took, so each press is routed once. A disabled window takes no keys: while a message box
+// keeps its owner disabled, the owner's menu bar is not pressed.
+bool routeDispatchedSoftkey(const MSG& msg) {
+    if (!IsWindowEnabled(topLevelOf(msg.hwnd))) return false;
+    return routeSoftkey(msg);
+}
+
+// Every message loop gets its softkeys, however the program wrote it.
+[[maybe_unused]] const bool routedOnDispatch = (kernel::installDispatchFilter(routeDispatchedSoftkey), true);
+
+} // namespace
 
 } // namespace ce::shell
 

@@ -266,6 +266,42 @@ TEST_F(ShellDeviceTest, AModelessDialogsOwnLoopGetsItsSoftkeysThroughIsDialogMes
     EXPECT_TRUE(windowsOf("Dialog").empty());
 }
 
+TEST_F(ShellDeviceTest, APlainMessageLoopGetsItsSoftkeysExactlyOnce) {
+    HWND window = nullptr;
+    spawn([&window] {
+        window = TestWindows::create(recordMenuMessages, u"Plain", WS_VISIBLE);
+        SHMENUBARINFO info{};
+        info.cbSize = SHMENUBARINFO_DEVICE_SIZE;
+        info.hwndParent = window;
+        info.nToolBarId = MENUBAR_MAIN;
+        info.hInstRes = instance();
+        if (!SHCreateMenuBar(&info)) recorder.add("no menu bar");
+        SetForegroundWindow(window);
+        ce::kernel::test::runMessageLoop();
+        DestroyWindow(window);
+    });
+    device->runUntilIdle();
+    ASSERT_NE(window, nullptr);
+    device->keyDown(VK_TSOFT1);
+    device->keyDown(VK_TSOFT1); // the keyboard's repeat
+    device->keyUp(VK_TSOFT1);
+    device->runUntilIdle();
+    pressAll({VK_TSOFT2, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_TRUE(sameSequence({"command 40010", "initmenupopup 101 items 7 shown 0", "command 40043"}, recorder.events()));
+    EXPECT_FALSE(menuShown());
+
+    // A disabled window takes no keys, its softkeys included.
+    recorder.clear();
+    EnableWindow(window, FALSE);
+    press(VK_TSOFT1);
+    EXPECT_TRUE(recorder.events().empty());
+    EnableWindow(window, TRUE);
+    press(VK_TSOFT1);
+    EXPECT_TRUE(sameSequence({"command 40010"}, recorder.events()));
+    PostMessageW(window, WM_QUIT, 0, 0);
+    device->runUntilIdle();
+}
+
 TEST_F(ShellDeviceTest, ASoftkeyPressesOnceWhileHeldAndAgainAfterADialogItOpened) {
     openMenuBarDialog(MENUBAR_MAIN);
     device->runUntilIdle();
