@@ -9,8 +9,8 @@
 #include "ui/shell/WindowStates.h"
 
 #include <ce/errors.h>
+#include <ce/gdi.h>
 #include <ce/keyboard.h>
-
 
 namespace ce::shell {
 namespace {
@@ -161,6 +161,8 @@ HWND createDialogWindow(HINSTANCE instance, const DialogTemplate& dialogTemplate
     const LRESULT setFocus =
         SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstControl), initParam);
     if (!IsWindow(dialog)) return nullptr;
+    // A new dialog has its whole area to paint, its background erased first, as a new control has.
+    InvalidateRect(dialog, nullptr, TRUE);
     if (setFocus && run != DialogRun::Page) SetFocus(firstControl ? firstControl : dialog);
     if (dialogTemplate.style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
     return dialog;

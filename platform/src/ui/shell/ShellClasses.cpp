@@ -8,6 +8,7 @@
 #include "ui/shell/PopupMenuTracking.h"
 #include "ui/shell/PropertySheetWindow.h"
 #include "ui/controls/Utf8.h"
+#include "ui/gdi/Painting.h"
 
 #include "core/Inspect.h"
 #include "kernel/Device.h"
@@ -33,6 +34,8 @@ void describeDialog(HWND hwnd, nlohmann::json& out) {
     out["defaultId"] = state->defaultId;
     out["fullScreenFlags"] = state->fullScreenFlags;
     out["menuBar"] = handleValue(SHFindMenuBar(hwnd));
+    // What the dialog procedure drew: its erased background and anything painted over it.
+    out["displayList"] = ui::pictureOf(hwnd);
 }
 
 void describePopupMenu(HWND hwnd, nlohmann::json& out) {

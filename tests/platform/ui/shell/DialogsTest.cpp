@@ -3,6 +3,7 @@
 
 #include <ce/dialogs.h>
 #include <ce/errors.h>
+#include <ce/gdi.h>
 #include <ce/propsheet.h>
 #include <ce/keyboard.h>
 
@@ -214,6 +215,51 @@ TEST_F(ShellDeviceTest, FullScreenDialogFillsTheClientArea) {
     EXPECT_TRUE(SHHandleWMSettingChange(dialog, 0, 0, &activation));
     DestroyWindow(main);
     DestroyWindow(dialog);
+}
+
+// A dialog that erases its background with the button face and leaves WM_PAINT to the default handling.
+INT_PTR erasingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG: return TRUE;
+    case WM_ERASEBKGND: {
+        recorder.add("erase");
+        RECT all{0, 0, 1000, 1000};
+        FillRect(reinterpret_cast<HDC>(wParam), &all, GetSysColorBrush(COLOR_BTNFACE));
+        SetWindowLongPtrW(hwnd, DWL_MSGRESULT, 1);
+        return TRUE;
+    }
+    case WM_PAINT: recorder.add("paint"); return FALSE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, IDCANCEL);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+TEST_F(ShellDeviceTest, ADialogIsErasedByTheDefaultPaintingAndShowsWhatItDrew) {
+    spawn([] { DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED), nullptr, erasingProc, 0); });
+    device->runUntilIdle();
+    EXPECT_TRUE(sameSequence({"paint", "erase"}, recorder.events())) << "a new dialog paints once, erased";
+    auto dialogs = windowsOf("Dialog");
+    ASSERT_EQ(dialogs.size(), 1u);
+    const nlohmann::json& picture = dialogs[0]["state"]["displayList"];
+    ASSERT_EQ(picture.size(), 1u) << picture.dump();
+    EXPECT_EQ(picture[0]["op"], "fillRect");
+    EXPECT_EQ(picture[0]["rect"], nlohmann::json({0, 0, 1000, 1000}));
+
+    // What a layout map does after moving the controls: the dialog is erased and validated at once.
+    recorder.clear();
+    HWND dialog = reinterpret_cast<HWND>(dialogs[0]["handle"].get<std::uintptr_t>());
+    SendMessageW(dialog, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(dialog, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    device->runUntilIdle();
+    EXPECT_TRUE(sameSequence({"paint", "erase"}, recorder.events()));
+    RECT r{};
+    EXPECT_FALSE(GetUpdateRect(dialog, &r, FALSE));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    device->runUntilIdle();
+    EXPECT_TRUE(windowsOf("Dialog").empty());
 }
 
 } // namespace
