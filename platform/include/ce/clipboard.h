@@ -6,8 +6,6 @@
 inline constexpr UINT CF_TEXT = 1;
 inline constexpr UINT CF_UNICODETEXT = 13;
 
-inline constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
-
 // One thread at a time has the clipboard open; EmptyClipboard and SetClipboardData need it open.
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();

@@ -24,7 +24,6 @@ inline constexpr DWORD DS_MODALFRAME = 0x0080;
 inline constexpr DWORD DS_CENTER = 0x0800;
 
 inline constexpr UINT WM_NEXTDLGCTL = 0x0028;
-inline constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
 
 inline constexpr UINT DM_GETDEFID = 0x0400; // WM_USER
 inline constexpr UINT DM_SETDEFID = 0x0401;

@@ -4,12 +4,6 @@
 
 #include <ce/types.h>
 
-// Error codes of the file system besides those every area uses.
-inline constexpr DWORD ERROR_NOT_READY = 21;      // no device root is mounted
-inline constexpr DWORD ERROR_GEN_FAILURE = 31;    // the storage failed in a way no other code describes
-inline constexpr DWORD ERROR_NEGATIVE_SEEK = 131; // a move of the file pointer to before the start
-inline constexpr DWORD ERROR_DIRECTORY = 267;     // a folder operation on a file
-
 inline constexpr DWORD GENERIC_READ = 0x80000000;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000;
 

@@ -97,5 +97,3 @@ SHORT GetAsyncKeyState(int vk);
 UINT GetAsyncShiftFlags(UINT vk);
 // The key state as of the key message the calling thread retrieved last: 0x8000 down, 0x0001 toggled.
 SHORT GetKeyState(int vk);
-
-inline constexpr DWORD ERROR_INVALID_HOOK_HANDLE = 1404;

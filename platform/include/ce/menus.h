@@ -41,8 +41,6 @@ inline constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
 
-inline constexpr DWORD ERROR_MENU_ITEM_NOT_FOUND = 1456;
-
 struct MENUITEMINFOW {
     UINT cbSize;
     UINT fMask;

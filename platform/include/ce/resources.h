@@ -21,10 +21,6 @@ inline LPCWSTR const RT_STRING = MAKEINTRESOURCEW(6);
 inline LPCWSTR const RT_ACCELERATOR = MAKEINTRESOURCEW(9);
 inline LPCWSTR const RT_RCDATA = MAKEINTRESOURCEW(10); // softkey menu bars are stored as RCDATA
 
-inline constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
-inline constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
-inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
-
 namespace ce {
 
 // One control of a dialog template. Coordinates are dialog units; the class is a registered window

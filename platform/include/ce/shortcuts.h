@@ -7,9 +7,6 @@
 
 #include <ce/types.h>
 
-// The code for a shortcut file that does not have this form.
-inline constexpr DWORD ERROR_INVALID_DATA = 13;
-
 // Writes (or replaces) the shortcut file `shortcut` with the command line `target`. FALSE with the last
 // error set when the file cannot be written.
 BOOL SHCreateShortcut(LPCWSTR shortcut, LPCWSTR target);

@@ -188,9 +188,3 @@ BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(LPPOINT point);
 BOOL ShowCaret(HWND hwnd);
 BOOL HideCaret(HWND hwnd);
-
-// Error codes of the window manager that errors.h does not list.
-inline constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
-inline constexpr DWORD ERROR_TIMER_NOT_FOUND = 1402;
-inline constexpr DWORD ERROR_NO_CARET = 1425;
-inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
