@@ -75,7 +75,10 @@ int run(std::span<const std::string_view> args) {
     const PreparedRoot root = prepareDeviceRoot(options.deviceRoot, options.reset);
     if (!root.error.empty()) return fail(root.error);
     if (root.state == RootState::Fresh) {
-        if (auto error = image::buildDeviceImage(options.deviceRoot, programs::isRegistered)) return fail(*error);
+        if (auto error = image::buildDeviceImage(options.deviceRoot, programs::isRegistered)) {
+            discardFreshRoot(options.deviceRoot);
+            return fail(*error);
+        }
     }
 
     BootResult boot = bootDevice(options.deviceRoot, [server](const nlohmann::json& screen) {
