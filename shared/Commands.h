@@ -9,6 +9,10 @@
 #include <ce/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace tapvane {
@@ -44,6 +48,21 @@ inline std::u16string_view loadLayoutPath(const COPYDATASTRUCT& data) {
     while (length < available && units[length] != 0)
         ++length;
     return {units, length};
+}
+
+// The record carried by a CMD_SET_SETTINGS: its first 48 bytes, or nothing when fewer were sent.
+inline std::optional<SettingsRecord> settingsPayload(const COPYDATASTRUCT& data) {
+    if (data.lpData == nullptr || data.cbData < kSettingsPayloadSize) return std::nullopt;
+    const auto* bytes = static_cast<const std::uint8_t*>(data.lpData);
+    return decode(std::span<const std::uint8_t, kSettingsRecordSize>(bytes, kSettingsRecordSize));
+}
+
+// The key event carried by a CMD_KEY_EVENT, copied out of the sender's buffer; nothing when it is short.
+inline std::optional<KBDLLHOOKSTRUCT> keyEventPayload(const COPYDATASTRUCT& data) {
+    if (data.lpData == nullptr || data.cbData < kKeyEventPayloadSize) return std::nullopt;
+    KBDLLHOOKSTRUCT event;
+    std::memcpy(&event, data.lpData, sizeof event);
+    return event;
 }
 
 // Sends one command to the service window and answers its reply; 0 when no service runs. The configuration

@@ -1,27 +1,27 @@
 #include "device/sim/SimDevice.h"
 
+#include "device/image/DeviceImage.h"
 #include "device/programs/notes/NotesProgram.h"
 #include "kernel/Programs.h"
 #include "service/host/ServiceProgram.h"
 #include "service/host/ServiceResources.h"
 #include "shared/FileFormats.h"
 #include "shared/LayoutName.h"
+#include "storage/Storage.h"
 #include "storage/TextCodec.h"
 #include "ui/controls/Utf8.h"
 
 #include <ce/files.h>
 #include <ce/keyboard.h>
+#include <ce/shortcuts.h>
 
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace tapvane::sim {
 namespace {
-
-constexpr std::u16string_view kInstallFolder = u"\\Program Files\\Tapvane Lite";
 
 std::optional<std::string> readHostFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -48,29 +48,33 @@ void createFolders(std::u16string_view path) {
     }
 }
 
-std::string hostName(const std::filesystem::path& path) {
-    return path.string();
-}
-
 std::optional<std::string> installLayout(const std::filesystem::path& file) {
     auto bytes = readHostFile(file);
-    if (!bytes) return "cannot read layout file '" + hostName(file) + "'";
+    if (!bytes) return "cannot read layout file '" + file.string() + "'";
     auto name = ce::storage::toUtf16(file.filename().string());
-    if (!name || name->empty()) return "layout file '" + hostName(file) + "' has no usable name";
+    if (!name || name->empty()) return "layout file '" + file.string() + "' has no usable name";
     const std::u16string folder = layoutFolder(CreateFolder::Yes);
     if (folder.empty() || !writeDeviceFile(folder + u"\\" + *name, *bytes))
-        return "cannot write layout file '" + hostName(file) + "' into the device";
-    if (!storeLayoutFileName(*name)) return "cannot make layout file '" + hostName(file) + "' current";
+        return "cannot write layout file '" + file.string() + "' into the device";
+    if (!storeLayoutFileName(*name)) return "cannot make layout file '" + file.string() + "' current";
     return std::nullopt;
 }
 
 std::optional<std::string> installSettings(const std::filesystem::path& file) {
     auto bytes = readHostFile(file);
-    if (!bytes) return "cannot read settings file '" + hostName(file) + "'";
-    createFolders(kInstallFolder);
-    if (!writeDeviceFile(std::u16string(kInstallFolder) + u"\\" + std::u16string(kSettingsFileName), *bytes))
-        return "cannot write settings file '" + hostName(file) + "' into the device";
+    if (!bytes) return "cannot read settings file '" + file.string() + "'";
+    createFolders(image::kInstallFolder);
+    if (!writeDeviceFile(std::u16string(image::kSettingsPath), *bytes))
+        return "cannot write settings file '" + file.string() + "' into the device";
     return std::nullopt;
+}
+
+// The shortcut with which the device starts the service at boot.
+bool installStartUpShortcut() {
+    const std::u16string shortcut(image::kStartUpShortcut);
+    createFolders(shortcut.substr(0, shortcut.rfind(u'\\')));
+    const std::u16string target = u"\"" + std::u16string(service::kServiceExecutablePath) + u"\"";
+    return SHCreateShortcut(shortcut.c_str(), target.c_str()) != FALSE;
 }
 
 std::optional<nlohmann::json> findIn(const nlohmann::json& windows,
@@ -125,8 +129,26 @@ void registerSimPrograms() {
                                 &notes::notesResources());
 }
 
+std::optional<std::string> SimDevice::layOut(const SimSetup& setup) {
+    if (auto why = ce::storage::mount(setup.root)) return why;
+    std::optional<std::string> error;
+    createFolders(image::kInstallFolder);
+    if (setup.layoutFile) error = installLayout(*setup.layoutFile);
+    if (!error && setup.settingsFile) error = installSettings(*setup.settingsFile);
+    if (!error && setup.startService && !installStartUpShortcut())
+        error = "cannot write the StartUp shortcut of TPVLServ into the device";
+    ce::storage::unmount();
+    return error;
+}
+
 std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& error) {
     registerSimPrograms();
+    // The run's files are in place before the device boots, so that the service finds them when the
+    // StartUp folder starts it.
+    if (auto why = layOut(setup)) {
+        error = *why;
+        return nullptr;
+    }
     std::unique_ptr<SimDevice> sim(new SimDevice);
     ce::kernel::BootOptions options;
     options.root = setup.root;
@@ -134,23 +156,14 @@ std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& e
     options.tickCountAtBoot = setup.tickCountAtBoot;
     sim->device_ = ce::kernel::Device::boot(options, &error);
     if (!sim->device_) return nullptr;
-
-    createFolders(kInstallFolder);
-    if (setup.layoutFile) {
-        if (auto why = installLayout(*setup.layoutFile)) {
-            error = *why;
+    if (setup.startService) {
+        const auto window = sim->findWindow(
+            [](const nlohmann::json& w) { return w.value("class", "") == "_Tapvane_HIDE_WND_"; });
+        sim->serviceProcess_ = window ? window->value("process", 0u) : 0;
+        if (sim->serviceProcess_ == 0) {
+            error = "TPVLServ did not start";
             return nullptr;
         }
-    }
-    if (setup.settingsFile) {
-        if (auto why = installSettings(*setup.settingsFile)) {
-            error = *why;
-            return nullptr;
-        }
-    }
-    if (setup.startService && sim->startService() == 0) {
-        error = "TPVLServ did not start";
-        return nullptr;
     }
     if (setup.startNotes && sim->startNotes() == 0) {
         error = "Notes did not start";

@@ -23,8 +23,8 @@ struct SimSetup {
     std::filesystem::path root;                        // the device root
     std::optional<std::filesystem::path> layoutFile;   // copied into the layout folder and made current
     std::optional<std::filesystem::path> settingsFile; // copied as TapvaneLite.dat beside TPVLServ.exe
-    bool startService = true;
-    bool startNotes = true;
+    bool startService = true;                          // a StartUp shortcut starts TPVLServ at boot
+    bool startNotes = true;                            // Notes starts once the device is up, in front
     DWORD tickCountAtBoot = 0;
 };
 
@@ -47,7 +47,8 @@ public:
     DWORD serviceProcess() const { return serviceProcess_; }
     DWORD notesProcess() const { return notesProcess_; }
 
-    // Starts TPVLServ as the device does at boot; answers its process id (0 when it could not start).
+    // Starts another TPVLServ directly, as the configuration program does (at boot the StartUp shortcut
+    // "\TPVNLS.lnk" starts it); answers its process id, 0 when it could not start.
     DWORD startService();
     DWORD startNotes();
     // Starts any registered program and lets the device run until every thread waits.
@@ -68,6 +69,8 @@ public:
 
 private:
     SimDevice() = default;
+    // Writes the run's files into the device root; one line naming the fault when it cannot.
+    static std::optional<std::string> layOut(const SimSetup& setup);
     std::unique_ptr<ce::kernel::Device> device_;
     ce::kernel::Tick scriptStart_ = 0;
     DWORD serviceProcess_ = 0;

@@ -80,6 +80,7 @@ int runFileTool(const FileToolFormat& format, std::span<const std::string_view> 
                 std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         printUsage(format, out);
+        out << "\n" << format.syntax;
         return 0;
     }
     const bool dump = args.size() == 2 && args[0] == "dump";

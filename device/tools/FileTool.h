@@ -16,6 +16,7 @@ namespace tapvane::tools {
 struct FileToolFormat {
     std::string_view command;   // "layout"
     std::string_view extension; // ".lay", for the usage line
+    std::string_view syntax;    // the text form, for --help
     // Both throw on bad input: FormatError for file bytes, TextError for text.
     std::function<std::string(std::span<const std::uint8_t>)> dump;
     std::function<std::vector<std::uint8_t>(std::string_view)> build;

@@ -8,10 +8,23 @@
 namespace tapvane::tools {
 namespace {
 
+constexpr std::string_view kLayoutSyntax =
+    R"(The text form: one entry a line, '#' starts a comment, numbers are decimal or 0x hexadecimal.
+  version N                the file's version (1 when left out)
+  shift-key VK             the selection modifier (0 = Caps Lock)
+  reserved N               the reserved byte
+  fake VK flag=N code=VK   "Fake this key with" of a virtual key, for both key sets
+  key SET VK type=T [shift=CODE] [option=CODE] [comment=TEXT] [string=TEXT]
+      SET is normal or shifted; T is vkey, char or a number; CODE is none, vkey:VK, char:'c' or TYPE:CODE;
+      TEXT is "UTF-16 text" with \" \\ \n \r \t \0 \uXXXX, or b"8-bit text" with \xHH in place of \u.
+dump then build gives back the same bytes.
+)";
+
 int runLayout(std::span<const std::string_view> args) {
     static const FileToolFormat format{
         "layout",
         ".lay",
+        kLayoutSyntax,
         [](std::span<const std::uint8_t> bytes) { return layoutText(parseLayoutImage(bytes)); },
         [](std::string_view text) { return layoutImageBytes(parseLayoutText(text)); },
     };

@@ -4,11 +4,10 @@
 
 #include "storage/Storage.h"
 
-#include <ce/files.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace tapvane::fuzz {
@@ -28,15 +27,16 @@ inline void mountOnce() {
     (void)mounted;
 }
 
-// Replaces the device file at `path` with the input; aborts when the device refuses, which is not a finding
-// of the reader under test.
+// Replaces the device file at `path` with the input. It is written on the host side, which is quicker than
+// the device's calls; only the reader under test goes through the device. Aborts when the device has no
+// place for it, which is not a finding of the reader.
 inline void putInput(const char16_t* path, const std::uint8_t* data, std::size_t size) {
     mountOnce();
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) std::abort();
-    DWORD written = 0;
-    if (!WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) || written != size) std::abort();
-    CloseHandle(file);
+    static const auto host = ce::storage::hostPath(path);
+    if (!host) std::abort();
+    std::ofstream out(*host, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) std::abort();
 }
 
 inline constexpr char16_t kInputPath[] = u"\\input.bin";

@@ -3,12 +3,17 @@
 #include "shared/Commands.h"
 #include "shared/ServiceLayoutFile.h"
 #include "shared/ServiceSettingsFile.h"
+#include "shared/TextCase.h"
+
+#include <array>
 
 namespace tapvane::service {
 
 ServiceHost::ServiceHost(EnginePlatform& platform, ActionMenuPlatform& menuPlatform,
-                         std::u16string settingsPath)
-    : settingsPath_(std::move(settingsPath)), engine_(layout_, record_, exceptions_, platform),
+                         std::u16string settingsPath, std::u16string configurationProgramPath)
+    : platform_(platform), settingsPath_(std::move(settingsPath)),
+      configurationProgramPath_(std::move(configurationProgramPath)),
+      engine_(layout_, record_, exceptions_, platform),
       actionMenu_(engine_, record_, platform, menuPlatform) {}
 
 void ServiceHost::loadLayout(std::u16string_view layoutPath) {
@@ -41,13 +46,30 @@ LRESULT ServiceHost::onCopyData(WPARAM wParam, const COPYDATASTRUCT* data) {
         if (wParam == kReloadExceptionsArgument) reloadExceptionList();
         return 0;
     case CMD_SET_CAPTURE_WINDOW: {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (!mayCapture(window)) return 0;
         HWND previous = engine_.state().captureWindow;
-        engine_.state().captureWindow = reinterpret_cast<HWND>(wParam);
+        engine_.state().captureWindow = window;
         return reinterpret_cast<LRESULT>(previous);
     }
     default:
         return 0;
     }
+}
+
+// Every key event goes to the capture window before anything else, so only the configuration program may
+// name one; a request for another program's window changes nothing. Clearing the capture is always allowed.
+bool ServiceHost::mayCapture(HWND window) {
+    if (window == nullptr) return true;
+    DWORD process = 0;
+    platform_.GetWindowThreadProcessId(window, &process);
+    if (process == 0) return false;
+    std::array<WCHAR, kProcessPathCapacity> path{};
+    const DWORD length =
+        platform_.GetModuleFileNameW(reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(process)),
+                                     path.data(), static_cast<DWORD>(path.size()));
+    return length > 0 &&
+           equalsIgnoringCase(std::u16string_view(path.data(), length), configurationProgramPath_);
 }
 
 LRESULT ServiceHost::onShowActionMenu(WPARAM focusWindow, LPARAM caretFlag) {

@@ -22,8 +22,10 @@ namespace tapvane::service {
 
 class ServiceHost {
 public:
-    // `settingsPath` is the settings file beside the service's executable.
-    ServiceHost(EnginePlatform& platform, ActionMenuPlatform& menuPlatform, std::u16string settingsPath);
+    // `settingsPath` is the settings file beside the service's executable, `configurationProgramPath` the
+    // executable whose windows may take the key events (TapvaneLite.exe in the same folder).
+    ServiceHost(EnginePlatform& platform, ActionMenuPlatform& menuPlatform, std::u16string settingsPath,
+                std::u16string configurationProgramPath);
     ServiceHost(const ServiceHost&) = delete;
     ServiceHost& operator=(const ServiceHost&) = delete;
 
@@ -47,8 +49,11 @@ public:
 
 private:
     void reloadExceptionList();
+    bool mayCapture(HWND window);
 
+    EnginePlatform& platform_;
     std::u16string settingsPath_;
+    std::u16string configurationProgramPath_;
     ServiceKeyLayout layout_;
     SettingsRecord record_; // all zero, so disabled, until the file is read or a record arrives
     ServiceExceptionList exceptions_;

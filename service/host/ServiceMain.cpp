@@ -5,11 +5,11 @@
 #include "service/host/ServiceProgram.h"
 #include "shared/Commands.h"
 #include "shared/LayoutName.h"
-#include "shared/ServiceLayoutFile.h"
 #include "shared/ServiceSettingsFile.h"
 
 #include <ce/keyboard.h>
 #include <ce/messages.h>
+#include <ce/modules.h>
 #include <ce/msgbox.h>
 #include <ce/threads.h>
 #include <ce/windows.h>
@@ -31,6 +31,7 @@ constexpr const WCHAR* kEnterGuardText =
 constexpr const WCHAR* kEnterGuardCaption = u"Tapvane Lite";
 constexpr const WCHAR* kHookFailedText = u"Failed to set keyboard hook!";
 constexpr const WCHAR* kHookFailedCaption = u"Error";
+constexpr std::u16string_view kConfigurationProgramName = u"TapvaneLite.exe";
 
 // The service's one thread runs the hook, the window and the loop; they find the host here.
 thread_local ServiceHost* runningHost = nullptr;
@@ -78,6 +79,15 @@ HHOOK installHook(HINSTANCE instance) {
     return SetWindowsHookExW(WH_KEYBOARD_LL, &hookProcedure, instance, 0);
 }
 
+// TapvaneLite.exe beside the service's own executable.
+std::u16string configurationProgramPath() {
+    WCHAR own[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::u16string path(own, length);
+    path.erase(path.rfind(u'\\') + 1);
+    return path + std::u16string(kConfigurationProgramName);
+}
+
 } // namespace
 
 int serviceMain(HINSTANCE instance, LPCWSTR) {
@@ -95,7 +105,7 @@ int serviceMain(HINSTANCE instance, LPCWSTR) {
 
     DeviceEnginePlatform platform;
     DeviceActionMenuPlatform menuPlatform(instance, serviceSettingsPath());
-    ServiceHost host(platform, menuPlatform, serviceSettingsPath());
+    ServiceHost host(platform, menuPlatform, serviceSettingsPath(), configurationProgramPath());
     runningHost = &host;
 
     // 3. The hook, with one retry.

@@ -25,5 +25,22 @@ TEST(Commands, LoadLayoutPathEndsAtItsZeroAndNeverPassesCbData) {
     EXPECT_EQ(loadLayoutPath(COPYDATASTRUCT{CMD_LOAD_LAYOUT, 8, nullptr}), u"");
 }
 
+TEST(Commands, PayloadsAreReadOnlyWhenTheyAreLongEnough) {
+    SettingsRecord record;
+    applyDefaults(record);
+    auto bytes = encode(record);
+    EXPECT_EQ(settingsPayload(COPYDATASTRUCT{CMD_SET_SETTINGS, 48, bytes.data()}), record);
+    EXPECT_EQ(settingsPayload(COPYDATASTRUCT{CMD_SET_SETTINGS, 47, bytes.data()}), std::nullopt);
+    EXPECT_EQ(settingsPayload(COPYDATASTRUCT{CMD_SET_SETTINGS, 48, nullptr}), std::nullopt);
+
+    const KBDLLHOOKSTRUCT event{0x45, 0x12, 0x80, 1000, 0};
+    auto copied = keyEventPayload(COPYDATASTRUCT{CMD_KEY_EVENT, 20, const_cast<KBDLLHOOKSTRUCT*>(&event)});
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_EQ(copied->vkCode, 0x45u);
+    EXPECT_EQ(copied->flags, 0x80u);
+    EXPECT_EQ(copied->time, 1000u);
+    EXPECT_FALSE(keyEventPayload(COPYDATASTRUCT{CMD_KEY_EVENT, 19, const_cast<KBDLLHOOKSTRUCT*>(&event)}));
+}
+
 } // namespace
 } // namespace tapvane

@@ -39,6 +39,7 @@ protected:
         const FileToolFormat format{
             "layout",
             ".lay",
+            "the syntax\n",
             [](std::span<const std::uint8_t> bytes) { return layoutText(parseLayoutImage(bytes)); },
             [](std::string_view text) { return layoutImageBytes(parseLayoutText(text)); },
         };
@@ -70,6 +71,14 @@ TEST_F(FileTool, BuildErrorNamesFileLineAndColumnAndWritesNothing) {
     EXPECT_EQ(get("old.lay"), "previous contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
         << "no temporary file is left";
+}
+
+TEST_F(FileTool, HelpGoesToStandardOutputWithStatus0) {
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_EQ(out_.str(),
+              "tapvane layout: usage: tapvane layout dump FILE.lay | tapvane layout build TEXT OUT.lay\n"
+              "\nthe syntax\n");
+    EXPECT_TRUE(err_.str().empty());
 }
 
 TEST_F(FileTool, UsageAndUnreadableFilesFailWithOneLineAndStatus2) {

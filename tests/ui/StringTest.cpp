@@ -114,7 +114,9 @@ TEST(String, BufferIsCutBackToTheWrittenLength) {
 }
 
 TEST(String, BlockGoesBackToTheManagerThatAllocatedIt) {
-    CountingManager other;
+    // Managers stay in the process-wide table for good, as a deliverable's manager lives as long as it.
+    static CountingManager other;
+    other.allocations = other.frees = 0;
     {
         String made(u"from the picker library", other);
         EXPECT_EQ(headerOf(made).manager, other.index);

@@ -1,6 +1,8 @@
 // Dialogs built from templates, the dialog manager's keys and the Smartphone shell's full-screen dialogs.
 #pragma once
 
+// Which keys a control keeps for itself (WM_GETDLGCODE, DLGC_*) is declared with the controls.
+#include <ce/controls.h>
 #include <ce/messages.h>
 #include <ce/resources.h>
 #include <ce/types.h>
@@ -20,26 +22,6 @@ inline constexpr int IDNO = 7;
 inline constexpr DWORD DS_SETFONT = 0x0040;
 inline constexpr DWORD DS_MODALFRAME = 0x0080;
 inline constexpr DWORD DS_CENTER = 0x0800;
-
-// Which keys a control keeps for itself (WM_GETDLGCODE, DLGC_*) is declared with the controls.
-#if __has_include(<ce/controls.h>)
-#include <ce/controls.h>
-#else
-// FIXME: until the controls' header is in this tree, the dialog codes are declared here.
-inline constexpr UINT WM_GETDLGCODE = 0x0087;
-inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
-inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
-inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
-inline constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;
-inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;
-inline constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
-inline constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
-inline constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
-inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
-inline constexpr LRESULT DLGC_STATIC = 0x0100;
-inline constexpr LRESULT DLGC_BUTTON = 0x2000;
-inline constexpr UINT BM_CLICK = 0x00F5;
-#endif
 
 inline constexpr UINT WM_NEXTDLGCTL = 0x0028;
 inline constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;

@@ -1,18 +1,8 @@
 // Property sheets: a modal frame with a tab strip over pages that are dialogs of their own.
 #pragma once
 
-#include <ce/dialogs.h>
-#if __has_include(<ce/commctrl.h>)
 #include <ce/commctrl.h>
-#else
-// FIXME: until the common controls' header is in this tree, the notification header is declared here.
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
-using LPNMHDR = NMHDR*;
-#endif
+#include <ce/dialogs.h>
 #include <ce/types.h>
 
 struct PROPSHEETPAGEW;

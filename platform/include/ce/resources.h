@@ -2,6 +2,7 @@
 // kept as data in the program's own sources, and the calls that load them by identifier.
 #pragma once
 
+#include <ce/messages.h>
 #include <ce/types.h>
 
 #include <cstddef>
@@ -109,6 +110,16 @@ struct ModuleResources {
 
 } // namespace ce
 
+struct HACCEL__;
+using HACCEL = HACCEL__*;
+
+// Accelerator entries: `key` is a virtual-key code with FVIRTKEY (and the modifiers that must be down),
+// otherwise a character.
+inline constexpr BYTE FVIRTKEY = 0x01;
+inline constexpr BYTE FSHIFT = 0x04;
+inline constexpr BYTE FCONTROL = 0x08;
+inline constexpr BYTE FALT = 0x10;
+
 using DLGTEMPLATE = ce::DialogTemplate;
 using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 
@@ -121,3 +132,10 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 // `const ce::MenuBarTemplate*` for RT_RCDATA menu bars.
 LPVOID LockResource(HGLOBAL resource);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
+
+// An accelerator table of the module; it is the program's own data, so nothing needs destroying.
+HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);
+BOOL DestroyAcceleratorTable(HACCEL table);
+// A key-down (or character) that matches an entry becomes WM_COMMAND (the entry's command, code 1) sent to
+// `hwnd`; true when it did, and the message is then not to be dispatched.
+int TranslateAcceleratorW(HWND hwnd, HACCEL table, LPMSG msg);

@@ -241,6 +241,8 @@ void Device::shutdown() {
         std::lock_guard lk(s.mutex);
         s.booted = false;
         for (auto& t : threads) s.scheduler.remove(*t);
+        // A process and its threads point at each other; the ended device lets go of both.
+        for (auto& [id, process] : s.processes) process->threads.clear();
         resetState(nullptr, 0);
     }
     if (storageMounted_) ce::storage::unmount();

@@ -89,6 +89,11 @@ DWORD inputThreadMain() {
     std::unique_lock lk(s.mutex);
     Thread& me = *self();
     for (;;) {
+        // Messages sent to the desktop window, which this thread owns, get their default answer.
+        if (!me.sent.empty()) {
+            runSent(lk, me);
+            continue;
+        }
         if (!me.posted.empty()) {
             // A request to bring the frontmost remaining window forward.
             me.posted.clear();
@@ -103,7 +108,8 @@ DWORD inputThreadMain() {
             processEvent(lk, me, e);
             continue;
         }
-        if (!waitUntil(lk, me, [&] { return !s.input.queue.empty() || !me.posted.empty(); })) return 0;
+        if (!waitUntil(lk, me, [&] { return !s.input.queue.empty() || !me.posted.empty() || !me.sent.empty(); }))
+            return 0;
     }
 }
 

@@ -6,9 +6,14 @@
 #include <ce/threads.h>
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 namespace ce::kernel {
 namespace {
+
+// The exit code of a process that an unhandled exception ended.
+constexpr DWORD UNHANDLED_EXCEPTION_EXIT_CODE = 0xE06D7363;
 
 void threadMain(std::shared_ptr<Thread> thread, std::function<DWORD()> body) {
     setSelf(thread.get());
@@ -18,17 +23,26 @@ void threadMain(std::shared_ptr<Thread> thread, std::function<DWORD()> body) {
         s.scheduler.acquire(lk, *thread);
     }
     DWORD code = 0;
-    bool ended = false;
-    if (!thread->terminating) {
+    bool ended = thread->terminating;
+    std::string failure;
+    if (!ended) {
         try {
             code = body();
         } catch (const ThreadTerminated&) {
             ended = true;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        } catch (...) {
+            failure = "an exception that is not a std::exception";
         }
-    } else {
-        ended = true;
     }
     std::unique_lock lk(s.mutex);
+    if (!failure.empty()) {
+        // A program's unhandled exception ends its process, as on the device, and the device goes on.
+        addTrace("process " + hex(thread->process->id) + " ended by an unhandled exception: " + failure);
+        terminateProcess(*thread->process, UNHANDLED_EXCEPTION_EXIT_CODE);
+        code = UNHANDLED_EXCEPTION_EXIT_CODE;
+    }
     finishThread(*thread, ended ? thread->exitCode : code);
     setSelf(nullptr);
 }

@@ -121,6 +121,29 @@ TEST_F(WholeDeviceTest, EnterOpensTheFullMenuAtTheCaret) {
     EXPECT_EQ(text(), u"ab") << "a dismissed menu does nothing";
 }
 
+TEST_F(WholeDeviceTest, TheCaretQueryGivesNotesItsOwnProcedureBack) {
+    boot();
+    setNotesText(u"ab", 1, 1);
+    const auto edit = sim().notesEdit();
+    ASSERT_TRUE(edit);
+    HWND hwnd = reinterpret_cast<HWND>(edit->value("handle", std::uintptr_t{0}));
+    LONG_PTR before = 0;
+    asProgram([&] { before = GetWindowLongPtrW(hwnd, GWL_WNDPROC); });
+    play("d:CapsLock d:Enter");
+    ASSERT_EQ(visibleWindows("MNU").size(), 1u) << "the full menu: the query found the caret";
+    play("d:Back u:Back u:Enter u:CapsLock");
+    LONG_PTR after = 0;
+    HANDLE property = nullptr;
+    asProgram([&] {
+        after = GetWindowLongPtrW(hwnd, GWL_WNDPROC);
+        property = GetPropW(hwnd, u"__TPV_FAKE_WND__");
+    });
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(property, nullptr);
+    play("d:X u:X");
+    EXPECT_EQ(text(), u"aXb") << "Notes still types (Caps Lock stays on after its press)";
+}
+
 TEST_F(WholeDeviceTest, WithSelectionOffEnterOpensTheShortMenuAtTheWindowsCentre) {
     Boot how;
     how.settings->record.dpadSelection = 0;

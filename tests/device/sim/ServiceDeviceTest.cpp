@@ -160,27 +160,41 @@ int captureProgram(HINSTANCE, LPCWSTR) {
     return 0;
 }
 
-constexpr const char16_t* kCaptureProgramPath = u"\\Windows\\capturetest.exe";
+struct Capture {
+    const char* name;
+    const char16_t* program; // where the capture window's program is installed
+    LRESULT reply;
+    int forwarded;
+    std::u16string_view text;
+    friend void PrintTo(const Capture& c, std::ostream* os) { *os << c.name; }
+};
 
-class CaptureTest : public WholeDeviceTest, public ::testing::WithParamInterface<LRESULT> {};
+const Capture kCaptures[] = {
+    {"ReplyingZeroLetsEveryKeyGoOn", u"\\Program Files\\Tapvane Lite\\TapvaneLite.exe", 0, 4, u"E"},
+    {"ReplyingNonzeroSwallowsEveryKey", u"\\Program Files\\Tapvane Lite\\TapvaneLite.exe", 1, 4, u""},
+    {"AnotherProgramsWindowIsRefused", u"\\Windows\\keylogger.exe", 1, 0, u"E"},
+};
+
+class CaptureTest : public WholeDeviceTest, public ::testing::WithParamInterface<Capture> {};
 
 TEST_P(CaptureTest, EveryKeyGoesToTheCaptureWindowFirst) {
     boot();
     forwardedEvents = 0;
-    captureReply = GetParam();
+    captureReply = GetParam().reply;
     captureWindow = nullptr;
-    ce::kernel::registerProgram(kCaptureProgramPath, &captureProgram);
-    ASSERT_NE(sim().launch(kCaptureProgramPath), 0u);
+    ce::kernel::registerProgram(GetParam().program, &captureProgram);
+    ASSERT_NE(sim().launch(GetParam().program), 0u);
     ASSERT_NE(captureWindow.load(), nullptr);
     EXPECT_EQ(
         sendToService(reinterpret_cast<WPARAM>(captureWindow.load()), CMD_SET_CAPTURE_WINDOW, 0, nullptr), 0);
 
     play("d:E u:E t:50 d:E u:E t:500");
-    EXPECT_EQ(forwardedEvents, 4);
-    EXPECT_EQ(text(), GetParam() == 0 ? u"E" : u"") << "a nonzero reply swallows the key";
+    EXPECT_EQ(forwardedEvents, GetParam().forwarded);
+    EXPECT_EQ(text(), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, CaptureTest, ::testing::Values(LRESULT{0}, LRESULT{1}));
+INSTANTIATE_TEST_SUITE_P(Windows, CaptureTest, ::testing::ValuesIn(kCaptures),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(WholeDeviceTest, ASecondServiceLeavesOneInstanceAndShowsNothing) {
     boot();

@@ -126,8 +126,10 @@ HANDLE textBlock(std::u16string_view text) {
 
 TEST_F(DeviceTest, ClipboardHoldsOneTextForWhoeverOpensIt) {
     HWND w = TestWindows::create(nullptr);
-    EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, textBlock(u"x")), nullptr); // not open
+    HANDLE refused = textBlock(u"x");
+    EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, refused), nullptr); // not open: the block stays the caller's
     EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
+    LocalFree(refused);
     ASSERT_TRUE(OpenClipboard(w));
     EXPECT_TRUE(EmptyClipboard());
     EXPECT_NE(SetClipboardData(CF_UNICODETEXT, textBlock(u"copied text")), nullptr);

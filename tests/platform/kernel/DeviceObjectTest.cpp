@@ -1,6 +1,7 @@
 #include "DeviceFixture.h"
 
 #include "core/Inspect.h"
+#include "kernel/State.h"
 
 #include <ce/errors.h>
 #include <ce/keyboard.h>
@@ -289,6 +290,29 @@ TEST_F(DeviceObjectTest, AProcessEndsWithItsMainThreadOrWhenTerminated) {
     EXPECT_EQ(code, 9u);
     EXPECT_EQ(FindWindowW(nullptr, u"two"), nullptr);
     CloseHandle(info.hProcess);
+}
+
+TEST_F(DeviceObjectTest, AnUnhandledExceptionEndsItsProcessAndTheDeviceGoesOn) {
+    registerProgram(u"\\Windows\\crash.exe", [](HINSTANCE, LPCWSTR) -> int {
+        spawn([] { Sleep(INFINITE); });
+        TestWindows::create(nullptr, u"crash", WS_VISIBLE);
+        throw std::runtime_error("bad layout");
+    });
+    auto device = boot();
+    DWORD notes = device->launch(APP_PATH);
+    DWORD crash = device->launch(u"\\Windows\\crash.exe");
+    device->runUntilIdle();
+    EXPECT_EQ(device->exitCode(crash), std::optional<DWORD>(0xE06D7363));
+    EXPECT_TRUE(device->processRunning(notes));
+    auto trace = device->trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(),
+                        "0 process " + hex(crash) + " ended by an unhandled exception: bad layout"),
+              trace.end());
+    // The window that was in front went with its process; the one behind came forward.
+    auto tree = device->windowTree();
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree[0]["title"], "Notes");
+    EXPECT_EQ(tree[0]["foreground"], true);
 }
 
 TEST_F(DeviceObjectTest, OneDevicePerProcessAndTheRootIsFreedOnShutdown) {

@@ -120,6 +120,57 @@ TEST_F(KeyboardTest, EventsInjectedDuringAHookCallFollowItAndReachTheApplication
                                             {WM_KEYUP, VK_LEFT}, {WM_KEYDOWN, 'X'}}));
 }
 
+TEST_F(KeyboardTest, AHookForwardingToACaptureWindowThatIsSendingToTheServiceCompletes) {
+    // The service's hook forwards each key to a capture dialog and waits; the dialog's thread is itself
+    // waiting on a command it sent to the service. Each thread handles the other's message meanwhile.
+    constexpr UINT CMD = WM_USER + 41;
+    static HWND service, capture;
+    static std::vector<std::string> order;
+    order.clear();
+    spawn([] {
+        SetWindowsHookExW(WH_KEYBOARD_LL, hookProc, nullptr, 0);
+        service = TestWindows::create([](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (m == CMD) order.push_back("service ran the command");
+            return std::nullopt;
+        }, u"I'm hiding");
+        runMessageLoop();
+    });
+    hookDoes = [](WPARAM message, const KBDLLHOOKSTRUCT& e) -> LRESULT {
+        Sleep(10); // meanwhile the dialog sends its command
+        KBDLLHOOKSTRUCT copy = e;
+        COPYDATASTRUCT cds{100, sizeof copy, &copy};
+        LRESULT reply = SendMessageW(capture, WM_COPYDATA, message, reinterpret_cast<LPARAM>(&cds));
+        order.push_back("hook got " + std::to_string(reply));
+        return reply;
+    };
+    spawn([] {
+        capture = TestWindows::create([](HWND h, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+            if (m == WM_TIMER) {
+                KillTimer(h, 1);
+                order.push_back("dialog sends");
+                SendMessageW(service, CMD, 0, 0);
+                order.push_back("dialog's command answered");
+            }
+            if (m == WM_COPYDATA) {
+                const auto* event = static_cast<const KBDLLHOOKSTRUCT*>(reinterpret_cast<COPYDATASTRUCT*>(l)->lpData);
+                order.push_back("dialog captured vk " + std::to_string(event->vkCode));
+                return 1;
+            }
+            return std::nullopt;
+        });
+        SetTimer(capture, 1, 5, nullptr);
+        runMessageLoop();
+    });
+    device->runUntilIdle();
+    device->keyDown('K');
+    device->advance(50);
+    // The service, once it waits on its own send, first runs the command waiting for it; the dialog, its
+    // command answered, then takes the key.
+    EXPECT_EQ(order, (std::vector<std::string>{"dialog sends", "service ran the command",
+                                               "dialog's command answered", "dialog captured vk 75", "hook got 1"}));
+    EXPECT_TRUE(appReceived().empty()); // the captured key was swallowed
+}
+
 TEST_F(KeyboardTest, HookInstallationCanBeMadeToFail) {
     device->failHookInstalls(1);
     EXPECT_EQ(SetWindowsHookExW(WH_KEYBOARD_LL, hookProc, nullptr, 0), nullptr);

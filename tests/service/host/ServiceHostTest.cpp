@@ -21,6 +21,7 @@ namespace tapvane::service::testing {
 namespace {
 
 constexpr const char16_t* kSettingsPath = u"\\Program Files\\Tapvane Lite\\TapvaneLite.dat";
+constexpr const char16_t* kConfigPath = u"\\Program Files\\Tapvane Lite\\TapvaneLite.exe";
 
 void putBytes(std::string& out, std::initializer_list<unsigned> bytes) {
     for (unsigned b : bytes)
@@ -77,7 +78,13 @@ protected:
         ASSERT_FALSE(error) << *error;
         ASSERT_TRUE(CreateDirectoryW(u"\\Program Files", nullptr));
         ASSERT_TRUE(CreateDirectoryW(u"\\Program Files\\Tapvane Lite", nullptr));
-        host_ = std::make_unique<ServiceHost>(device_, device_, kSettingsPath);
+        // Windows 5 and 9 are the configuration program's, window 7 another program's.
+        device_.addProcess(30, u"\\PROGRAM FILES\\Tapvane Lite\\tapvanelite.exe");
+        device_.addProcess(40, u"\\Windows\\other.exe");
+        device_.addWindow({5, 30, 0, {}});
+        device_.addWindow({9, 30, 0, {}});
+        device_.addWindow({7, 40, 0, {}});
+        host_ = std::make_unique<ServiceHost>(device_, device_, kSettingsPath, kConfigPath);
     }
     void TearDown() override {
         host_.reset();
@@ -189,6 +196,18 @@ TEST_F(ServiceHostTest, CaptureWindowRegistrationsNestThroughTheReply) {
     EXPECT_EQ(set(5), 9); // the inner dialog restores what it received
     EXPECT_EQ(set(0), 5);
     EXPECT_EQ(host_->engine().state().captureWindow, nullptr);
+}
+
+TEST_F(ServiceHostTest, OnlyTheConfigurationProgramMayTakeTheKeys) {
+    const auto set = [&](std::uintptr_t w) {
+        return command(static_cast<WPARAM>(w), CMD_SET_CAPTURE_WINDOW, 0, nullptr);
+    };
+    EXPECT_EQ(set(5), 0);
+    for (std::uintptr_t refused : {7u, 8u}) { // another program's window, and no window at all
+        EXPECT_EQ(set(refused), 0) << refused;
+        EXPECT_EQ(host_->engine().state().captureWindow, windowHandle(5)) << refused;
+    }
+    EXPECT_EQ(set(0), 5);
 }
 
 TEST_F(ServiceHostTest, OtherCodesAreAnswered0AndChangeNothing) {

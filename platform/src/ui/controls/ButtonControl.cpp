@@ -97,31 +97,25 @@ LRESULT onKey(HWND hwnd, Button& b, UINT message, WPARAM key) {
     return 0;
 }
 
-} // namespace
-
-LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
-    if (message == WM_CREATE) buttons().create(hwnd);
-    std::shared_ptr<Button> b = buttons().find(hwnd);
-    if (!b) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT buttonMessage(HWND hwnd, Button& b, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_GETDLGCODE: return dialogCode(hwnd);
-    case BM_GETCHECK: return b->check;
-    case BM_SETCHECK: setCheck(hwnd, *b, static_cast<LRESULT>(wParam) > BST_INDETERMINATE ? BST_UNCHECKED
+    case BM_GETCHECK: return b.check;
+    case BM_SETCHECK: setCheck(hwnd, b, static_cast<LRESULT>(wParam) > BST_INDETERMINATE ? BST_UNCHECKED
                                                                                        : static_cast<LRESULT>(wParam));
         return 0;
-    case BM_GETSTATE: return b->check | (b->pushed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
-    case BM_SETSTATE: setPushed(hwnd, *b, wParam != FALSE); return 0;
+    case BM_GETSTATE: return b.check | (b.pushed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
+    case BM_SETSTATE: setPushed(hwnd, b, wParam != FALSE); return 0;
     case BM_SETSTYLE:
         SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>((styleOf(hwnd) & ~0xFFFFu) | (wParam & 0xFFFF)));
         if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
-    case BM_CLICK: click(hwnd, *b); return 0;
+    case BM_CLICK: click(hwnd, b); return 0;
     case WM_KEYDOWN:
-    case WM_KEYUP: return onKey(hwnd, *b, message, wParam);
+    case WM_KEYUP: return onKey(hwnd, b, message, wParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        if (message == WM_KILLFOCUS) setPushed(hwnd, *b, false);
+        if (message == WM_KILLFOCUS) setPushed(hwnd, b, false);
         if (hasStyle(hwnd, BS_NOTIFY)) commandToParent(hwnd, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
@@ -131,15 +125,16 @@ LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return done;
     }
-    case WM_PAINT: paint(hwnd, *b); return 0;
-    case WM_NCDESTROY:
-        buttons().drop(hwnd);
-        handlePaintMessages(hwnd, message, wParam);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    default:
-        if (handlePaintMessages(hwnd, message, wParam)) return 0;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT: paint(hwnd, b); return 0;
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return runControl(buttons(), hwnd, message, wParam, lParam, true,
+                      [&](Button& b) { return buttonMessage(hwnd, b, message, wParam, lParam); });
 }
 
 void registerClass() {

@@ -233,9 +233,15 @@ LRESULT listMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT comboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: createEdit(hwnd, c, *reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
-    case WM_GETDLGCODE:
+    case WM_NCDESTROY: return 0;
+    case WM_GETDLGCODE: {
         if (c.dropped) return DLGC_WANTALLKEYS;
-        return c.edit ? DLGC_WANTCHARS | DLGC_HASSETSEL : DLGC_WANTCHARS;
+        // Action opens the closed list, so the combo asks the dialog for that one key.
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        LRESULT code = c.edit ? DLGC_WANTCHARS | DLGC_HASSETSEL : DLGC_WANTCHARS;
+        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+        return code;
+    }
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR: return onKey(hwnd, c, message, wParam, lParam);
@@ -260,7 +266,13 @@ LRESULT comboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lP
         commandToParent(hwnd, CBN_KILLFOCUS);
         return 0;
     case WM_SETTEXT:
-        if (c.edit) return SendMessageW(c.edit, WM_SETTEXT, wParam, lParam);
+        if (c.edit) {
+            // A program's text is not the user's typing.
+            c.settingText = true;
+            LRESULT done = SendMessageW(c.edit, WM_SETTEXT, wParam, lParam);
+            c.settingText = false;
+            return done;
+        }
         if (auto at = c.items.findExact(-1, textOf(reinterpret_cast<LPCWSTR>(lParam)))) {
             select(hwnd, c, static_cast<long>(*at));
             return TRUE;
@@ -288,17 +300,8 @@ LRESULT comboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lP
 } // namespace
 
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
-    if (message == WM_CREATE) combos().create(hwnd);
-    std::shared_ptr<Combo> c = combos().find(hwnd);
-    if (message == WM_NCDESTROY) {
-        combos().drop(hwnd);
-        handlePaintMessages(hwnd, message, wParam);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    if (!c) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (handlePaintMessages(hwnd, message, wParam)) return 0;
-    return comboMessage(hwnd, *c, message, wParam, lParam);
+    return runControl(combos(), hwnd, message, wParam, lParam, false,
+                      [&](Combo& c) { return comboMessage(hwnd, c, message, wParam, lParam); });
 }
 
 void registerClass() {

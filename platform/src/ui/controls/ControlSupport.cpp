@@ -84,4 +84,10 @@ bool handlePaintMessages(HWND hwnd, UINT message, WPARAM wParam) {
     }
 }
 
+void notifyFocus(HWND hwnd, UINT message) {
+    NMHDR header{};
+    notifyParent(hwnd, header, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 } // namespace ce::ui

@@ -80,4 +80,26 @@ SIZE clientSize(HWND hwnd);
 // Answers whether the message needs nothing more.
 bool handlePaintMessages(HWND hwnd, UINT message, WPARAM wParam);
 
+// NM_SETFOCUS or NM_KILLFOCUS to the parent of a common control, and a repaint.
+void notifyFocus(HWND hwnd, UINT message);
+
+// The frame of a control's window procedure: input is dropped while the control is disabled, the state is
+// made on WM_CREATE and dropped after WM_NCDESTROY, painting messages are answered (WM_PAINT too, unless
+// the control paints itself), and everything else goes to `handle` with the window's state.
+template <class State, class Handler>
+LRESULT runControl(PerWindow<State>& states, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                   bool paintsItself, Handler&& handle) {
+    if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
+    std::shared_ptr<State> state = message == WM_CREATE ? states.create(hwnd) : states.find(hwnd);
+    if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        LRESULT result = handle(*state);
+        states.drop(hwnd);
+        handlePaintMessages(hwnd, message, wParam);
+        return result;
+    }
+    if (!(paintsItself && message == WM_PAINT) && handlePaintMessages(hwnd, message, wParam)) return 0;
+    return handle(*state);
+}
+
 } // namespace ce::ui

@@ -206,9 +206,11 @@ LRESULT editMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lPar
         e.buffer.setSelection(signedParam(wParam), signedParam(static_cast<std::uintptr_t>(lParam)));
         showCaret(hwnd, e);
         return 0;
-    case EM_REPLACESEL:
-        afterChange(hwnd, e, e.buffer.replaceSelection(textOf(reinterpret_cast<LPCWSTR>(lParam))), true);
+    case EM_REPLACESEL: {
+        bool full = atLimit(e);
+        afterChange(hwnd, e, e.buffer.replaceSelection(textOf(reinterpret_cast<LPCWSTR>(lParam))), full);
         return 0;
+    }
     case EM_LIMITTEXT: e.buffer.setLimit(wParam); return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(e.buffer.limit());
     case EM_CANUNDO: return e.buffer.canUndo();
@@ -246,7 +248,11 @@ LRESULT editMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CUT:
         if (!isPassword(hwnd)) afterChange(hwnd, e, e.buffer.cut(clipboard), false);
         return 0;
-    case WM_PASTE: afterChange(hwnd, e, e.buffer.paste(clipboard), true); return 0;
+    case WM_PASTE: {
+        bool full = atLimit(e);
+        afterChange(hwnd, e, e.buffer.paste(clipboard), full);
+        return 0;
+    }
     case WM_CLEAR: afterChange(hwnd, e, e.buffer.deleteForward(), false); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -260,6 +266,7 @@ LRESULT windowMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lP
         syncTitle(hwnd, e);
         return 0;
     }
+    case WM_NCDESTROY: return 0;
     case WM_GETDLGCODE: return dialogCode(hwnd);
     case WM_SETTEXT: {
         e.buffer.setText(textOf(reinterpret_cast<LPCWSTR>(lParam)));
@@ -284,17 +291,10 @@ LRESULT windowMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lP
 } // namespace
 
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
-    if (message == WM_CREATE) edits().create(hwnd);
-    std::shared_ptr<Edit> e = edits().find(hwnd);
-    if (message == WM_NCDESTROY) {
-        edits().drop(hwnd);
-        handlePaintMessages(hwnd, message, wParam);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    if (!e || handlePaintMessages(hwnd, message, wParam)) return e ? 0 : DefWindowProcW(hwnd, message, wParam, lParam);
-    applyStyles(hwnd, *e);
-    return windowMessage(hwnd, *e, message, wParam, lParam);
+    return runControl(edits(), hwnd, message, wParam, lParam, false, [&](Edit& e) {
+        applyStyles(hwnd, e);
+        return windowMessage(hwnd, e, message, wParam, lParam);
+    });
 }
 
 void registerClass() {

@@ -125,24 +125,20 @@ LRESULT listMessage(HWND hwnd, ItemList& l, UINT message, WPARAM wParam, LPARAM 
 } // namespace
 
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
-    if (message == WM_CREATE) lists().create(hwnd);
-    std::shared_ptr<ItemList> l = lists().find(hwnd);
-    if (message == WM_NCDESTROY) {
-        lists().drop(hwnd);
-        handlePaintMessages(hwnd, message, wParam);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    if (!l) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (handlePaintMessages(hwnd, message, wParam)) return 0;
-    switch (message) {
-    case WM_CREATE: return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN: return onKeyDown(hwnd, *l, wParam);
-    case WM_SETFOCUS: notify(hwnd, LBN_SETFOCUS); InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_KILLFOCUS: notify(hwnd, LBN_KILLFOCUS); InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    default: return listMessage(hwnd, *l, message, wParam, lParam);
-    }
+    return runControl(lists(), hwnd, message, wParam, lParam, false, [&](ItemList& l) -> LRESULT {
+        switch (message) {
+        case WM_CREATE:
+        case WM_NCDESTROY: return 0;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_KEYDOWN: return onKeyDown(hwnd, l, wParam);
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            notify(hwnd, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        default: return listMessage(hwnd, l, message, wParam, lParam);
+        }
+    });
 }
 
 void registerClass() {

@@ -361,17 +361,21 @@ LRESULT itemMessage(HWND hwnd, ListView& v, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
+void destroy(HWND hwnd, ListView& v) {
+    // A list that does not share its image lists owns them (the system list survives any attempt).
+    if (!hasStyle(hwnd, LVS_SHAREIMAGELISTS))
+        for (HIMAGELIST l : {v.smallImages, v.normalImages, v.stateImages})
+            if (l) ImageList_Destroy(l);
+}
+
 LRESULT viewMessage(HWND hwnd, ListView& v, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: return onKeyDown(hwnd, v, wParam);
+    case WM_CREATE: v.model = ListViewModel(ownerData(hwnd)); return 0;
+    case WM_NCDESTROY: destroy(hwnd, v); return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        NMHDR h{};
-        notifyParent(hwnd, h, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-        redraw(hwnd);
-        return 0;
-    }
+    case WM_KILLFOCUS: notifyFocus(hwnd, message); return 0;
     case WM_PAINT: paint(hwnd, v); return 0;
     case WM_SIZE: redraw(hwnd); return 0;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
@@ -397,20 +401,14 @@ LRESULT viewMessage(HWND hwnd, ListView& v, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
-void destroy(HWND hwnd, ListView& v) {
-    // A list that does not share its image lists owns them (the system list survives any attempt).
-    if (!hasStyle(hwnd, LVS_SHAREIMAGELISTS))
-        for (HIMAGELIST l : {v.smallImages, v.normalImages, v.stateImages})
-            if (l) ImageList_Destroy(l);
-}
-
 nlohmann::json describeRows(HWND hwnd, const ListView& v) {
     nlohmann::json rows = nlohmann::json::array();
     auto rowJson = [&](std::size_t index, const std::vector<std::u16string>& texts, int image) {
-        nlohmann::json t = nlohmann::json::array();
-        for (const auto& s : texts) t.push_back(toUtf8(s));
+        nlohmann::json subItems = nlohmann::json::array();
+        for (std::size_t c = 1; c < texts.size(); ++c) subItems.push_back(toUtf8(texts[c]));
         rows.push_back({{"index", index},
-                        {"texts", std::move(t)},
+                        {"text", texts.empty() ? std::string() : toUtf8(texts[0])},
+                        {"subItems", std::move(subItems)},
                         {"image", image},
                         {"selected", v.model.state(index, LVIS_SELECTED) != 0},
                         {"focused", v.model.state(index, LVIS_FOCUSED) != 0},
@@ -435,19 +433,8 @@ nlohmann::json describeRows(HWND hwnd, const ListView& v) {
 } // namespace
 
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
-    if (message == WM_CREATE) views().create(hwnd)->model = ListViewModel(ownerData(hwnd));
-    std::shared_ptr<ListView> v = views().find(hwnd);
-    if (message == WM_NCDESTROY) {
-        if (v) destroy(hwnd, *v);
-        views().drop(hwnd);
-        handlePaintMessages(hwnd, message, wParam);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    if (!v) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message != WM_PAINT && handlePaintMessages(hwnd, message, wParam)) return 0;
-    if (message == WM_CREATE) return 0;
-    return viewMessage(hwnd, *v, message, wParam, lParam);
+    return runControl(views(), hwnd, message, wParam, lParam, true,
+                      [&](ListView& v) { return viewMessage(hwnd, v, message, wParam, lParam); });
 }
 
 void registerClass() {
@@ -457,7 +444,7 @@ void registerClass() {
         if (!v) return;
         nlohmann::json columns = nlohmann::json::array();
         for (const auto& c : v->model.columns())
-            columns.push_back({{"title", toUtf8(c.title)},
+            columns.push_back({{"text", toUtf8(c.title)},
                                {"width", c.width},
                                {"format", c.format == LVCFMT_RIGHT ? "right" : c.format == LVCFMT_CENTER ? "center" : "left"}});
         state["columns"] = std::move(columns);
@@ -465,7 +452,7 @@ void registerClass() {
         state["topIndex"] = v->model.topIndex();
         state["rowsShown"] = perPage(hwnd);
         state["ownerData"] = ownerData(hwnd);
-        state["checkBoxes"] = (v->extendedStyle & LVS_EX_CHECKBOXES) != 0;
+        state["checkboxes"] = (v->extendedStyle & LVS_EX_CHECKBOXES) != 0;
         state["fullRowSelect"] = (v->extendedStyle & LVS_EX_FULLROWSELECT) != 0;
         if (auto list = v->smallImages ? ImageLists::instance().list(v->smallImages) : std::nullopt)
             state["smallImages"] = list->images;

@@ -11,11 +11,12 @@ namespace ce::ui {
 // the selection (LVN_ITEMCHANGED), Space ticks the focused row's check box, Action sends NM_RETURN and
 // LVN_ITEMACTIVATE; every key-down is first reported as LVN_KEYDOWN.
 //
-// State for readers: {"columns": [{"title", "width", "format": "left" | "right" | "center"}],
+// State for readers: {"columns": [{"text", "width", "format": "left" | "right" | "center"}],
 // "count": rows, "topIndex": first row shown, "rowsShown": rows that fit, "ownerData": bool,
-// "checkBoxes": bool, "fullRowSelect": bool, "smallImages": [picture names] | null,
-// "rows": [{"index", "texts": [cell texts], "image": index, "selected", "focused", "checked"}] for the rows
-// shown (an owner-data list gives what its parent answered when it was last painted)}.
+// "checkboxes": bool, "fullRowSelect": bool, "smallImages": [picture names] | null,
+// "rows": [{"index", "text": column 0, "subItems": [columns 1 ...], "image", "selected", "focused",
+// "checked"}]: only the rows on screen, the first of them at topIndex (an owner-data list gives what its
+// parent answered when it was last painted)}.
 namespace ListViewControl {
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void registerClass();

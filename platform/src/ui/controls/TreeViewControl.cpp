@@ -291,13 +291,10 @@ LRESULT treeMessage(HWND hwnd, TreeView& t, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: return onKeyDown(hwnd, t, wParam);
+    case WM_CREATE:
+    case WM_NCDESTROY: return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        NMHDR h{};
-        notifyParent(hwnd, h, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-        redraw(hwnd);
-        return 0;
-    }
+    case WM_KILLFOCUS: notifyFocus(hwnd, message); return 0;
     case WM_SIZE: scrollToSelection(hwnd, t); redraw(hwnd); return 0;
     case TVM_INSERTITEMW: return insertItem(hwnd, t, reinterpret_cast<const TVINSERTSTRUCTW*>(lParam));
     case TVM_DELETEITEM: return deleteItem(hwnd, t, reinterpret_cast<HTREEITEM>(lParam));
@@ -348,7 +345,7 @@ nlohmann::json describeItems(const TreeView& t, Id first) {
                        {"image", i->image},
                        {"selectedImage", i->selectedImage},
                        {"expanded", expanded},
-                       {"expandable", t.model.expandable(id)},
+                       {"hasChildren", t.model.expandable(id)},
                        {"expandedOnce", (i->state & TreeViewModel::kExpandedOnce) != 0},
                        {"selected", t.model.selection() == id},
                        {"checked", (i->state & TVIS_STATEIMAGEMASK) == TreeViewModel::kChecked},
@@ -360,20 +357,11 @@ nlohmann::json describeItems(const TreeView& t, Id first) {
 } // namespace
 
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
-    if (message == WM_CREATE) trees().create(hwnd);
-    std::shared_ptr<TreeView> t = trees().find(hwnd);
-    if (message == WM_NCDESTROY) {
-        trees().drop(hwnd);
-        handlePaintMessages(hwnd, message, wParam);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    if (!t) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (handlePaintMessages(hwnd, message, wParam)) return 0;
-    if (message == WM_CREATE) return 0;
-    // TVS_CHECKBOXES may arrive after creation through SetWindowLongW.
-    syncCheckBoxes(hwnd, *t);
-    return treeMessage(hwnd, *t, message, wParam, lParam);
+    return runControl(trees(), hwnd, message, wParam, lParam, false, [&](TreeView& t) {
+        // TVS_CHECKBOXES may arrive after creation through SetWindowLongW.
+        syncCheckBoxes(hwnd, t);
+        return treeMessage(hwnd, t, message, wParam, lParam);
+    });
 }
 
 void registerClass() {
@@ -386,7 +374,7 @@ void registerClass() {
         state["selection"] = handleJson(t->model.selection());
         state["firstVisible"] = handleJson(t->firstVisible);
         state["visibleCount"] = visibleCount(hwnd);
-        state["checkBoxes"] = hasStyle(hwnd, TVS_CHECKBOXES);
+        state["checkboxes"] = hasStyle(hwnd, TVS_CHECKBOXES);
         if (auto list = t->normalImages ? ImageLists::instance().list(t->normalImages) : std::nullopt)
             state["imageList"] = list->images;
         else

@@ -12,10 +12,10 @@ namespace ce::ui {
 // expands or goes to the first child, Left collapses or goes to the parent, Space ticks the check box,
 // Action sends NM_RETURN; every key-down is first reported as TVN_KEYDOWN.
 //
-// State for readers: {"items": [{"handle", "text", "image", "selectedImage", "expanded", "expandable",
-// "expandedOnce", "selected", "checked", "children": [...]}] (children only of expanded items),
-// "selection": handle | null, "firstVisible": handle | null, "visibleCount": rows that fit,
-// "checkBoxes": bool, "imageList": [picture names] | null}.
+// State for readers: {"items": [{"handle", "text", "image", "selectedImage", "expanded", "hasChildren"
+// (shows an expand button), "expandedOnce", "selected", "checked", "children": [...]}] (children only of
+// expanded items), "selection": handle | null, "firstVisible": handle | null, "visibleCount": rows that
+// fit, "checkboxes": bool, "imageList": [picture names] | null}.
 namespace TreeViewControl {
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void registerClass();

@@ -111,6 +111,10 @@ void paintNothing(HWND hwnd) {
     if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
 }
 
+void updateNow(HWND hwnd) {
+    if (needsPaint(hwnd)) SendMessageW(hwnd, WM_PAINT, 0, 0);
+}
+
 void forgetPainting(HWND hwnd) {
     std::lock_guard lock(paintMutex);
     paintStates().erase(hwnd);
@@ -181,7 +185,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* updateRect, HANDLE updateRegion, UINT f
     if (flags & RDW_VALIDATE) ce::ui::forEachTarget(hwnd, all, [](HWND w) { ValidateRect(w, nullptr); });
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
         ce::ui::forEachTarget(hwnd, all, [](HWND w) {
-            if (ce::ui::needsPaint(w)) SendMessageW(w, WM_PAINT, 0, 0);
+            ce::ui::updateNow(w);
         });
     return TRUE;
 }
@@ -213,15 +217,21 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     }
     RECT area = ce::ui::clientRect(hwnd);
     bool erase = false;
+    bool queued = false;
     {
         std::lock_guard lock(ce::ui::paintMutex);
         auto& s = ce::ui::paintStates()[hwnd];
         if (s.update) area = *s.update;
         erase = s.erase;
+        queued = s.paintQueued;
         s.update.reset();
         s.erase = false;
         s.paintQueued = false;
     }
+    // A paint that comes before its queued WM_PAINT (RedrawWindow, UpdateWindow) leaves that message with
+    // nothing to do: it goes.
+    MSG stale;
+    if (queued) PeekMessageW(&stale, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE);
     *paint = PAINTSTRUCT{};
     paint->hdc = GdiTable::instance().openContext(hwnd);
     paint->rcPaint = area;

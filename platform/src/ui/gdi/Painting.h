@@ -15,6 +15,8 @@ bool redrawEnabled(HWND hwnd);
 // The default handling of WM_PAINT for a window that draws nothing itself: validates the update region
 // (and erases the background through WM_ERASEBKGND when that was asked for).
 void paintNothing(HWND hwnd);
+// What UpdateWindow does: a window with something to paint is painted now, by WM_PAINT sent to it.
+void updateNow(HWND hwnd);
 // Drops what the device keeps about a window's painting (WM_NCDESTROY).
 void forgetPainting(HWND hwnd);
 

@@ -133,14 +133,10 @@ bool routeSoftkey(const MSG& msg) {
     std::shared_ptr<MenuBarState> state = bar ? menuBarState(bar) : nullptr;
     if (!state) return false;
     const int index = msg.wParam == VK_TSOFT1 ? 0 : 1;
-    if (msg.message == WM_KEYDOWN) {
-        // Auto-repeat of a held softkey presses nothing more.
-        if (state->pressed == index) return true;
-        state->pressed = index;
-        pressMenuBarButton(bar, static_cast<std::size_t>(index));
-    } else if (state->pressed == index) {
-        state->pressed = -1;
-    }
+    // A key-down of a softkey that was already down is the keyboard's repeat and presses nothing more;
+    // the key-up only finishes the press.
+    constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
+    if (msg.message == WM_KEYDOWN && !(msg.lParam & KEY_WAS_DOWN)) pressMenuBarButton(bar, static_cast<std::size_t>(index));
     return true;
 }
 

@@ -15,7 +15,6 @@ struct MenuBarState {
     HMENU menu = nullptr;
     bool ownsMenu = false; // a menu loaded from the bar's resource goes with the bar
     DWORD flags = 0;
-    int pressed = -1; // the button whose softkey is down
 };
 
 std::shared_ptr<MenuBarState> menuBarState(HWND bar);

@@ -104,6 +104,12 @@ const std::vector<std::string> kOpenDownCancel = {"WM_COMMAND 1005 CBN_DROPDOWN"
 TEST_F(ComboBoxTest, ActionOpensTheListWhereActionAcceptsAndBackCancels) {
     HWND c = combo(CBS_DROPDOWNLIST, {u"None", u"Option: 1", u"Capital: E"}, 1005);
     SendMessageW(c, CB_SETCURSEL, 0, 0);
+    // A dialog asks before it takes Action for its default command: the closed combo claims that key only.
+    MSG action{c, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    MSG down{c, WM_KEYDOWN, VK_DOWN, 0, 0, {}};
+    EXPECT_EQ(SendMessageW(c, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&action)) & DLGC_WANTMESSAGE,
+              DLGC_WANTMESSAGE);
+    EXPECT_EQ(SendMessageW(c, WM_GETDLGCODE, VK_DOWN, reinterpret_cast<LPARAM>(&down)) & (DLGC_WANTMESSAGE | DLGC_WANTARROWS), 0);
     press(VK_RETURN);
     EXPECT_EQ(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0), TRUE);
     EXPECT_EQ(SendMessageW(c, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS) << "the open list keeps the keys";

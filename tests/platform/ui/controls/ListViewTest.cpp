@@ -68,7 +68,8 @@ TEST_F(ListViewTest, AnOwnerDataListAsksOnlyForTheRowsItShows) {
     EXPECT_EQ(asked.back(), "WM_NOTIFY 1026 LVN_GETDISPINFOW row 8 column 1");
     nlohmann::json rows = stateOf(l)["state"]["rows"];
     ASSERT_EQ(rows.size(), 9u);
-    EXPECT_EQ(rows[3]["texts"], (nlohmann::json{"r3", "r3"}));
+    EXPECT_EQ(rows[3]["text"], "r3");
+    EXPECT_EQ(rows[3]["subItems"], (nlohmann::json{"r3"}));
     EXPECT_EQ(stateOf(l)["state"]["count"], 1000);
 
     // Moving the focus below the page scrolls by one row and asks for the new page only.

@@ -3,6 +3,7 @@
 #include "TestResources.h"
 
 #include <ce/dialogs.h>
+#include <ce/errors.h>
 #include <ce/keyboard.h>
 #include <ce/menubar.h>
 #include <ce/menus.h>
@@ -139,6 +140,12 @@ TEST_F(ShellDeviceTest, MenuOverAnotherThreadsWindowTakesTheKeysAndGivesThemBack
 
 HWND bar = nullptr;
 WORD barId = MENUBAR_MAIN;
+bool leftOpensNested = false;
+
+INT_PTR nestedOkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) EndDialog(hwnd, IDOK);
+    return message == WM_INITDIALOG || message == WM_COMMAND;
+}
 
 INT_PTR menuBarDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
@@ -152,6 +159,9 @@ INT_PTR menuBarDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     recordMenuMessages(hwnd, message, wParam, lParam);
+    if (message == WM_COMMAND && LOWORD(wParam) == 40010 && leftOpensNested)
+        recorder.add("nested returned " + std::to_string(DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_NESTED),
+                                                                          hwnd, nestedOkProc, 0)));
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) EndDialog(hwnd, LOWORD(wParam));
     return message == WM_COMMAND;
 }
@@ -254,6 +264,57 @@ TEST_F(ShellDeviceTest, AModelessDialogsOwnLoopGetsItsSoftkeysThroughIsDialogMes
     PostMessageW(bar ? GetParent(bar) : nullptr, WM_QUIT, 0, 0);
     device->runUntilIdle();
     EXPECT_TRUE(windowsOf("Dialog").empty());
+}
+
+TEST_F(ShellDeviceTest, ASoftkeyPressesOnceWhileHeldAndAgainAfterADialogItOpened) {
+    openMenuBarDialog(MENUBAR_MAIN);
+    device->runUntilIdle();
+    device->keyDown(VK_TSOFT1);
+    device->keyDown(VK_TSOFT1); // the keyboard's repeat
+    device->keyUp(VK_TSOFT1);
+    device->runUntilIdle();
+    EXPECT_TRUE(sameSequence({"command 40010"}, recorder.events()));
+
+    recorder.clear();
+    leftOpensNested = true;
+    // The softkey's release reaches the dialog it opened; the next press still counts.
+    pressAll({VK_TSOFT1, VK_RETURN, VK_TSOFT1, VK_RETURN});
+    leftOpensNested = false;
+    EXPECT_TRUE(sameSequence({"command 40010", "nested returned 1", "command 40010", "nested returned 1"},
+                             recorder.events()));
+}
+
+TEST_F(ShellDeviceTest, MenuBarsThatCannotBeMadeSayWhy) {
+    HWND owner = TestWindows::create(nullptr, u"owner", WS_VISIBLE);
+    struct Case {
+        const char* name;
+        DWORD cbSize;
+        HWND parent;
+        UINT id;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a size the device does not know", 40, owner, MENUBAR_MAIN, ERROR_INVALID_PARAMETER},
+        {"no owner window", SHMENUBARINFO_DEVICE_SIZE, nullptr, MENUBAR_MAIN, ERROR_INVALID_PARAMETER},
+        {"no such menu bar resource", SHMENUBARINFO_DEVICE_SIZE, owner, 555, ERROR_RESOURCE_NAME_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SHMENUBARINFO info{};
+        info.cbSize = c.cbSize;
+        info.hwndParent = c.parent;
+        info.nToolBarId = c.id;
+        info.hInstRes = instance();
+        SetLastError(0);
+        EXPECT_FALSE(SHCreateMenuBar(&info)) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+        EXPECT_EQ(info.hwndMB, nullptr) << c.name;
+    }
+    EXPECT_TRUE(windowsOf("MenuBar").empty());
+    EXPECT_EQ(TrackPopupMenuEx(reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(0x77)), TPM_RETURNCMD, 0, 0, owner,
+                               nullptr),
+              0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
+    DestroyWindow(owner);
 }
 
 TEST_F(ShellDeviceTest, AnEmptyBarHasNoButtonsAndItsSoftkeysDoNothing) {

@@ -1,5 +1,6 @@
-// Message boxes and the cursor on a booted device.
+// Message boxes, the cursor and accelerators on a booted device.
 #include "ShellDeviceTest.h"
+#include "TestResources.h"
 
 #include "ui/shell/Cursor.h"
 #include "ui/shell/MessageBoxWindow.h"
@@ -86,6 +87,43 @@ TEST_F(ShellDeviceTest, MessageBoxHookAnswersWithoutKeys) {
     ce::shell::setMessageBoxHook(nullptr);
     EXPECT_EQ(seen, std::vector<std::u16string>{u"Error: Failed to set keyboard hook!"});
     EXPECT_TRUE(windowsOf("MessageBox").empty());
+}
+
+TEST_F(ShellDeviceTest, AcceleratorsTurnTheirKeysIntoCommands) {
+    EXPECT_EQ(LoadAcceleratorsW(instance(), MAKEINTRESOURCEW(99)), nullptr);
+    spawn([] {
+        HACCEL table = LoadAcceleratorsW(instance(), MAKEINTRESOURCEW(ACCELERATORS_MAIN));
+        HWND window = TestWindows::create(
+            [](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+                if (message == WM_COMMAND) recorder.add("command " + std::to_string(LOWORD(wParam)) + " code " +
+                                                        std::to_string(HIWORD(wParam)));
+                if (message == WM_KEYDOWN && wParam == 'S') recorder.add("key S");
+                return std::nullopt;
+            },
+            u"keys", WS_VISIBLE);
+        SetForegroundWindow(window);
+        SetFocus(window);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (TranslateAcceleratorW(window, table, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        DestroyAcceleratorTable(table);
+    });
+    device->runUntilIdle();
+    device->keyDown(VK_CONTROL);
+    press('S');
+    device->keyUp(VK_CONTROL);
+    press('S');
+    device->keyDown(VK_SHIFT);
+    press(VK_OEM_2);
+    device->keyUp(VK_SHIFT);
+    device->runUntilIdle();
+    EXPECT_TRUE(sameSequence({"command 40039 code 1", "key S", "command 40030 code 1"}, recorder.events()));
+    for (const auto& w : tree())
+        if (w["title"] == "keys") PostMessageW(reinterpret_cast<HWND>(w["handle"].get<std::uintptr_t>()), WM_QUIT, 0, 0);
+    device->runUntilIdle();
 }
 
 TEST(CursorTest, WaitCursorShownAndRemoved) {

@@ -83,7 +83,14 @@ inline constexpr std::array<ce::DialogTemplate, 4> dialogs{{
     {DIALOG_DPAD, u"D-pad", u"Tahoma", 8, 0, 0, 0, 0, 156, 177, dpadItems},
 }};
 
-inline constexpr ce::ModuleResources resources{dialogs, menus, menuBars, strings, {}};
+inline constexpr WORD ACCELERATORS_MAIN = 1;
+inline constexpr std::array<ce::AcceleratorEntry, 2> mainAccelerators{{
+    {FVIRTKEY | FCONTROL, 'S', 40039}, // Control+S
+    {0, u'?', CMD_HELP},               // the character '?'
+}};
+inline constexpr std::array<ce::AcceleratorTemplate, 1> accelerators{{{ACCELERATORS_MAIN, mainAccelerators}}};
+
+inline constexpr ce::ModuleResources resources{dialogs, menus, menuBars, strings, accelerators};
 
 // The instance handle of a library that carries these resources.
 HINSTANCE instance();
