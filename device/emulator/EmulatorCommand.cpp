@@ -45,11 +45,14 @@ int run(std::span<const std::string_view> args) {
         std::cerr << "tapvane emulator: " << error->message << "\n" << kEmulatorUsage << "\n";
         return kExitFailure;
     }
-    const auto& options = std::get<EmulatorOptions>(parsed);
+    auto& options = std::get<EmulatorOptions>(parsed);
     if (options.help) {
         std::cout << kEmulatorUsage << "\n\n" << kHelp;
         return kExitOk;
     }
+    // Messages name the root as the user can find it again, whatever folder the command ran in.
+    std::error_code ec;
+    if (auto absolute = std::filesystem::absolute(options.deviceRoot, ec); !ec) options.deviceRoot = absolute;
 
     programs::registerDevicePrograms();
 
