@@ -2,9 +2,8 @@
 
 #include "device/image/DeviceImage.h"
 #include "device/programs/notes/NotesProgram.h"
-#include "kernel/Programs.h"
+#include "device/programs/Programs.h"
 #include "service/host/ServiceProgram.h"
-#include "service/host/ServiceResources.h"
 #include "shared/FileFormats.h"
 #include "shared/LayoutName.h"
 #include "storage/Storage.h"
@@ -122,13 +121,6 @@ std::string hexNumber(std::string_view hexText) {
 
 } // namespace
 
-void registerSimPrograms() {
-    ce::kernel::registerProgram(std::u16string(service::kServiceExecutablePath), &service::serviceMain,
-                                &service::serviceResources());
-    ce::kernel::registerProgram(std::u16string(notes::kNotesExecutablePath), &notes::notesMain,
-                                &notes::notesResources());
-}
-
 std::optional<std::string> SimDevice::layOut(const SimSetup& setup) {
     if (auto why = ce::storage::mount(setup.root)) return why;
     std::optional<std::string> error;
@@ -142,7 +134,7 @@ std::optional<std::string> SimDevice::layOut(const SimSetup& setup) {
 }
 
 std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& error) {
-    registerSimPrograms();
+    programs::registerDevicePrograms();
     // The run's files are in place before the device boots, so that the service finds them when the
     // StartUp folder starts it.
     if (auto why = layOut(setup)) {
