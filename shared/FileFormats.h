@@ -69,5 +69,7 @@ constexpr void storeKeyCode(std::uint8_t* p, KeyCode c) {
 
 // The settings file of a program: its executable's path with the name after the last backslash replaced.
 std::u16string settingsPathBeside(std::u16string_view executablePath);
+// The settings file beside the calling program's own executable.
+std::u16string settingsPathOfCaller();
 
 } // namespace tapvane

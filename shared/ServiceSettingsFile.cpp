@@ -3,7 +3,6 @@
 #include "shared/FileFormats.h"
 #include "shared/ServiceFile.h"
 
-#include <ce/modules.h>
 
 #include <algorithm>
 #include <vector>
@@ -35,9 +34,7 @@ void readExceptionList(ServiceFile& file, ServiceExceptionList& exceptions) {
 } // namespace
 
 std::u16string serviceSettingsPath() {
-    char16_t module[kPathBufferLength] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, module, static_cast<DWORD>(kPathBufferLength));
-    return settingsPathBeside(std::u16string_view(module, length));
+    return settingsPathOfCaller();
 }
 
 void loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, std::u16string_view path) {

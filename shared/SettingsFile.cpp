@@ -5,7 +5,6 @@
 #include "ui/Exception.h"
 
 #include <ce/errors.h>
-#include <ce/modules.h>
 
 #include <limits>
 
@@ -55,9 +54,7 @@ void readSettings(Settings& settings, StreamReader& stream) {
 } // namespace
 
 std::u16string ownSettingsPath() {
-    char16_t module[kPathBufferLength] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, module, static_cast<DWORD>(kPathBufferLength));
-    return settingsPathBeside(std::u16string_view(module, length));
+    return settingsPathOfCaller();
 }
 
 SettingsLoad loadSettings(Settings& settings, CommandSender& service, HWND reportOwner) {

@@ -2,12 +2,10 @@
 // the configuration program's writer and reader and with the service's reader.
 #include "shared/LayoutFile.h"
 #include "shared/ServiceLayoutFile.h"
-#include "storage/Storage.h"
+#include "tests/shared/ProcessDeviceRoot.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace tapvane {
@@ -16,21 +14,6 @@ namespace {
 constexpr char16_t kPath[] = u"\\full.lay";
 // The fixed part, then per entry two codes and two texts of 255 characters.
 constexpr std::int64_t kFileBytes = 1050 + 512 * (8 + 2 * (5 + 2 * 255));
-
-// One device root for the whole run, removed at exit.
-void mountOnce() {
-    static const bool mounted = [] {
-        static std::string root = (std::filesystem::temp_directory_path() / "tapvane-bench-XXXXXX").string();
-        if (mkdtemp(root.data()) == nullptr || ce::storage::mount(root)) std::abort();
-        std::atexit([] {
-            ce::storage::unmount();
-            std::error_code ignored;
-            std::filesystem::remove_all(root, ignored);
-        });
-        return true;
-    }();
-    (void)mounted;
-}
 
 const KeyLayout& fullLayout() {
     static const auto model = [] {
@@ -57,7 +40,7 @@ void save() {
 }
 
 void BM_SaveLayout(benchmark::State& state) {
-    mountOnce();
+    test::mountProcessDeviceRoot();
     for (auto _ : state)
         save();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileBytes);
@@ -65,7 +48,7 @@ void BM_SaveLayout(benchmark::State& state) {
 BENCHMARK(BM_SaveLayout)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLayoutInConfiguration(benchmark::State& state) {
-    mountOnce();
+    test::mountProcessDeviceRoot();
     save();
     auto model = std::make_unique<KeyLayout>();
     for (auto _ : state) {
@@ -79,7 +62,7 @@ void BM_ReadLayoutInConfiguration(benchmark::State& state) {
 BENCHMARK(BM_ReadLayoutInConfiguration)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLayoutInService(benchmark::State& state) {
-    mountOnce();
+    test::mountProcessDeviceRoot();
     save();
     auto layout = std::make_unique<ServiceKeyLayout>();
     for (auto _ : state) {

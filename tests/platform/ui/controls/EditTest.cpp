@@ -126,6 +126,21 @@ TEST_F(EditTest, MultiLineFieldTakesEnterAndMovesBetweenLines) {
         << "a single line leaves Up and Down to the dialog";
 }
 
+TEST_F(EditTest, WithoutAutoScrollALineHoldsOnlyWhatFitsAndWithItTheTextScrolls) {
+    // 50 pixels less the margins hold 7 characters of 6 pixels.
+    HWND fixed = create(WC_EDIT, WS_BORDER, 1002, 0, 0, 50, 20);
+    SetFocus(fixed);
+    type(u"abcdefghij");
+    EXPECT_EQ(text(fixed), u"abcdefg");
+    HWND scrolling = create(WC_EDIT, WS_BORDER | ES_AUTOHSCROLL, 1003, 0, 30, 50, 20);
+    SetFocus(scrolling);
+    type(u"abcdefghij");
+    EXPECT_EQ(text(scrolling), u"abcdefghij");
+    EXPECT_EQ(stateOf(scrolling)["state"]["scrollColumn"], 3) << "the caret stays in view";
+    press(VK_HOME);
+    EXPECT_EQ(stateOf(scrolling)["state"]["scrollColumn"], 0);
+}
+
 TEST_F(EditTest, ReadersSeeTextAndSelectionWithoutSendingMessages) {
     HWND e = field(ES_AUTOHSCROLL | ES_NOHIDESEL, u"hello");
     SendMessageW(e, EM_SETSEL, 1, 3);
