@@ -54,10 +54,12 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     // No layout table reaches beyond 255, so no such key can be configured.
     if (vk >= static_cast<unsigned>(kVirtualKeys)) return false;
 
-    // 7. A release belongs to the set its press was timed in, so that letting go of Shift before the key
-    // still ends the press.
+    // 7. The release of the pending key's press belongs to the set that press was timed in, so that letting
+    // go of Shift before the key still ends the press. In DoubleClickWait that press has been released
+    // already: this release is of a later press, which the pending key must not take for its own.
     int set = emitter_.isShifted(vk) ? 1 : 0;
-    if (message == WM_KEYUP && vk == state_.pendingKey) set = state_.pendingSet;
+    if (message == WM_KEYUP && vk == state_.pendingKey && state_.keyState != KeyState::DoubleClickWait)
+        set = state_.pendingSet;
 
     // 8.
     const bool dpadUnderModifier = isDpadKey(vk) && selectionModifierActive();
