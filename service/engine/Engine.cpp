@@ -61,8 +61,12 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     if (message == WM_KEYUP && vk == state_.pendingKey && state_.keyState != KeyState::DoubleClickWait)
         set = state_.pendingSet;
 
-    // 8.
-    const bool dpadUnderModifier = isDpadKey(vk) && selectionModifierActive();
+    // 8. The release of an arrow also goes to the D-pad handling while the engine holds an injected
+    // modifier: the user may let go of the selection modifier first, and the Shift or Control would
+    // otherwise stay down for every key that follows.
+    const bool releasesInjectedModifier =
+        message == WM_KEYUP && vk != VK_RETURN && (state_.shiftInjected || state_.ctrlInjected);
+    const bool dpadUnderModifier = isDpadKey(vk) && (releasesInjectedModifier || selectionModifierActive());
     if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return false;
 
     // 9.
