@@ -144,7 +144,10 @@ bool Engine::keyDownProcedure(const KeyEvent& key) {
             return true; // the keyboard's auto-repeat while the hold is timed
         case KeyState::DoubleClickWait:
             if (secondClick(key)) return true;
-            break; // no double-click action, or too late: the press arms the key again
+            // No double-click action, or too late: the press arms the key again. The earlier press may
+            // still be held back when its timer has not fired yet; it comes out before this one is timed.
+            flushed = flushReplacedKey();
+            break;
         }
     } else {
         // 4.
@@ -155,7 +158,7 @@ bool Engine::keyDownProcedure(const KeyEvent& key) {
     // 5.
     const bool swallow = arm(key);
     if (flushed && !swallow) {
-        // The replaced key has just been injected; letting this key pass would put it ahead of that one.
+        // The earlier press has just been injected; letting this key pass would put it ahead of that one.
         emitter_.openBracket();
         emitter_.keyDown(static_cast<BYTE>(key.vk));
         emitter_.closeBracket();
@@ -203,7 +206,7 @@ bool Engine::arm(const KeyEvent& key) {
 
 bool Engine::flushReplacedKey() {
     // A VKey key that is replaced while its press is still held back would otherwise never come out:
-    // its timers are killed when they fire for a key that is no longer pending.
+    // its timers are killed when they fire for a key that is no longer pending, or no longer waiting.
     const unsigned vk = state_.pendingKey;
     if (vk == 0) return false;
     switch (state_.keyState) {
