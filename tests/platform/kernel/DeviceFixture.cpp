@@ -1,7 +1,5 @@
 #include "DeviceFixture.h"
 
-#include <mutex>
-
 namespace ce::kernel::test {
 
 std::map<HWND, Handler>& TestWindows::handlers() {
@@ -51,19 +49,12 @@ LRESULT TestWindows::proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 HANDLE spawn(std::function<void()> fn) {
-    // A thread may end with its process before it ever runs, so its body cannot be freed by the thread:
-    // the bodies live as long as the test program.
-    static std::mutex bodiesMutex;
-    static std::vector<std::unique_ptr<std::function<void()>>> bodies;
-    std::function<void()>* body = nullptr;
-    {
-        std::lock_guard lock(bodiesMutex);
-        body = bodies.emplace_back(std::make_unique<std::function<void()>>(std::move(fn))).get();
-    }
+    auto* body = new std::function<void()>(std::move(fn));
     return CreateThread(
         nullptr, 0,
         [](LPVOID p) -> DWORD {
-            (*static_cast<std::function<void()>*>(p))();
+            std::unique_ptr<std::function<void()>> f(static_cast<std::function<void()>*>(p));
+            (*f)();
             return 0;
         },
         body, 0, nullptr);
