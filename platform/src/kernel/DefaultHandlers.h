@@ -14,6 +14,8 @@ struct PaintingDefaults {
     void (*updateNow)(HWND) = nullptr;
     // DefWindowProcW(WM_SETREDRAW).
     void (*setRedraw)(HWND, bool) = nullptr;
+    // DestroyWindow, for each window destroyed, after its WM_NCDESTROY: drops what painting kept of it.
+    void (*forget)(HWND) = nullptr;
 };
 void installPaintingDefaults(const PaintingDefaults& defaults);
 const PaintingDefaults& paintingDefaults();

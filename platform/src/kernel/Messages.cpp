@@ -9,6 +9,7 @@
 #include <ce/errors.h>
 #include <ce/keyboard.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace ce::kernel {
@@ -196,6 +197,18 @@ void post(Thread& thread, const MSG& msg, std::shared_ptr<const KeyState> keys) 
     q.keys = std::move(keys);
     thread.posted.push_back(std::move(q));
     state().scheduler.dispatch();
+}
+
+bool dropPosted(HWND hwnd, UINT message) {
+    std::lock_guard lk(state().mutex);
+    Window* w = window(hwnd);
+    if (w == nullptr) return false;
+    auto& queue = w->thread->posted;
+    auto it = std::find_if(queue.begin(), queue.end(),
+                           [&](const QueuedMessage& q) { return q.msg.hwnd == hwnd && q.msg.message == message; });
+    if (it == queue.end()) return false;
+    queue.erase(it);
+    return true;
 }
 
 } // namespace ce::kernel

@@ -14,5 +14,8 @@ void runSent(std::unique_lock<std::mutex>& lk, Thread& self);
 LRESULT callOnThread(std::unique_lock<std::mutex>& lk, Thread& self, Thread& receiver,
                      std::function<LRESULT()> call);
 void post(Thread& thread, const MSG& msg, std::shared_ptr<const KeyState> keys = nullptr);
+// Takes out of its thread's queue the posted `message` for exactly `hwnd` (a filtered PeekMessageW would
+// take one for a child as well); true when there was one. The lock must not be held.
+bool dropPosted(HWND hwnd, UINT message);
 
 } // namespace ce::kernel

@@ -304,6 +304,8 @@ BOOL DestroyWindow(HWND hwnd) {
     // WM_DESTROY goes to the window before its children; WM_NCDESTROY after them.
     for (HWND h : handles) sendMessage(h, WM_DESTROY, 0, 0);
     for (auto it = handles.rbegin(); it != handles.rend(); ++it) sendMessage(*it, WM_NCDESTROY, 0, 0);
+    if (auto forget = paintingDefaults().forget)
+        for (HWND h : handles) forget(h);
 
     lk.lock();
     if (Window* still = window(hwnd)) eraseWindow(still);

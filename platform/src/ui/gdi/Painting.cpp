@@ -9,6 +9,7 @@
 
 #include "kernel/DefaultHandlers.h"
 #include "kernel/Device.h"
+#include "kernel/Messages.h"
 #include "ui/gdi/GdiObjects.h"
 
 #include <algorithm>
@@ -123,9 +124,12 @@ void forgetPainting(HWND hwnd) {
 
 namespace {
 
-// DefWindowProcW and UpdateWindow paint through these.
-[[maybe_unused]] const bool installedInKernel =
-    (kernel::installPaintingDefaults({.paint = paintNothing, .updateNow = updateNow, .setRedraw = setRedraw}), true);
+// DefWindowProcW, UpdateWindow and DestroyWindow reach painting through these.
+[[maybe_unused]] const bool installedInKernel = (kernel::installPaintingDefaults({.paint = paintNothing,
+                                                                                  .updateNow = updateNow,
+                                                                                  .setRedraw = setRedraw,
+                                                                                  .forget = forgetPainting}),
+                                                 true);
 
 } // namespace
 
@@ -238,9 +242,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         s.paintQueued = false;
     }
     // A paint that comes before its queued WM_PAINT (RedrawWindow, UpdateWindow) leaves that message with
-    // nothing to do: it goes.
-    MSG stale;
-    if (queued) PeekMessageW(&stale, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE);
+    // nothing to do: it goes. Only this window's: a child's pending paint still has its work to do.
+    if (queued) ce::kernel::dropPosted(hwnd, WM_PAINT);
     *paint = PAINTSTRUCT{};
     paint->hdc = GdiTable::instance().openContext(hwnd);
     paint->rcPaint = area;

@@ -142,9 +142,28 @@ TEST_F(PaintingTest, SetRedrawMessageOffHoldsPaintsAndOnLetsThemThrough) {
     EXPECT_EQ(events, (std::vector<std::string>{"window erase", "window paint"}));
 }
 
+TEST_F(PaintingTest, AParentsPaintLeavesItsChildsQueuedPaintAlone) {
+    HWND dialog = paintingWindow(nullptr, "dialog");
+    paintingWindow(dialog, "list");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        events.clear();
+        InvalidateRect(dialog, nullptr, TRUE);
+        InvalidateRect(GetWindow(dialog, GW_CHILD), nullptr, TRUE);
+        pump();
+        EXPECT_EQ(events, (std::vector<std::string>{"dialog erase", "dialog paint", "list erase", "list paint"}));
+    }
+}
+
 TEST_F(PaintingTest, CallsOnAWindowThatIsGoneFail) {
     HWND w = paintingWindow(nullptr, "gone");
+    HWND child = paintingWindow(w, "child");
+    InvalidateRect(child, nullptr, TRUE);
+    pump();
+    ASSERT_FALSE(ce::ui::pictureOf(child).empty());
     DestroyWindow(w);
+    EXPECT_TRUE(ce::ui::pictureOf(w).empty()) << "what a destroyed window painted is dropped";
+    EXPECT_TRUE(ce::ui::pictureOf(child).empty()) << "and its children's";
     EXPECT_FALSE(InvalidateRect(w, nullptr, TRUE));
     EXPECT_FALSE(RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE));
     PAINTSTRUCT ps;
