@@ -80,6 +80,7 @@ TEST(SettingsText, ErrorsNameLineAndColumn) {
         {"holdTimeout", 1, 12, "expected holdTimeout (a number) at the end of the line"},
         {"app \"A\" \"a\"", 1, 1, "'app' before the 'exceptions' line"},
         {"exceptions\napp \"A\"\napp \"B\" \"b\"", 3, 1, "only the last application may come without a path"},
+        {"enabled # \xC3\xA9t\xC3\xA9", 1, 14, "expected enabled (a number) at the end of the line"},
         {"exceptions\napp \"A\" \"a\" \"x\"", 2, 13, "unexpected token"},
         {"exceptions\napp 12", 2, 5, "expected the application's name"},
         {"reserved26 1 2 3", 1, 17, "a reserved byte (14 in all)"},
