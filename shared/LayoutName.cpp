@@ -70,6 +70,8 @@ std::u16string layoutFolder(CreateFolder create) {
 
 std::u16string serviceLayoutPath() {
     std::u16string path = layoutFolder(CreateFolder::No);
+    // Without a documents folder the name alone would point at a file of that name in the root.
+    if (path.empty()) return path;
     path += u'\\';
     const std::size_t room = path.size() < kPathBufferLength ? kPathBufferLength - path.size() : 0;
     path += readLayoutFileName(room);

@@ -5,6 +5,7 @@
 
 #include "tests/shared/DeviceFiles.h"
 #include "tests/shared/RecordingSender.h"
+#include "ui/Exception.h"
 
 #include <ce/errors.h>
 #include <ce/files.h>
@@ -117,6 +118,13 @@ TEST_F(CurrentLayoutTest, AnEmptyNameAtStartLoadsNothing) {
         << "names the folder, which loads nothing";
     auto layout = std::make_unique<ServiceKeyLayout>();
     EXPECT_FALSE(loadLayoutFile(*layout, serviceLayoutPath()));
+}
+
+TEST_F(CurrentLayoutTest, WithoutADocumentsFolderNoPathIsBuilt) {
+    ASSERT_TRUE(put(u"\\My Documents", Bytes{'x'})); // a file where the folder belongs
+    ASSERT_TRUE(storeLayoutFileName(u"a.lay"));
+    EXPECT_THROW(layoutPath(u"a.lay"), vela::IOException);
+    EXPECT_EQ(serviceLayoutPath(), u"") << "not a file of the same name elsewhere";
 }
 
 TEST_F(CurrentLayoutTest, AValueLongerThanItsBufferNamesNoLayout) {
