@@ -88,6 +88,20 @@ TEST(SettingsText, ErrorsNameLineAndColumn) {
     expectTextErrors(cases, [](const char* text) { parseSettingsText(text); });
 }
 
+TEST(SettingsText, MoreTextsThanTheCountHoldsAreRefused) {
+    std::string text = "exceptions\n";
+    for (int i = 0; i < 32767; ++i)
+        text += "app \"n\" \"p\"\n";
+    EXPECT_EQ(parseSettingsText(text + "app \"n\"\n").exceptions->size(), 65535u) << "the count's limit fits";
+    try {
+        parseSettingsText(text + "app \"n\" \"p\"\n");
+        ADD_FAILURE() << "65536 texts were accepted";
+    } catch (const TextError& e) {
+        EXPECT_EQ(e.line(), 32769);
+        EXPECT_NE(std::string(e.what()).find("more than 65535 exception texts"), std::string::npos) << e.what();
+    }
+}
+
 TEST(SettingsImage, DamagedFilesNameOffsetAndField) {
     Bytes full = settingsImageBytes(
         withList({FileText{FileText::Form::Utf16, u"N"}, FileText{FileText::Form::Utf16, u"P"}}));
