@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the release tree and runs the tapvane tool with the given arguments (its help without any).
+# Builds the release tree and starts the emulator: the simulated phone in a web page on 127.0.0.1.
+# Arguments go to `tapvane emulator` (--device DIR, --port N, --reset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target tapvane
-exec build/release/device/tapvane "${@:---help}"
+exec build/release/device/tapvane emulator "$@"

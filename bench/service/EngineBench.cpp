@@ -1,5 +1,6 @@
-// onKeyEvent over a realistic typing stream (with the timers that fall due between events), beside a
-// baseline that only looks each key up in the layout and passes it. Prints the ratio of the two.
+// onKeyEvent over a realistic typing stream (with the timers that fall due between events, and holds that
+// give option codes, capitals and cycles in turn), beside a baseline that only looks each key up in the
+// layout and passes it. Prints the ratio of the two.
 #include "shared/SettingsRecord.h"
 #include "tests/service/TypingStream.h"
 
@@ -45,6 +46,7 @@ void engineOnKeyEvent(benchmark::State& state) {
     StreamPlayer player(b.engine, b.device);
     std::size_t i = 0;
     for (auto _ : state) {
+        b.record.holdAction = typingHoldAction(i);
         benchmark::DoNotOptimize(player.play(b.stream[i]));
         if (++i == b.stream.size()) i = 0;
     }

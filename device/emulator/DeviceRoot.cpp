@@ -30,6 +30,11 @@ bool looksLikeDeviceRoot(const fs::path& root) {
     return false;
 }
 
+void discardFreshRoot(const fs::path& root) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root, ec)) fs::remove_all(entry.path(), ec);
+}
+
 PreparedRoot prepareDeviceRoot(const fs::path& root, bool reset) {
     std::error_code ec;
     const bool exists = fs::exists(root, ec);

@@ -22,6 +22,10 @@ struct PreparedRoot {
 // --device never wipes an unrelated folder.
 PreparedRoot prepareDeviceRoot(const std::filesystem::path& root, bool reset);
 
+// Empties a root that was Fresh when prepared, after laying out its image failed part way, so that the
+// next run makes the image again instead of booting a broken one.
+void discardFreshRoot(const std::filesystem::path& root);
+
 // True when `root` holds the files a device leaves in every root it has run on.
 bool looksLikeDeviceRoot(const std::filesystem::path& root);
 

@@ -45,22 +45,26 @@ int run(std::span<const std::string_view> args) {
         std::cerr << "tapvane emulator: " << error->message << "\n" << kEmulatorUsage << "\n";
         return kExitFailure;
     }
-    const auto& options = std::get<EmulatorOptions>(parsed);
+    auto& options = std::get<EmulatorOptions>(parsed);
     if (options.help) {
         std::cout << kEmulatorUsage << "\n\n" << kHelp;
         return kExitOk;
     }
+    // Messages name the root as the user can find it again, whatever folder the command ran in.
+    std::error_code ec;
+    if (auto absolute = std::filesystem::absolute(options.deviceRoot, ec); !ec) options.deviceRoot = absolute;
 
     programs::registerDevicePrograms();
 
-    // The port first: it is the cheapest thing to find taken, and nothing has been touched yet.
     boost::asio::io_context io;
-    // Taken over first, so that Ctrl+C while the device boots still shuts it down cleanly once it is up.
+    // Taken over before anything else, so that Ctrl+C while the device boots still shuts it down cleanly
+    // once it is up.
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     std::shared_ptr<DeviceSession> device;
     auto server = std::make_shared<Server>(io, makeToken(), [&device](const KeyInput& key) {
         if (device) device->keyEvent(key.vk, key.down);
     });
+    // The port before the root: it is the cheapest thing to find taken, and nothing has been touched yet.
     try {
         server->listen(options.port);
     } catch (const boost::system::system_error& e) {
@@ -74,7 +78,10 @@ int run(std::span<const std::string_view> args) {
     const PreparedRoot root = prepareDeviceRoot(options.deviceRoot, options.reset);
     if (!root.error.empty()) return fail(root.error);
     if (root.state == RootState::Fresh) {
-        if (auto error = image::buildDeviceImage(options.deviceRoot, programs::isRegistered)) return fail(*error);
+        if (auto error = image::buildDeviceImage(options.deviceRoot, programs::isRegistered)) {
+            discardFreshRoot(options.deviceRoot);
+            return fail(*error);
+        }
     }
 
     BootResult boot = bootDevice(options.deviceRoot, [server](const nlohmann::json& screen) {

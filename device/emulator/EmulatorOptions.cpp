@@ -5,7 +5,7 @@
 namespace tapvane::emulator {
 
 std::optional<std::filesystem::path> defaultDeviceRoot(const Environment& getenv) {
-    // The base directory specification asks that a relative XDG_DATA_HOME be ignored.
+    // A relative XDG_DATA_HOME is to be ignored, as the XDG base directory rules say.
     if (const char* data = getenv("XDG_DATA_HOME"); data && *data == '/')
         return std::filesystem::path(data) / "tapvane" / "device";
     if (const char* home = getenv("HOME"); home && *home)

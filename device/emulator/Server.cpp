@@ -245,7 +245,12 @@ void Server::accept() {
     // One thread runs the io_context, so the sessions, the acceptor and publish() need no locks.
     acceptor_.async_accept([self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
         if (!self->acceptor_.is_open()) return;
-        if (!ec) std::make_shared<HttpSession>(std::move(socket), self)->start();
+        if (!ec) {
+            // Screens and keys are small messages that must go out at once, not wait to be coalesced.
+            boost::system::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::make_shared<HttpSession>(std::move(socket), self)->start();
+        }
         self->accept();
     });
 }

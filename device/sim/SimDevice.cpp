@@ -2,9 +2,8 @@
 
 #include "device/image/DeviceImage.h"
 #include "device/programs/notes/NotesProgram.h"
-#include "kernel/Programs.h"
+#include "device/programs/Programs.h"
 #include "service/host/ServiceProgram.h"
-#include "service/host/ServiceResources.h"
 #include "shared/FileFormats.h"
 #include "shared/LayoutName.h"
 #include "storage/Storage.h"
@@ -122,13 +121,6 @@ std::string hexNumber(std::string_view hexText) {
 
 } // namespace
 
-void registerSimPrograms() {
-    ce::kernel::registerProgram(std::u16string(service::kServiceExecutablePath), &service::serviceMain,
-                                &service::serviceResources());
-    ce::kernel::registerProgram(std::u16string(notes::kNotesExecutablePath), &notes::notesMain,
-                                &notes::notesResources());
-}
-
 std::optional<std::string> SimDevice::layOut(const SimSetup& setup) {
     if (auto why = ce::storage::mount(setup.root)) return why;
     std::optional<std::string> error;
@@ -142,7 +134,7 @@ std::optional<std::string> SimDevice::layOut(const SimSetup& setup) {
 }
 
 std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& error) {
-    registerSimPrograms();
+    programs::registerDevicePrograms();
     // The run's files are in place before the device boots, so that the service finds them when the
     // StartUp folder starts it.
     if (auto why = layOut(setup)) {
@@ -251,8 +243,18 @@ NotesState SimDevice::notesState() const {
 }
 
 std::vector<std::string> SimDevice::trace() const {
+    // Only the service window's timers belong to the trace; other programs' timers are their own affair.
+    const auto service = findWindow([](const nlohmann::json& w) { return classIs(w, "_Tapvane_HIDE_WND_"); });
+    std::string serviceWindow = "-";
+    if (service) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "0x%jX", static_cast<std::uintmax_t>(service->value("handle", std::uintmax_t{0})));
+        serviceWindow = buffer;
+    }
     std::vector<std::string> lines;
     for (const auto& line : device_->trace()) {
+        const std::string_view view(line);
+        if (view.find(" timer ") != std::string_view::npos && !view.ends_with(" -> " + serviceWindow)) continue;
         if (auto shortLine = shortTraceLine(line, scriptStart_)) lines.push_back(std::move(*shortLine));
     }
     return lines;

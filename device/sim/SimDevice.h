@@ -1,5 +1,5 @@
-// A device for the sim and the whole-device tests: TPVLServ and Notes registered, the files the run asks for
-// laid out, the service started as at boot and Notes in front; key scripts played on the virtual clock.
+// A device for the sim and the whole-device tests: the device's programs registered, the files the run asks
+// for laid out, the service started as at boot and Notes in front; key scripts played on the virtual clock.
 #pragma once
 
 #include "device/sim/SimScript.h"
@@ -14,10 +14,6 @@
 #include <vector>
 
 namespace tapvane::sim {
-
-// Registers TPVLServ and Notes under their executable paths (once per host process is enough; again does
-// no harm).
-void registerSimPrograms();
 
 struct SimSetup {
     std::filesystem::path root;                        // the device root

@@ -4,6 +4,7 @@
 (() => {
   const screenNode = document.getElementById('screen');
   const statusNode = document.getElementById('status');
+  const softkeyButtons = [...document.querySelectorAll('#keypad .soft')];
   DeviceKeys.fillLegend(document.getElementById('legend'));
 
   let socket = null;
@@ -40,7 +41,9 @@
       return;
     }
     if (message.type === 'screen') {
-      Screen.render(screenNode, message.screen);
+      const labels = Screen.render(screenNode, message.screen);
+      // The phone's softkey buttons carry the labels the screen shows above them.
+      softkeyButtons.forEach((button, i) => (button.textContent = labels[i] || '\u25AC'));
       // The latest state, for the browser tests and the latency benchmark.
       window.tapvaneScreen = message.screen;
       window.tapvaneFocusedEdit = () => Screen.focusedEdit(window.tapvaneScreen);

@@ -361,6 +361,7 @@ const Screen = (() => {
     });
   }
 
+  // Draws the screen; answers the two softkey labels.
   function render(root, screen) {
     root.replaceChildren();
     const titleBar = el('div', 'titlebar', root);
@@ -381,6 +382,7 @@ const Screen = (() => {
       if (l.enabled === false) key.classList.add('grey');
     });
     if (screen.stopped) el('div', 'stopped', root).textContent = 'Device stopped';
+    return labels.map((l) => l.label);
   }
 
   // The edit that has the keyboard focus, or null.

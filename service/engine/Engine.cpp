@@ -54,13 +54,19 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     // No layout table reaches beyond 255, so no such key can be configured.
     if (vk >= static_cast<unsigned>(kVirtualKeys)) return false;
 
-    // 7. A release belongs to the set its press was timed in, so that letting go of Shift before the key
-    // still ends the press.
+    // 7. The release of the pending key's press belongs to the set that press was timed in, so that letting
+    // go of Shift before the key still ends the press. In DoubleClickWait that press has been released
+    // already: this release is of a later press, which the pending key must not take for its own.
     int set = emitter_.isShifted(vk) ? 1 : 0;
-    if (message == WM_KEYUP && vk == state_.pendingKey) set = state_.pendingSet;
+    if (message == WM_KEYUP && vk == state_.pendingKey && state_.keyState != KeyState::DoubleClickWait)
+        set = state_.pendingSet;
 
-    // 8.
-    const bool dpadUnderModifier = isDpadKey(vk) && selectionModifierActive();
+    // 8. The release of an arrow also goes to the D-pad handling while the engine holds an injected
+    // modifier: the user may let go of the selection modifier first, and the Shift or Control would
+    // otherwise stay down for every key that follows.
+    const bool releasesInjectedModifier =
+        message == WM_KEYUP && vk != VK_RETURN && (state_.shiftInjected || state_.ctrlInjected);
+    const bool dpadUnderModifier = isDpadKey(vk) && (releasesInjectedModifier || selectionModifierActive());
     if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return false;
 
     // 9.
@@ -138,7 +144,10 @@ bool Engine::keyDownProcedure(const KeyEvent& key) {
             return true; // the keyboard's auto-repeat while the hold is timed
         case KeyState::DoubleClickWait:
             if (secondClick(key)) return true;
-            break; // no double-click action, or too late: the press arms the key again
+            // No double-click action, or too late: the press arms the key again. The earlier press may
+            // still be held back when its timer has not fired yet; it comes out before this one is timed.
+            flushed = flushReplacedKey();
+            break;
         }
     } else {
         // 4.
@@ -149,7 +158,7 @@ bool Engine::keyDownProcedure(const KeyEvent& key) {
     // 5.
     const bool swallow = arm(key);
     if (flushed && !swallow) {
-        // The replaced key has just been injected; letting this key pass would put it ahead of that one.
+        // The earlier press has just been injected; letting this key pass would put it ahead of that one.
         emitter_.openBracket();
         emitter_.keyDown(static_cast<BYTE>(key.vk));
         emitter_.closeBracket();
@@ -197,7 +206,7 @@ bool Engine::arm(const KeyEvent& key) {
 
 bool Engine::flushReplacedKey() {
     // A VKey key that is replaced while its press is still held back would otherwise never come out:
-    // its timers are killed when they fire for a key that is no longer pending.
+    // its timers are killed when they fire for a key that is no longer pending, or no longer waiting.
     const unsigned vk = state_.pendingKey;
     if (vk == 0) return false;
     switch (state_.keyState) {

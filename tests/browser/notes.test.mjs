@@ -111,6 +111,7 @@ test('the D-pad selects under the selection modifier, and the action menu copies
 test('the softkeys show their labels and work: Menu offers Clear, Done closes Notes', async (t) => {
   await withNotes(t, async (phone) => {
     assert.deepEqual(await phone.page.locator('.softkeys .softkey').allTextContents(), ['Done', 'Menu']);
+    assert.deepEqual(await phone.page.locator('#keypad .soft').allTextContents(), ['Done', 'Menu']);
     await phone.type('xy');
     await phone.waitForEditText('xy');
     await phone.page.keyboard.press('F2');

@@ -60,8 +60,7 @@ TEST(EngineAllocation, EventsAndTimersAllocateNothingAfterTheFirstEvent) {
     std::size_t posts = 0;
     bool excludedSeen = false;
     for (std::size_t i = 1; i < stream.size(); ++i) {
-        // Each hold action in turn, so that options, capitals and cycles all run.
-        if (i % 5'000 == 0) record.holdAction = static_cast<std::uint16_t>(1 + (i / 5'000) % 3);
+        record.holdAction = typingHoldAction(i);
         swallowed += player.play(stream[i]) ? 1 : 0;
         menus += device.count(Op::TrackPopupMenuEx);
         posts += device.count(Op::PostKeybdMessage);

@@ -245,8 +245,11 @@ std::vector<std::string> EngineHarness::trace(std::size_t from) const {
     const std::size_t mark = device.log.size();
     advance(kLongPause);
     const auto lines = trace(mark);
-    if (lines.empty() && device.activeTimers() == 0) return ::testing::AssertionSuccess();
+    const EngineState& state = engine.state();
+    const bool modifierHeld = state.shiftInjected || state.ctrlInjected;
+    if (lines.empty() && device.activeTimers() == 0 && !modifierHeld) return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
+    if (modifierHeld) failure << "an injected Shift or Control is still held down; ";
     failure << "after a long pause, " << device.activeTimers()
             << " timer(s) still run and the trace goes on:";
     for (const auto& line : lines)

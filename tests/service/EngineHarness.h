@@ -64,7 +64,8 @@ public:
 
     // The trace since log entry `from`.
     std::vector<std::string> trace(std::size_t from = 0) const;
-    // A long stretch of time produces nothing more and leaves no timer running.
+    // A long stretch of time produces nothing more and leaves no timer running and no injected modifier
+    // held down.
     ::testing::AssertionResult quietAfterLongPause();
 
     ServiceKeyLayout layout;

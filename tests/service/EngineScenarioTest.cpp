@@ -45,6 +45,12 @@ void digitKey(EngineHarness& h) {
     h.layout.keyType[0]['5'] = static_cast<std::uint8_t>(CodeType::Char);
     h.layout.optionCode[0]['5'] = charCode(u'%');
 }
+// S is configured only in the shifted set: a VKey key with a capital and an option code.
+void shiftedOnlyKey(EngineHarness& h) {
+    h.layout.keyType[1]['S'] = static_cast<std::uint8_t>(CodeType::VKey);
+    h.layout.shiftCode[1]['S'] = charCode(u'S');
+    h.layout.optionCode[1]['S'] = charCode(u'$');
+}
 void notesExcluded(EngineHarness& h) {
     h.exceptions.paths = {u"\\Program Files\\Other\\other.exe", u"\\WINDOWS\\Notes.EXE"};
 }
@@ -315,6 +321,12 @@ const Scenario kScenarios[] = {
      defaults,
      "d:Shift d:E u:Shift u:E t:1000",
      {"d:Shift pass", E_PRESS, "u:Shift pass", E_RELEASE, "t:1000"}},
+    {"ReleaseOfAnUnconfiguredPressIsNotTakenForTheWaitingShiftedKey",
+     shiftedOnlyKey,
+     "d:Shift d:S u:S u:Shift d:S u:S t:160",
+     {"d:Shift pass", "d:S swallow", "set:hold:S/200", "u:S swallow", "kill:holdoff", "kill:hold:S",
+      "kill:cycle:S", "set:dclick:S/160", "u:Shift pass", "d:S pass", "u:S pass", "t:160", "fire:dclick:S",
+      "kill:dclick:S", "+[", "+d:Shift", "+d:S", "+u:S", "+u:Shift", "+]"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engine, EngineScenario, ::testing::ValuesIn(kScenarios), scenarioName);

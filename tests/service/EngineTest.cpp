@@ -1,6 +1,8 @@
 // Engine behaviour that a trace alone does not show: how often the focus application is looked up, what
-// becomes of a capture window that has gone, and codes beyond the tables.
+// becomes of a capture window that has gone, a settings change while a key waits, and codes beyond the
+// tables.
 #include "tests/service/EngineHarness.h"
+#include "tests/service/TraceMatch.h"
 
 #include <ce/messages.h>
 
@@ -48,6 +50,23 @@ TEST(EngineCapture, WindowThatHasGoneIsForgottenAndNotAskedAgain) {
     harness.run("u:E d:M");
     EXPECT_EQ(harness.device.count(Op::IsWindow), 1u);
     EXPECT_EQ(harness.device.count(Op::SendMessageW), 0u);
+}
+
+// The held-back press must come out even when the second press is too late before the double-click timer
+// has fired: the timer may wait behind the key on a busy device, or the timeout may have been shortened
+// meanwhile (as here). The press comes out once, before the new one is timed.
+TEST(EngineDoubleClick, TooLatePressBeforeTheTimerFiresSendsTheHeldBackPressFirst) {
+    EngineHarness harness;
+    harness.run("d:Q u:Q t:120");
+    harness.record.doubleClickTimeout = 100;
+    const std::size_t mark = harness.device.log.size();
+    harness.run("d:Q u:Q t:100");
+    EXPECT_TRUE(traceIs(harness.trace(mark),
+                        {"d:Q swallow", "kill:dclick:Q", "+[", "+d:Q", "+u:Q", "+]", "set:hold:Q/200",
+                         "u:Q swallow", "kill:holdoff", "kill:hold:Q", "kill:cycle:Q", "set:dclick:Q/100",
+                         "t:100", "fire:dclick:Q", "kill:dclick:Q", "+[", "+d:Q", "+u:Q", "+]"}));
+    EXPECT_TRUE(harness.quietAfterLongPause());
+    EXPECT_EQ(harness.device.count(Op::keybd_event), 8u) << "each press comes out once";
 }
 
 TEST(EngineInput, CodesBeyondTheTablesPassWithoutEffect) {

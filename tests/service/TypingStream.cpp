@@ -159,6 +159,11 @@ std::vector<StreamEvent> makeTypingStream(std::size_t keystrokes, std::uint32_t 
     return stream;
 }
 
+std::uint16_t typingHoldAction(std::size_t index) {
+    constexpr std::size_t kStretch = 5'000;
+    return static_cast<std::uint16_t>(1 + (index / kStretch) % 3);
+}
+
 bool StreamPlayer::play(const StreamEvent& event) {
     device_.advance(event.delay, [this](UINT_PTR id) { engine_.onTimer(id); });
     if (event.focus != 0) device_.focus = windowHandle(event.focus);

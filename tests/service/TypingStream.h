@@ -29,6 +29,9 @@ ServiceExceptionList typingExceptionList();
 // Windows 1 to 4 of four processes; window 3 belongs to the excluded application.
 void addTypingWindows(RecordingPlatform& device);
 std::vector<StreamEvent> makeTypingStream(std::size_t keystrokes, std::uint32_t seed);
+// The hold action in force at event `index` of a stream: Option, Capital and Cycle in turn, a stretch of
+// events each, so that holds and cycles both run.
+std::uint16_t typingHoldAction(std::size_t index);
 
 // Plays events into the engine the way the device would: time passes with its timers, the focus moves,
 // the key state follows every event that passes, and posted menu requests reach the action menu.

@@ -99,4 +99,3 @@ UINT GetAsyncShiftFlags(UINT vk);
 SHORT GetKeyState(int vk);
 
 inline constexpr DWORD ERROR_INVALID_HOOK_HANDLE = 1404;
-inline constexpr DWORD ERROR_HOOK_NEEDS_HMOD = 1428;

@@ -272,6 +272,16 @@ void Device::keyUp(BYTE vk, BYTE scan) {
 
 void Device::runUntilIdle() {
     offCpu([](std::unique_lock<std::mutex>& lk) { state().scheduler.waitIdle(lk); });
+    joinEndedThreads();
+}
+
+void Device::joinEndedThreads() {
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lk(state().mutex);
+        ended = takeEndedHostThreads();
+    }
+    for (auto& host : ended) host.join();
 }
 
 void Device::advance(DWORD milliseconds) {
@@ -291,6 +301,7 @@ void Device::advance(DWORD milliseconds) {
         sched.dispatch();
         sched.waitIdle(lk);
     });
+    joinEndedThreads();
 }
 
 Tick Device::now() const {

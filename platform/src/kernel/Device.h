@@ -100,6 +100,7 @@ private:
     explicit Device(const BootOptions& options);
     // Starts each shortcut of the StartUp folder, in the order of their names.
     void runStartUp();
+    void joinEndedThreads();
     // Runs fn with the caller off the CPU when it is an attached device thread.
     template <class F>
     void offCpu(F&& fn) const;

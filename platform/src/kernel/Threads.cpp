@@ -122,6 +122,18 @@ void finishThread(Thread& thread, DWORD exitCode) {
     s.scheduler.release(thread);
 }
 
+std::vector<std::thread> takeEndedHostThreads() {
+    std::vector<std::thread> ended;
+    std::vector<Thread*> gone;
+    for (const auto& [id, t] : state().scheduler.threads())
+        if (t->state == ThreadState::Exited && !t->attached && t->host.joinable()) {
+            ended.push_back(std::move(t->host));
+            gone.push_back(t.get());
+        }
+    for (Thread* t : gone) state().scheduler.remove(*t);
+    return ended;
+}
+
 void terminateProcess(Process& process, DWORD exitCode) {
     if (process.exitCode == STILL_ACTIVE) process.exitCode = exitCode;
     for (auto& t : process.threads) {

@@ -15,6 +15,10 @@ std::shared_ptr<Thread> startThread(const std::shared_ptr<Process>& process, std
 std::shared_ptr<Thread> attachThread(std::unique_lock<std::mutex>& lk, const std::shared_ptr<Process>& process);
 // The running thread ends: its windows, timers, hooks and caret go, and its process ends with its main thread.
 void finishThread(Thread& thread, DWORD exitCode);
+// Takes the host threads of device threads that have ended, for the caller to join once it has let go of
+// the lock, and forgets those threads in the scheduler; a device that runs for hours keeps no host
+// threads for the threads of programs long gone.
+std::vector<std::thread> takeEndedHostThreads();
 // Every thread of the process is ended when it next waits.
 void terminateProcess(Process& process, DWORD exitCode);
 

@@ -58,6 +58,16 @@ TEST_F(DeviceRootTest, ResetRemovesOnlyADeviceRoot) {
     EXPECT_TRUE(fs::exists(unrelated / "holiday.jpg"));
 }
 
+TEST_F(DeviceRootTest, AnImageThatFailedPartWayIsDiscarded) {
+    const fs::path root = base_ / "device";
+    ASSERT_EQ(prepareDeviceRoot(root, false).state, RootState::Fresh);
+    touch(root / "Windows" / "home.exe");
+    touch(root / "registry.json");
+    discardFreshRoot(root);
+    EXPECT_TRUE(fs::is_directory(root));
+    EXPECT_EQ(prepareDeviceRoot(root, false).state, RootState::Fresh);
+}
+
 TEST_F(DeviceRootTest, ARootThatCannotBeMadeIsOneClearLine) {
     touch(base_ / "file");
     EXPECT_EQ(prepareDeviceRoot(base_ / "file", false).error, "device root " + (base_ / "file").string() + " is not a folder");

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 
 namespace tapvane::home {
 namespace {
@@ -50,7 +49,7 @@ protected:
         device_ = ce::kernel::Device::boot({root_, ce::kernel::ClockKind::Virtual, 0}, &error);
         ASSERT_TRUE(device_) << error;
         ASSERT_NE(device_->launch(std::u16string(image::kHomePath)), 0u);
-        ASSERT_EQ(waitForForeground("Home")["title"], "Home");
+        device_->runUntilIdle();
     }
     void TearDown() override {
         if (device_) device_->shutdown();
@@ -67,19 +66,6 @@ protected:
         for (const auto& w : device_->windowTree())
             if (w.value("foreground", false)) return w;
         return nullptr;
-    }
-
-    // FIXME: runUntilIdle can return before a process just started has run (the scheduler counts it idle
-    // before the new thread first takes the CPU), so a test waits for the window it expects, up to a
-    // generous limit that only a failing run reaches.
-    nlohmann::json waitForForeground(const std::string& title) const {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            device_->runUntilIdle();
-            nlohmann::json front = foreground();
-            if ((front.is_object() && front["title"] == title) || std::chrono::steady_clock::now() > limit) return front;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
 
     fs::path root_;
@@ -99,18 +85,18 @@ TEST_F(HomeScreenTest, ListsTheStartMenuAndStartsTheSelectedProgram) {
     EXPECT_EQ(foreground()["state"]["selected"], 1);
     press(VK_UP);
     press(VK_RETURN);
-    EXPECT_EQ(waitForForeground("Notes")["title"], "Notes");
+    EXPECT_EQ(foreground()["title"], "Notes");
 }
 
 TEST_F(HomeScreenTest, HomeBringsTheHomeScreenBackFromAnyProgram) {
     press(VK_RETURN);
-    ASSERT_EQ(waitForForeground("Notes")["title"], "Notes");
+    ASSERT_EQ(foreground()["title"], "Notes");
     press(VK_THOME);
     EXPECT_EQ(foreground()["title"], "Home");
     // The program keeps running behind it, and the list still works.
     press(VK_DOWN);
     press(VK_RETURN);
-    EXPECT_EQ(waitForForeground("Tapvane Lite")["title"], "Tapvane Lite");
+    EXPECT_EQ(foreground()["title"], "Tapvane Lite");
 }
 
 } // namespace

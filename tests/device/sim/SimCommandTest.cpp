@@ -138,14 +138,13 @@ TEST_F(SimCommandTest, JsonHoldsTextSelectionClipboardFocusAndTrace) {
     EXPECT_TRUE(out["clipboard"].is_null());
     EXPECT_EQ(out["focus"], "EDIT");
     const std::vector<std::string> trace = out["trace"];
-    // The characters the service posts while it decides on the second press come before its decision.
-    const std::vector<std::string> expected{"@0 hook d:0x45 pass",     "@0 hook u:0x45 pass",
-                                            "@50 char 0x0008",         "@50 char 0x0045",
-                                            "@50 hook d:0x45 swallow", "@50 hook u:0x45 pass"};
-    std::vector<std::string> withoutTimers;
-    for (const auto& line : trace)
-        if (line.find(" timer ") == std::string::npos) withoutTimers.push_back(line);
-    EXPECT_EQ(withoutTimers, expected);
+    // The characters the service posts while it decides on the second press come before its decision;
+    // the hold timer of each press is set as it is armed and killed at its release.
+    const std::vector<std::string> expected{"@0 timer set 0x10045 200ms", "@0 hook d:0x45 pass",
+                                            "@0 timer kill 0x10045",      "@0 hook u:0x45 pass",
+                                            "@50 char 0x0008",            "@50 char 0x0045",
+                                            "@50 hook d:0x45 swallow",    "@50 hook u:0x45 pass"};
+    EXPECT_EQ(trace, expected);
 }
 
 TEST_F(SimCommandTest, AGivenDeviceRootIsKept) {

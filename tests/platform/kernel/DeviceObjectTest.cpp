@@ -12,6 +12,9 @@
 
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace ce::kernel::test {
 namespace {
 
@@ -292,6 +295,28 @@ TEST_F(DeviceObjectTest, AProcessEndsWithItsMainThreadOrWhenTerminated) {
     CloseHandle(info.hProcess);
 }
 
+TEST_F(DeviceObjectTest, EndedThreadsAreJoinedAsTheDeviceRuns) {
+    registerProgram(u"\\Windows\\short.exe", [](HINSTANCE, LPCWSTR) {
+        // Each thread runs to its end before the program does, so nothing of it is left to the device.
+        for (int i = 0; i < 20; ++i) {
+            HANDLE thread = spawn([] {});
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        }
+        return 0;
+    });
+    auto device = boot();
+    std::size_t before = 0;
+    {
+        std::lock_guard lk(state().mutex);
+        before = state().scheduler.threads().size();
+    }
+    for (int i = 0; i < 5; ++i) device->launch(u"\\Windows\\short.exe");
+    device->runUntilIdle();
+    std::lock_guard lk(state().mutex);
+    EXPECT_EQ(state().scheduler.threads().size(), before);
+}
+
 TEST_F(DeviceObjectTest, AnUnhandledExceptionEndsItsProcessAndTheDeviceGoesOn) {
     registerProgram(u"\\Windows\\crash.exe", [](HINSTANCE, LPCWSTR) -> int {
         spawn([] { Sleep(INFINITE); });
@@ -329,6 +354,43 @@ TEST_F(DeviceObjectTest, OneDevicePerProcessAndTheRootIsFreedOnShutdown) {
     auto again = boot(options);
     EXPECT_NE(again, nullptr);
     again.reset();
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(DeviceObjectTest, ASecondDeviceOnTheSameRootIsRefused) {
+    auto root = std::filesystem::temp_directory_path() / ("tapvane-locked-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    BootOptions options;
+    options.root = root;
+    int ready[2], answer[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(answer), 0);
+    // The other device runs in a process of its own, started before this one boots.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char go = 0;
+        if (::read(ready[0], &go, 1) != 1) ::_exit(2);
+        std::string error;
+        auto refused = Device::boot(options, &error);
+        if (refused) error = "booted";
+        [[maybe_unused]] auto written = ::write(answer[1], error.data(), error.size());
+        ::_exit(0);
+    }
+    auto device = boot(options);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(::write(ready[1], "g", 1), 1);
+    ::close(answer[1]);
+    std::string error;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_NE(error.find("is in use by another device"), std::string::npos) << error;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::close(answer[0]);
+    device.reset();
     std::filesystem::remove_all(root);
 }
 
