@@ -39,11 +39,11 @@ std::u16string readLayoutFileName(std::size_t bufferLength) {
                                          reinterpret_cast<BYTE*>(buffer.data()), &size);
     RegCloseKey(key);
     if (status != static_cast<LONG>(ERROR_SUCCESS) || type != REG_SZ) return {};
-    // The value may lack its terminating zero; the last unit of the buffer is always kept for it.
-    const std::size_t units = std::min<std::size_t>(size / sizeof(char16_t), bufferLength - 1);
-    std::u16string name(buffer.data(), units);
+    // The value may lack its terminating zero, and then it must still leave the last unit of the buffer
+    // for one: a name that fills the buffer would be cut, and a cut name names another file.
+    std::u16string name(buffer.data(), std::min<std::size_t>(size / sizeof(char16_t), bufferLength));
     if (const auto zero = name.find(u'\0'); zero != std::u16string::npos) name.resize(zero);
-    return name;
+    return name.size() < bufferLength ? name : std::u16string();
 }
 
 bool storeLayoutFileName(std::u16string_view name) {
@@ -70,6 +70,8 @@ std::u16string layoutFolder(CreateFolder create) {
 
 std::u16string serviceLayoutPath() {
     std::u16string path = layoutFolder(CreateFolder::No);
+    // Without a documents folder the name alone would point at a file of that name in the root.
+    if (path.empty()) return path;
     path += u'\\';
     const std::size_t room = path.size() < kPathBufferLength ? kPathBufferLength - path.size() : 0;
     path += readLayoutFileName(room);

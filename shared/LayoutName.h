@@ -18,7 +18,8 @@ enum class CreateFolder { No, Yes };
 std::u16string layoutFolder(CreateFolder create);
 
 // The path the service loads at start: the documents folder, "\Tapvane Lite\" and the registry value
-// "LayoutFileName", within 260 characters. Without a value it names the folder, which loads nothing.
+// "LayoutFileName", within 260 characters. Without a value it names the folder, which loads nothing; without
+// a documents folder it is empty.
 std::u16string serviceLayoutPath();
 
 } // namespace tapvane

@@ -98,11 +98,13 @@ int runFileTool(const FileToolFormat& format, std::span<const std::string_view> 
     if (dump) {
         try {
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(content->data());
-            out << format.dump({bytes, content->size()});
-            return 0;
+            out << format.dump({bytes, content->size()}) << std::flush;
         } catch (const FormatError& e) {
             return failure(err, input, e.what());
         }
+        // A dump redirected into a file on a full disk must not pass for a whole one.
+        if (!out) return failure(err, "standard output", "cannot write the dump of " + input);
+        return 0;
     }
     std::vector<std::uint8_t> bytes;
     try {

@@ -114,7 +114,7 @@ LayoutImage parseLayoutText(std::string_view text) {
         ++lineNumber;
         const auto tokens = tokenizeLine(line, lineNumber);
         if (tokens.empty()) continue;
-        TokenCursor in(tokens, lineNumber, static_cast<int>(line.size()) + 1);
+        TokenCursor in(tokens, lineNumber, line);
         const Token& head = in.take(Token::Kind::Word, "version, shift-key, reserved, fake or key");
         if (head.word == "version" || head.word == "shift-key" || head.word == "reserved") {
             seen.note(in, head, head.word, "'" + head.word + "'");

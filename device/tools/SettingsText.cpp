@@ -84,7 +84,7 @@ SettingsImage parseSettingsText(std::string_view text) {
         ++lineNumber;
         const auto tokens = tokenizeLine(line, lineNumber);
         if (tokens.empty()) continue;
-        TokenCursor in(tokens, lineNumber, static_cast<int>(line.size()) + 1);
+        TokenCursor in(tokens, lineNumber, line);
         const Token& head =
             in.take(Token::Kind::Word, "a field name, reserved26, reserved40, exceptions or app");
         if (head.word == "app") {

@@ -334,6 +334,13 @@ std::string quoteBytes(std::u16string_view bytes) {
     return out;
 }
 
+TokenCursor::TokenCursor(const std::vector<Token>& tokens, int line, std::string_view text)
+    : tokens_(tokens), line_(line), endColumn_(1) {
+    // Columns count characters: every byte but the continuation bytes of UTF-8 starts one.
+    for (char c : text)
+        endColumn_ += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
 const Token& TokenCursor::peek(std::string_view expected) const {
     if (atEnd())
         throw TextError(line_, endColumn_, "expected " + std::string(expected) + " at the end of the line");

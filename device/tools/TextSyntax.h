@@ -58,8 +58,8 @@ std::string hex(std::uint64_t value, int digits);
 // Reads the tokens of a line one after another, naming what was expected when a token is missing or wrong.
 class TokenCursor {
 public:
-    TokenCursor(const std::vector<Token>& tokens, int line, int endColumn)
-        : tokens_(tokens), line_(line), endColumn_(endColumn) {}
+    // `text` is the line the tokens came from; a missing token is reported just past its last character.
+    TokenCursor(const std::vector<Token>& tokens, int line, std::string_view text);
 
     bool atEnd() const { return at_ == tokens_.size(); }
     const Token& peek(std::string_view expected) const;

@@ -5,8 +5,11 @@
 
 #include "tests/shared/DeviceFiles.h"
 #include "tests/shared/RecordingSender.h"
+#include "ui/Exception.h"
 
+#include <ce/errors.h>
 #include <ce/files.h>
+#include <ce/registry.h>
 
 #include <gtest/gtest.h>
 
@@ -117,12 +120,30 @@ TEST_F(CurrentLayoutTest, AnEmptyNameAtStartLoadsNothing) {
     EXPECT_FALSE(loadLayoutFile(*layout, serviceLayoutPath()));
 }
 
+TEST_F(CurrentLayoutTest, WithoutADocumentsFolderNoPathIsBuilt) {
+    ASSERT_TRUE(put(u"\\My Documents", Bytes{'x'})); // a file where the folder belongs
+    ASSERT_TRUE(storeLayoutFileName(u"a.lay"));
+    EXPECT_THROW(layoutPath(u"a.lay"), vela::IOException);
+    EXPECT_EQ(serviceLayoutPath(), u"") << "not a file of the same name elsewhere";
+}
+
 TEST_F(CurrentLayoutTest, AValueLongerThanItsBufferNamesNoLayout) {
     ASSERT_TRUE(storeLayoutFileName(u"abcdefghij.lay"));
     EXPECT_EQ(readLayoutFileName(260), u"abcdefghij.lay");
     EXPECT_EQ(readLayoutFileName(15), u"abcdefghij.lay") << "the name and its zero just fit";
     EXPECT_EQ(readLayoutFileName(14), u"") << "a cut name would name another file";
     EXPECT_EQ(readLayoutFileName(0), u"");
+
+    // Written by another program without its terminating zero, the name fills the buffer exactly.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tapvane Lite", 0, 0, &key), ERROR_SUCCESS);
+    const std::u16string unterminated = u"abcdefghij.lay";
+    ASSERT_EQ(RegSetValueExW(key, u"LayoutFileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(unterminated.data()),
+                             static_cast<DWORD>(unterminated.size() * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(readLayoutFileName(15), u"abcdefghij.lay");
+    EXPECT_EQ(readLayoutFileName(14), u"") << "no room is left for its zero";
 }
 
 } // namespace

@@ -218,6 +218,20 @@ TEST_F(SettingsFile, VersionAboveTwo) {
     EXPECT_EQ(list.paths, std::vector<std::u16string>{u"\\Windows\\notes.exe"});
 }
 
+TEST_F(SettingsFile, AListTooLongForItsCountIsReportedNotWritten) {
+    const Bytes before = ByteBuilder().raw(recordBytes(defaults())).u16(0).bytes();
+    ASSERT_TRUE(put(kPath, before));
+    settings.record = defaults();
+    const vela::String text(u"x");
+    for (int i = 0; i < 0x10000; ++i)
+        ASSERT_TRUE(settings.exceptions.append(text));
+    EXPECT_FALSE(saveSettings(settings, true, service));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind(u"vela::IOException (57)\r\n", 0), 0u) << "ERROR_INVALID_PARAMETER";
+    EXPECT_EQ(get(kPath), before) << "a count cut to 16 bits would leave a file that no longer reads";
+    EXPECT_TRUE(service.sent.empty());
+}
+
 TEST_F(SettingsFile, AFileInUseIsReportedNotReplaced) {
     ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(defaults())).u16(0).bytes()));
     HANDLE other =

@@ -32,7 +32,8 @@ protected:
         std::ifstream in(dir_ / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    int run(std::vector<std::string> args) {
+    int run(std::vector<std::string> args) { return run(std::move(args), out_); }
+    int run(std::vector<std::string> args, std::ostream& out) {
         out_.str("");
         err_.str("");
         std::vector<std::string_view> views(args.begin(), args.end());
@@ -43,7 +44,7 @@ protected:
             [](std::span<const std::uint8_t> bytes) { return layoutText(parseLayoutImage(bytes)); },
             [](std::string_view text) { return layoutImageBytes(parseLayoutText(text)); },
         };
-        return runFileTool(format, views, out_, err_);
+        return runFileTool(format, views, out, err_);
     }
 
     fs::path dir_;
@@ -71,6 +72,14 @@ TEST_F(FileTool, BuildErrorNamesFileLineAndColumnAndWritesNothing) {
     EXPECT_EQ(get("old.lay"), "previous contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
         << "no temporary file is left";
+}
+
+TEST_F(FileTool, DumpThatCannotBeWrittenFailsWithStatus2) {
+    put("keys.txt", "");
+    ASSERT_EQ(run({"build", path("keys.txt"), path("a.lay")}), 0) << err_.str();
+    std::ostream full(nullptr); // every write fails, as on a full disk
+    EXPECT_EQ(run({"dump", path("a.lay")}, full), 2);
+    EXPECT_EQ(err_.str(), "tapvane: standard output: cannot write the dump of " + path("a.lay") + "\n");
 }
 
 TEST_F(FileTool, HelpGoesToStandardOutputWithStatus0) {

@@ -111,6 +111,9 @@ TEST(LayoutText, ErrorsNameLineAndColumn) {
         {"key normal 0x41 type=char shfit=none", 1, 27, "unknown field 'shfit'"},
         {"key normal 0x41 type=char type=vkey", 1, 27, "field 'type' given twice"},
         {"key normal 0x41 type=char shift=vkey", 1, 37, "expected ':' and the code at the end of the line"},
+        // Columns count characters, not the bytes of their UTF-8 form.
+        {"key normal 0x41 type=char comment=\"\xC3\xA9\xE2\x82\xAC\" shift=vkey", 1, 50,
+         "expected ':' and the code at the end of the line"},
         {"key normal 0x41 type=char shift=char:'ab'", 1, 38, "exactly one UTF-16 unit"},
         {"key normal 0x41 type=char string=\"open", 1, 39, "text not closed"},
         {"key normal 0x41 type=char string=\"\\q\"", 1, 35, "unknown escape"},

@@ -80,11 +80,26 @@ TEST(SettingsText, ErrorsNameLineAndColumn) {
         {"holdTimeout", 1, 12, "expected holdTimeout (a number) at the end of the line"},
         {"app \"A\" \"a\"", 1, 1, "'app' before the 'exceptions' line"},
         {"exceptions\napp \"A\"\napp \"B\" \"b\"", 3, 1, "only the last application may come without a path"},
+        {"enabled # \xC3\xA9t\xC3\xA9", 1, 14, "expected enabled (a number) at the end of the line"},
         {"exceptions\napp \"A\" \"a\" \"x\"", 2, 13, "unexpected token"},
         {"exceptions\napp 12", 2, 5, "expected the application's name"},
         {"reserved26 1 2 3", 1, 17, "a reserved byte (14 in all)"},
     };
     expectTextErrors(cases, [](const char* text) { parseSettingsText(text); });
+}
+
+TEST(SettingsText, MoreTextsThanTheCountHoldsAreRefused) {
+    std::string text = "exceptions\n";
+    for (int i = 0; i < 32767; ++i)
+        text += "app \"n\" \"p\"\n";
+    EXPECT_EQ(parseSettingsText(text + "app \"n\"\n").exceptions->size(), 65535u) << "the count's limit fits";
+    try {
+        parseSettingsText(text + "app \"n\" \"p\"\n");
+        ADD_FAILURE() << "65536 texts were accepted";
+    } catch (const TextError& e) {
+        EXPECT_EQ(e.line(), 32769);
+        EXPECT_NE(std::string(e.what()).find("more than 65535 exception texts"), std::string::npos) << e.what();
+    }
 }
 
 TEST(SettingsImage, DamagedFilesNameOffsetAndField) {
