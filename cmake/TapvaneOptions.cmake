@@ -10,6 +10,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     $<$<BOOL:${TAPVANE_WERROR}>:-Werror>)
 endif()
 
+# libFuzzer steers by the coverage of the code it runs, so in the fuzz build every library is instrumented,
+# not only each target's own few lines.
+if(TAPVANE_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(TAPVANE_SANITIZE)
   string(REPLACE "," ";" _sanitizers "${TAPVANE_SANITIZE}")
   foreach(s IN LISTS _sanitizers)

@@ -22,7 +22,7 @@ run_preset tsan
 
 echo "=== fuzz: build"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+cmake --build --preset fuzz -j "$jobs" --target fuzz_all
 echo "=== fuzz: short runs"
 scripts/fuzz.sh 15
 

@@ -30,7 +30,6 @@ enum class ThreadState { Ready, Running, Blocked, Exited };
 // Every member is used with the kernel lock held.
 class Scheduler {
 public:
-    explicit Scheduler(std::mutex& lock) : lock_(lock) {}
 
     void setClock(Clock* clock) { clock_ = clock; }
     Clock& clock() const { return *clock_; }
@@ -77,7 +76,6 @@ private:
     bool runnable(const Thread& t) const;
     void run(Thread& t);
 
-    std::mutex& lock_;
     Clock* clock_ = nullptr;
     std::map<unsigned, std::shared_ptr<Thread>> threads_;
     Thread* current_ = nullptr;

@@ -50,7 +50,7 @@ inline constexpr std::size_t TRACE_LIMIT = 100000;
 // never while a program's code runs.
 struct State {
     std::mutex mutex;
-    Scheduler scheduler{mutex};
+    Scheduler scheduler;
     bool booted = false;
     DWORD tickBase = 0;
     DWORD nextId = 0x40;
