@@ -30,7 +30,6 @@ enum class ThreadState { Ready, Running, Blocked, Exited };
 // Every member is used with the kernel lock held.
 class Scheduler {
 public:
-
     void setClock(Clock* clock) { clock_ = clock; }
     Clock& clock() const { return *clock_; }
     Tick now() const { return clock_ != nullptr ? clock_->now() : 0; }
