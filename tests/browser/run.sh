@@ -24,4 +24,9 @@ if ! command -v chromium >/dev/null || ! command -v npm >/dev/null; then
 fi
 (cd "$here" && npm ci --no-audit --no-fund --silent)
 cd "$here"
-exec node --test --test-concurrency=1 ./*.test.mjs
+# One file at a time (each boots its own devices); Debian 12's Node.js 18 has no --test-concurrency.
+status=0
+for file in ./*.test.mjs; do
+  node --test "$file" || status=1
+done
+exit $status
