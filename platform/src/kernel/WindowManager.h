@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/Screen.h"
 #include "kernel/State.h"
 
 namespace ce::kernel {
 
-// The device's screen: a title bar, the client area and the softkey bar.
-inline constexpr int SCREEN_WIDTH = 240;
-inline constexpr int SCREEN_HEIGHT = 320;
-inline constexpr int TITLE_BAR_HEIGHT = 22;
-inline constexpr int SOFTKEY_BAR_HEIGHT = 26;
+using core::SCREEN_HEIGHT;
+using core::SCREEN_WIDTH;
+using core::SOFTKEY_BAR_HEIGHT;
+using core::TITLE_BAR_HEIGHT;
 
 // Creates the desktop window of a freshly booted device. With the lock held.
 void createDesktop();

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/Screen.h"
+
 namespace ce::ui {
 
-// The Smartphone screen and its fixed parts, in pixels.
-inline constexpr int kScreenWidth = 240;
-inline constexpr int kScreenHeight = 320;
-inline constexpr int kTitleBarHeight = 22;
-inline constexpr int kSoftkeyBarHeight = 26;
+using core::SCREEN_HEIGHT;
+using core::SCREEN_WIDTH;
+using core::SOFTKEY_BAR_HEIGHT;
+using core::TITLE_BAR_HEIGHT;
+
+// The fixed parts of windows, in pixels.
 inline constexpr int kBorderWidth = 1;
 inline constexpr int kEdgeWidth = 2;
 inline constexpr int kSmallIconSize = 16;

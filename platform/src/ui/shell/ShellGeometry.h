@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/Screen.h"
+
 #include <ce/types.h>
 
 namespace ce::shell {
 
-// The device's screen: a title bar, the client area where full-screen windows live, the softkey bar.
-inline constexpr LONG SCREEN_WIDTH = 240;
-inline constexpr LONG SCREEN_HEIGHT = 320;
-inline constexpr LONG TITLE_BAR_HEIGHT = 22;
-inline constexpr LONG SOFTKEY_BAR_HEIGHT = 26;
+using core::SCREEN_HEIGHT;
+using core::SCREEN_WIDTH;
+using core::SOFTKEY_BAR_HEIGHT;
+using core::TITLE_BAR_HEIGHT;
+// Full-screen windows live in the client area, between the title bar and the softkey bar.
 inline constexpr RECT SCREEN_RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
 inline constexpr RECT CLIENT_AREA{0, TITLE_BAR_HEIGHT, SCREEN_WIDTH, SCREEN_HEIGHT - SOFTKEY_BAR_HEIGHT};
 // A full-screen window without a menu bar also takes the softkey bar's strip.
