@@ -1,8 +1,7 @@
 #include "device/programs/notes/NotesProgram.h"
 
-#include "ui/shell/SoftkeyRouting.h"
-
 #include <ce/controls.h>
+#include <ce/gdi.h>
 #include <ce/menubar.h>
 #include <ce/menus.h>
 #include <ce/messages.h>
@@ -13,11 +12,6 @@
 
 namespace tapvane::notes {
 namespace {
-
-// The client area of a full-screen window: below the title bar, above the softkey bar.
-inline constexpr int kScreenWidth = 240;
-inline constexpr int kTitleBarHeight = 22;
-inline constexpr int kClientHeight = 320 - 22 - 26;
 
 constexpr std::array kMenuItems{ce::MenuItemTemplate{MF_STRING, IDM_NOTES_CLEAR, u"Clear"}};
 constexpr ce::MenuTemplate kMenuPopup{0, kMenuItems};
@@ -113,16 +107,17 @@ int notesMain(HINSTANCE instance, LPCWSTR) {
     windowClass.lpszClassName = className.c_str();
     RegisterClassW(&windowClass);
 
-    HWND main = CreateWindowExW(0, className.c_str(), title.c_str(), WS_VISIBLE, 0, kTitleBarHeight,
-                                kScreenWidth, kClientHeight, nullptr, nullptr, instance, nullptr);
+    // A full-screen window fills the client area: below the title bar, above the softkey bar.
+    const int titleBar = GetSystemMetrics(SM_CYCAPTION);
+    const int clientHeight = GetSystemMetrics(SM_CYSCREEN) - titleBar - GetSystemMetrics(SM_CYMENU);
+    HWND main = CreateWindowExW(0, className.c_str(), title.c_str(), WS_VISIBLE, 0, titleBar,
+                                GetSystemMetrics(SM_CXSCREEN), clientHeight, nullptr, nullptr, instance, nullptr);
     if (main == nullptr) return 1;
     SetForegroundWindow(main);
     SetFocus(editOf(main));
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        // The softkeys press the menu bar's buttons, as the shell's own loops have them do.
-        if (ce::shell::routeSoftkey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
