@@ -1,0 +1,215 @@
+#include "config/editor/KeyListDialog.h"
+
+#include "config/editor/ControlSubclass.h"
+#include "config/editor/EditorResources.h"
+#include "config/editor/GetKeyCodeDialog.h"
+#include "config/editor/KeyConfigDialog.h"
+#include "config/editor/KeyListRows.h"
+#include "config/editor/KeyNames.h"
+#include "config/editor/PredefinedCodes.h"
+#include "config/editor/SaveAsDialog.h"
+#include "shared/CurrentLayout.h"
+#include "ui/Exception.h"
+
+#include <ce/controls.h>
+#include <ce/gdi.h>
+#include <ce/keyboard.h>
+#include <ce/menubar.h>
+#include <ce/menus.h>
+#include <ce/modules.h>
+
+#include <algorithm>
+
+namespace tapvane::editor {
+namespace {
+
+// Saves the layout under the name; a failure is reported over `owner` and saves nothing more.
+bool saveOrReport(const KeyLayout& layout, std::u16string_view name, HWND owner) {
+    try {
+        saveLayout(layout, name);
+        return true;
+    } catch (const vela::Exception& error) {
+        error.Report(owner);
+        return false;
+    }
+}
+
+} // namespace
+
+KeyListDialog::KeyListDialog(KeyLayout& layout, CommandSender& service)
+    : EditorDialog(IDD_KEY_LIST), layout_(layout), source_(layout), service_(service) {}
+
+std::optional<LRESULT> KeyListDialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: return onInitDialog();
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) return std::nullopt;
+        onCommand(LOWORD(wParam));
+        return 0;
+    case WM_NOTIFY: return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_INITMENUPOPUP: onInitMenuPopup(reinterpret_cast<HMENU>(wParam)); return 0;
+    default: return std::nullopt;
+    }
+}
+
+LRESULT KeyListDialog::onInitDialog() {
+    // 1.
+    SHMENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.hwndParent = hwnd();
+    bar.nToolBarId = IDR_KEY_LIST_MENUBAR;
+    bar.hInstRes = GetModuleHandleW(nullptr);
+    SHCreateMenuBar(&bar);
+    SetWindowLongW(hwnd(), GWL_EXSTYLE, GetWindowLongW(hwnd(), GWL_EXSTYLE) & ~static_cast<LONG>(WS_EX_DLGMODALFRAME));
+    // 2.
+    HWND list = item(IDC_KEY_LIST);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    for (std::size_t i = 0; i < kKeyListColumns.size(); ++i) {
+        std::u16string title(kKeyListColumns[i].title);
+        LVCOLUMNW column{};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = kKeyListColumns[i].width;
+        column.pszText = title.data();
+        column.iSubItem = static_cast<int>(i);
+        SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+    refreshRows();
+    // 3.
+    subclassControl(list, &listProc, this);
+    // 4.
+    setCodeText(item(IDC_CODE_EDIT), layout_.shiftKey, CodeType::VKey);
+    return TRUE;
+}
+
+void KeyListDialog::refreshRows() {
+    HWND list = item(IDC_KEY_LIST);
+    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(definedKeyCount(layout_)), 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void KeyListDialog::onCommand(WORD id) {
+    switch (id) {
+    case IDOK: onOk(); return;
+    case IDM_ADD_NEW: onAddNew(); return;
+    case IDM_DELETE_SELECTED: onDeleteSelected(); return;
+    case IDM_KEY_LIST_GET_KEY_CODE: getKeyCodeIntoFocusedField(service_); return;
+    case IDM_SAVE_AS: onSaveAs(); return;
+    default:
+        if (isPredefinedCodeCommand(id)) insertPredefinedCode(predefinedCodes_, id, GetFocus());
+        return;
+    }
+}
+
+std::optional<LRESULT> KeyListDialog::onNotify(const NMHDR& header) {
+    if (header.idFrom != IDC_KEY_LIST) return std::nullopt;
+    switch (header.code) {
+    case LVN_GETDISPINFOW:
+        onGetDispInfo(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
+        return 0;
+    case LVN_ITEMACTIVATE: onEditRow(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem); return 0;
+    default: return std::nullopt;
+    }
+}
+
+void KeyListDialog::onGetDispInfo(NMLVDISPINFOW& info) const {
+    LVITEMW& cell = info.item;
+    // Only requests for text are answered.
+    if ((cell.mask & LVIF_TEXT) == 0 || cell.pszText == nullptr || cell.cchTextMax <= 0) return;
+    if (cell.iSubItem < 0 || cell.iSubItem >= static_cast<int>(kKeyListColumns.size())) return;
+    const std::u16string text =
+        cellText(layout_, rowToKey(layout_, cell.iItem), static_cast<KeyListColumnId>(cell.iSubItem));
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(cell.cchTextMax - 1));
+    std::copy_n(text.begin(), length, cell.pszText);
+    cell.pszText[length] = u'\0';
+}
+
+void KeyListDialog::onInitMenuPopup(HMENU popup) {
+    // Only the "Shift Key:" field takes a captured or predefined code here.
+    const UINT enable = MF_BYPOSITION | (GetFocus() == item(IDC_CODE_EDIT) ? MF_ENABLED : MF_GRAYED);
+    EnableMenuItem(popup, kKeyListGetKeyCodePosition, enable);
+    EnableMenuItem(popup, kKeyListPredefinedCodesPosition, enable);
+    predefinedCodes_ = GetSubMenu(popup, kKeyListPredefinedCodesPosition);
+}
+
+void KeyListDialog::onAddNew() {
+    // 1, 2.
+    KeyEntry entry = freshKeyEntry();
+    KeyConfigDialog dialog(entry, service_);
+    if (dialog.run(hwnd()) != IDOK) return;
+    // 3. The new row takes its place in the row order; the selection stays where it was.
+    storeKeyEntry(layout_, std::move(entry));
+    refreshRows();
+}
+
+void KeyListDialog::onEditRow(int row) {
+    // 1.
+    const KeyRef edited = rowToKey(layout_, row);
+    if (!layout_.defined(edited.set, edited.vk)) return;
+    KeyEntry entry = keyEntryOf(layout_, edited);
+    // 2.
+    KeyConfigDialog dialog(entry, service_);
+    if (dialog.run(hwnd()) != IDOK) return;
+    // 3, 4. A key stored elsewhere has moved; one without a key code has been removed.
+    const std::optional<KeyRef> stored = storeKeyEntry(layout_, std::move(entry));
+    if (stored != edited) layout_.keyType[static_cast<std::size_t>(edited.set)][static_cast<std::size_t>(edited.vk)] = 0;
+    // 5.
+    refreshRows();
+}
+
+void KeyListDialog::onDeleteSelected() {
+    const auto row = static_cast<int>(
+        SendMessageW(item(IDC_KEY_LIST), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (row < 0) return;
+    const KeyRef key = rowToKey(layout_, row);
+    // The key's codes, texts and fake key stay in the tables; an undefined key shows and saves none of them.
+    layout_.keyType[static_cast<std::size_t>(key.set)][static_cast<std::size_t>(key.vk)] = 0;
+    refreshRows();
+}
+
+void KeyListDialog::onSaveAs() {
+    // The copy is saved with the shift key it had when the dialog opened; the current file does not change.
+    std::u16string name;
+    SaveAsDialog dialog(name);
+    dialog.run(GetActiveWindow());
+    if (!name.empty()) saveOrReport(layout_, name, hwnd());
+}
+
+void KeyListDialog::onOk() {
+    // 1.
+    source_ = layout_;
+    // 2. An empty or unreadable text makes the selection modifier Caps Lock.
+    const std::int32_t shiftKey = parseCode(fieldText(item(IDC_CODE_EDIT)));
+    source_.shiftKey = shiftKey == kInvalidCode ? 0 : static_cast<std::uint8_t>(shiftKey);
+    // 3.
+    EndDialog(hwnd(), IDOK);
+}
+
+LRESULT KeyListDialog::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_GETDLGCODE) return callPreviousProc(hwnd, message, wParam, lParam);
+    const LRESULT code = callPreviousProc(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS;
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (msg == nullptr || msg->message != WM_KEYDOWN || (msg->wParam != VK_UP && msg->wParam != VK_DOWN))
+        return code;
+    const auto count = static_cast<int>(SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0));
+    const auto focused =
+        static_cast<int>(SendMessageW(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const bool leaves = count == 0 || (msg->wParam == VK_UP && focused == 0) ||
+                        (msg->wParam == VK_DOWN && focused == count - 1);
+    return leaves ? 0 : code;
+}
+
+void editKeyMapping(KeyLayout& layout, std::u16string_view currentLayoutName, CommandSender& service) {
+    HWND owner = GetActiveWindow();
+    KeyListDialog dialog(layout, service);
+    if (dialog.run(owner) != IDOK) return;
+    // Without a current file nothing is written, and the service, sent the folder, keeps its layout.
+    if (!saveOrReport(layout, currentLayoutName, owner)) return;
+    try {
+        sendLoadLayout(service, layoutPath(currentLayoutName));
+    } catch (const vela::Exception&) {
+        // Without a documents folder there is no path to send; the service keeps its layout.
+    }
+}
+
+} // namespace tapvane::editor

@@ -1,0 +1,50 @@
+// "Key List": every key the layout defines, one row per key and set, and the layout's shift key. The dialog
+// works on a copy of the layout; OK hands the copy back, Cancel drops every change.
+#pragma once
+
+#include "config/editor/EditorDialog.h"
+#include "config/editor/KeyEntry.h"
+#include "shared/Commands.h"
+#include "shared/KeyLayout.h"
+
+#include <ce/commctrl.h>
+
+#include <string>
+
+namespace tapvane::editor {
+
+class KeyListDialog final : public EditorDialog {
+public:
+    // Copies the layout at once; OK (result 1) writes the copy back into it.
+    KeyListDialog(KeyLayout& layout, CommandSender& service);
+
+    const KeyLayout& workingCopy() const { return layout_; }
+
+private:
+    std::optional<LRESULT> handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT onInitDialog();
+    void onCommand(WORD id);
+    std::optional<LRESULT> onNotify(const NMHDR& header);
+    void onGetDispInfo(NMLVDISPINFOW& info) const;
+    void onInitMenuPopup(HMENU popup);
+    void onAddNew();
+    void onEditRow(int row);
+    void onDeleteSelected();
+    void onSaveAs();
+    void onOk();
+    // The list's row count follows the working copy: one row per key defined in either set.
+    void refreshRows();
+    // Up and Down leave the list at its ends, every other key stays with it.
+    static LRESULT listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    KeyLayout layout_;
+    KeyLayout& source_;
+    CommandSender& service_;
+    HMENU predefinedCodes_ = nullptr;
+};
+
+// "Edit Key-Mapping..." of the main sheet: runs the key list on the main layout and, on OK, saves it to the
+// current layout file and tells the service to load that file. A file that cannot be written is reported.
+void editKeyMapping(KeyLayout& layout, std::u16string_view currentLayoutName, CommandSender& service);
+
+} // namespace tapvane::editor
