@@ -1,11 +1,9 @@
 #include "config/editor/EditorDialog.h"
 
-#include <ce/modules.h>
-
 namespace tapvane::editor {
 
-INT_PTR EditorDialog::run(HWND owner) {
-    return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner, &dialogProc,
+INT_PTR EditorDialog::Run(HWND owner) {
+    return DialogBoxParamW(instance_, MAKEINTRESOURCEW(templateId_), owner, &dialogProc,
                            reinterpret_cast<LPARAM>(this));
 }
 
@@ -16,7 +14,7 @@ INT_PTR EditorDialog::dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     }
     auto* self = reinterpret_cast<EditorDialog*>(GetWindowLongPtrW(hwnd, DWL_USER));
     if (self == nullptr) return FALSE;
-    std::optional<LRESULT> answer = self->handleMessage(message, wParam, lParam);
+    std::optional<LRESULT> answer = self->HandleMessage(message, wParam, lParam);
     if (!answer) answer = self->commonMessage(message, wParam, lParam);
     if (!answer) return FALSE;
     if (message == WM_INITDIALOG) return static_cast<INT_PTR>(*answer);

@@ -13,19 +13,21 @@ class EditorDialog {
 public:
     virtual ~EditorDialog() = default;
     // Runs the dialog modally; the value that ended it, or -1 when it could not be created.
-    INT_PTR run(HWND owner);
+    INT_PTR Run(HWND owner);
+    HWND hwnd() const { return hwnd_; }
 
 protected:
-    explicit EditorDialog(WORD templateId) : templateId_(templateId) {}
+    EditorDialog(HINSTANCE instance, WORD templateId) : instance_(instance), templateId_(templateId) {}
     // The dialog's own handling; nothing leaves the message to the common processing.
-    virtual std::optional<LRESULT> handleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    HWND hwnd() const { return hwnd_; }
+    virtual std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    HINSTANCE instance() const { return instance_; }
     HWND item(int id) const { return GetDlgItem(hwnd_, id); }
 
 private:
     static INT_PTR dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<LRESULT> commonMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    HINSTANCE instance_;
     WORD templateId_;
     HWND hwnd_ = nullptr;
 };

@@ -8,16 +8,15 @@
 #include <ce/controls.h>
 #include <ce/keyboard.h>
 #include <ce/menubar.h>
-#include <ce/modules.h>
 
 namespace tapvane::editor {
 
-GetKeyCodeDialog::GetKeyCodeDialog(std::u16string& result, CommandSender& service)
-    : EditorDialog(IDD_GET_KEY_CODE), result_(result), service_(service) {
+GetKeyCodeDialog::GetKeyCodeDialog(HINSTANCE instance, std::u16string& result, CommandSender& service)
+    : EditorDialog(instance, IDD_GET_KEY_CODE), result_(result), service_(service) {
     result_.clear();
 }
 
-std::optional<LRESULT> GetKeyCodeDialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> GetKeyCodeDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: return onInitDialog();
     case WM_COPYDATA: return onCopyData(wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
@@ -43,7 +42,7 @@ LRESULT GetKeyCodeDialog::onInitDialog() {
     bar.hwndParent = hwnd();
     bar.dwFlags = SHCMBF_HIDESIPBUTTON;
     bar.nToolBarId = IDR_GET_KEY_CODE_MENUBAR;
-    bar.hInstRes = GetModuleHandleW(nullptr);
+    bar.hInstRes = instance();
     SHCreateMenuBar(&bar);
     menuBar_ = bar.hwndMB;
     SetWindowLongW(hwnd(), GWL_EXSTYLE, GetWindowLongW(hwnd(), GWL_EXSTYLE) & ~static_cast<LONG>(WS_EX_DLGMODALFRAME));
@@ -148,10 +147,10 @@ LRESULT GetKeyCodeDialog::listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LP
     return callPreviousProc(hwnd, message, wParam, lParam);
 }
 
-void getKeyCodeIntoFocusedField(CommandSender& service) {
+void getKeyCodeIntoFocusedField(HINSTANCE instance, CommandSender& service) {
     std::u16string code;
-    GetKeyCodeDialog dialog(code, service);
-    dialog.run(GetActiveWindow());
+    GetKeyCodeDialog dialog(instance, code, service);
+    dialog.Run(GetActiveWindow());
     if (!code.empty()) setFieldText(GetFocus(), code);
 }
 

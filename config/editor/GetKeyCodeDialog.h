@@ -18,10 +18,10 @@ public:
     enum class State { CapturingNoKey, CapturingTimed, Idle, Closed };
 
     // `result` receives the chosen entry's text on OK and stays empty otherwise.
-    GetKeyCodeDialog(std::u16string& result, CommandSender& service);
+    GetKeyCodeDialog(HINSTANCE instance, std::u16string& result, CommandSender& service);
 
 private:
-    std::optional<LRESULT> handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();
     LRESULT onCopyData(WPARAM message, const COPYDATASTRUCT& data);
     void onKeyDown(DWORD vk);
@@ -46,6 +46,6 @@ private:
 
 // Runs the capture from the dialog with the focus and, when a code was chosen, puts it into the focused
 // field, which is where the menu that started it was opened.
-void getKeyCodeIntoFocusedField(CommandSender& service);
+void getKeyCodeIntoFocusedField(HINSTANCE instance, CommandSender& service);
 
 } // namespace tapvane::editor

@@ -11,7 +11,6 @@
 #include <ce/controls.h>
 #include <ce/menubar.h>
 #include <ce/menus.h>
-#include <ce/modules.h>
 
 namespace tapvane::editor {
 namespace {
@@ -21,10 +20,10 @@ constexpr auto kChar = static_cast<std::uint8_t>(CodeType::Char);
 
 } // namespace
 
-KeyConfigDialog::KeyConfigDialog(KeyEntry& entry, CommandSender& service)
-    : EditorDialog(IDD_KEY_CONFIG), entry_(entry), service_(service) {}
+KeyConfigDialog::KeyConfigDialog(HINSTANCE instance, KeyEntry& entry, CommandSender& service)
+    : EditorDialog(instance, IDD_KEY_CONFIG), entry_(entry), service_(service) {}
 
-std::optional<LRESULT> KeyConfigDialog::handleMessage(UINT message, WPARAM wParam, LPARAM) {
+std::optional<LRESULT> KeyConfigDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: return onInitDialog();
     case WM_COMMAND:
@@ -45,7 +44,7 @@ LRESULT KeyConfigDialog::onInitDialog() {
     bar.cbSize = sizeof bar;
     bar.hwndParent = hwnd();
     bar.nToolBarId = IDR_KEY_CONFIG_MENUBAR;
-    bar.hInstRes = GetModuleHandleW(nullptr);
+    bar.hInstRes = instance();
     SHCreateMenuBar(&bar);
     // 2.
     previousCaptureWindow_ = setCaptureWindow(service_, hwnd());
@@ -104,7 +103,7 @@ void KeyConfigDialog::onCommand(WORD id, WORD code) {
     case IDC_FAKE:
         if (code == BN_CLICKED) onFakeClicked();
         return;
-    case IDM_KEY_CONFIG_GET_KEY_CODE: getKeyCodeIntoFocusedField(service_); return;
+    case IDM_KEY_CONFIG_GET_KEY_CODE: getKeyCodeIntoFocusedField(instance(), service_); return;
     default:
         if (isPredefinedCodeCommand(id)) insertPredefinedCode(predefinedCodes_, id, GetFocus());
         return;

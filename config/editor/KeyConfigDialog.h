@@ -14,10 +14,10 @@ class KeyConfigDialog final : public EditorDialog {
 public:
     // Edits `entry` in place: after OK (result 1) it holds the validated key; after Cancel (2) it is to be
     // ignored.
-    KeyConfigDialog(KeyEntry& entry, CommandSender& service);
+    KeyConfigDialog(HINSTANCE instance, KeyEntry& entry, CommandSender& service);
 
 private:
-    std::optional<LRESULT> handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();
     void onCommand(WORD id, WORD code);
     void onKeyTypeChanged();

@@ -16,7 +16,6 @@
 #include <ce/keyboard.h>
 #include <ce/menubar.h>
 #include <ce/menus.h>
-#include <ce/modules.h>
 
 #include <algorithm>
 
@@ -36,10 +35,10 @@ bool saveOrReport(const KeyLayout& layout, std::u16string_view name, HWND owner)
 
 } // namespace
 
-KeyListDialog::KeyListDialog(KeyLayout& layout, CommandSender& service)
-    : EditorDialog(IDD_KEY_LIST), layout_(layout), source_(layout), service_(service) {}
+KeyListDialog::KeyListDialog(HINSTANCE instance, KeyLayout& layout, CommandSender& service)
+    : EditorDialog(instance, IDD_KEY_LIST), layout_(layout), source_(layout), service_(service) {}
 
-std::optional<LRESULT> KeyListDialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> KeyListDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: return onInitDialog();
     case WM_COMMAND:
@@ -58,7 +57,7 @@ LRESULT KeyListDialog::onInitDialog() {
     bar.cbSize = sizeof bar;
     bar.hwndParent = hwnd();
     bar.nToolBarId = IDR_KEY_LIST_MENUBAR;
-    bar.hInstRes = GetModuleHandleW(nullptr);
+    bar.hInstRes = instance();
     SHCreateMenuBar(&bar);
     SetWindowLongW(hwnd(), GWL_EXSTYLE, GetWindowLongW(hwnd(), GWL_EXSTYLE) & ~static_cast<LONG>(WS_EX_DLGMODALFRAME));
     // 2.
@@ -93,7 +92,7 @@ void KeyListDialog::onCommand(WORD id) {
     case IDOK: onOk(); return;
     case IDM_ADD_NEW: onAddNew(); return;
     case IDM_DELETE_SELECTED: onDeleteSelected(); return;
-    case IDM_KEY_LIST_GET_KEY_CODE: getKeyCodeIntoFocusedField(service_); return;
+    case IDM_KEY_LIST_GET_KEY_CODE: getKeyCodeIntoFocusedField(instance(), service_); return;
     case IDM_SAVE_AS: onSaveAs(); return;
     default:
         if (isPredefinedCodeCommand(id)) insertPredefinedCode(predefinedCodes_, id, GetFocus());
@@ -135,8 +134,8 @@ void KeyListDialog::onInitMenuPopup(HMENU popup) {
 void KeyListDialog::onAddNew() {
     // 1, 2.
     KeyEntry entry = freshKeyEntry();
-    KeyConfigDialog dialog(entry, service_);
-    if (dialog.run(hwnd()) != IDOK) return;
+    KeyConfigDialog dialog(instance(), entry, service_);
+    if (dialog.Run(hwnd()) != IDOK) return;
     // 3. The new row takes its place in the row order; the selection stays where it was.
     storeKeyEntry(layout_, std::move(entry));
     refreshRows();
@@ -148,8 +147,8 @@ void KeyListDialog::onEditRow(int row) {
     if (!layout_.defined(edited.set, edited.vk)) return;
     KeyEntry entry = keyEntryOf(layout_, edited);
     // 2.
-    KeyConfigDialog dialog(entry, service_);
-    if (dialog.run(hwnd()) != IDOK) return;
+    KeyConfigDialog dialog(instance(), entry, service_);
+    if (dialog.Run(hwnd()) != IDOK) return;
     // 3, 4. A key stored elsewhere has moved; one without a key code has been removed.
     const std::optional<KeyRef> stored = storeKeyEntry(layout_, std::move(entry));
     if (stored != edited) layout_.keyType[static_cast<std::size_t>(edited.set)][static_cast<std::size_t>(edited.vk)] = 0;
@@ -170,8 +169,8 @@ void KeyListDialog::onDeleteSelected() {
 void KeyListDialog::onSaveAs() {
     // The copy is saved with the shift key it had when the dialog opened; the current file does not change.
     std::u16string name;
-    SaveAsDialog dialog(name);
-    dialog.run(GetActiveWindow());
+    SaveAsDialog dialog(instance(), name);
+    dialog.Run(GetActiveWindow());
     if (!name.empty()) saveOrReport(layout_, name, hwnd());
 }
 
@@ -199,10 +198,11 @@ LRESULT KeyListDialog::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return leaves ? 0 : code;
 }
 
-void editKeyMapping(KeyLayout& layout, std::u16string_view currentLayoutName, CommandSender& service) {
+void editKeyMapping(HINSTANCE instance, KeyLayout& layout, std::u16string_view currentLayoutName,
+                    CommandSender& service) {
     HWND owner = GetActiveWindow();
-    KeyListDialog dialog(layout, service);
-    if (dialog.run(owner) != IDOK) return;
+    KeyListDialog dialog(instance, layout, service);
+    if (dialog.Run(owner) != IDOK) return;
     // Without a current file nothing is written, and the service, sent the folder, keeps its layout.
     if (!saveOrReport(layout, currentLayoutName, owner)) return;
     try {

@@ -16,12 +16,12 @@ namespace tapvane::editor {
 class KeyListDialog final : public EditorDialog {
 public:
     // Copies the layout at once; OK (result 1) writes the copy back into it.
-    KeyListDialog(KeyLayout& layout, CommandSender& service);
+    KeyListDialog(HINSTANCE instance, KeyLayout& layout, CommandSender& service);
 
     const KeyLayout& workingCopy() const { return layout_; }
 
 private:
-    std::optional<LRESULT> handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();
     void onCommand(WORD id);
     std::optional<LRESULT> onNotify(const NMHDR& header);
@@ -45,6 +45,6 @@ private:
 
 // "Edit Key-Mapping..." of the main sheet: runs the key list on the main layout and, on OK, saves it to the
 // current layout file and tells the service to load that file. A file that cannot be written is reported.
-void editKeyMapping(KeyLayout& layout, std::u16string_view currentLayoutName, CommandSender& service);
+void editKeyMapping(HINSTANCE instance, KeyLayout& layout, std::u16string_view currentLayoutName, CommandSender& service);
 
 } // namespace tapvane::editor

@@ -8,11 +8,12 @@
 
 namespace tapvane::editor {
 
-SaveAsDialog::SaveAsDialog(std::u16string& fileName) : EditorDialog(IDD_SAVE_AS), fileName_(fileName) {
+SaveAsDialog::SaveAsDialog(HINSTANCE instance, std::u16string& fileName)
+    : EditorDialog(instance, IDD_SAVE_AS), fileName_(fileName) {
     fileName_.clear();
 }
 
-std::optional<LRESULT> SaveAsDialog::handleMessage(UINT message, WPARAM wParam, LPARAM) {
+std::optional<LRESULT> SaveAsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: return onInitDialog();
     case WM_COMMAND:

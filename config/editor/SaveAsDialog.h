@@ -11,10 +11,10 @@ namespace tapvane::editor {
 class SaveAsDialog final : public EditorDialog {
 public:
     // `fileName` is emptied now and holds the final name after OK; it stays empty after Cancel.
-    explicit SaveAsDialog(std::u16string& fileName);
+    SaveAsDialog(HINSTANCE instance, std::u16string& fileName);
 
 private:
-    std::optional<LRESULT> handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();
     void onOk();
 
