@@ -1,45 +1,18 @@
 // The phone as its user knows it, on the whole device from its image: the home screen with its softkeys,
 // Notes, and the keys that move between them (Home, End, Back), all by hardware keys.
-#include "device/image/DeviceImage.h"
-#include "device/programs/Programs.h"
-
-#include "kernel/Device.h"
+#include "tests/device/programs/ImageDeviceTest.h"
 
 #include <ce/keyboard.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace tapvane::home {
 namespace {
-namespace fs = std::filesystem;
 
-class PhoneKeysTest : public testing::Test {
+class PhoneKeysTest : public programs::testing::ImageDeviceTest {
 protected:
-    void SetUp() override {
-        programs::registerDevicePrograms();
-        root_ = fs::temp_directory_path() / ("tapvane-phone-keys-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        ASSERT_EQ(image::buildDeviceImage(root_, programs::isRegistered), std::nullopt);
-        std::string error;
-        device_ = ce::kernel::Device::boot({root_, ce::kernel::ClockKind::Virtual, 0}, &error);
-        ASSERT_TRUE(device_) << error;
-        ASSERT_NE(device_->launch(std::u16string(image::kHomePath)), 0u);
-        device_->runUntilIdle();
-    }
-    void TearDown() override {
-        if (device_) device_->shutdown();
-        fs::remove_all(root_);
-    }
-
-    void press(BYTE vk) {
-        device_->keyDown(vk);
-        device_->keyUp(vk);
-        device_->runUntilIdle();
-    }
     void type(std::string_view letters) {
         for (char c : letters) press(static_cast<BYTE>(c));
     }
@@ -56,11 +29,7 @@ protected:
         walk(device_->windowTree());
         return found;
     }
-    std::string foregroundTitle() const {
-        for (const auto& w : device_->windowTree())
-            if (w.value("foreground", false)) return w.value("title", "");
-        return "";
-    }
+    std::string foregroundTitle() const { return foreground().value("title", ""); }
     std::string notesText() const {
         for (const auto& main : windows("NotesMain"))
             for (const auto& child : main["children"])
@@ -81,9 +50,6 @@ protected:
         for (int i = home[0]["state"]["selected"].get<int>(); i > wanted; --i) press(VK_UP);
         press(VK_RETURN);
     }
-
-    fs::path root_;
-    std::unique_ptr<ce::kernel::Device> device_;
 };
 
 TEST_F(PhoneKeysTest, NotesStartedAgainComesForwardWithItsText) {
