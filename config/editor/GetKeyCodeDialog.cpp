@@ -2,17 +2,27 @@
 
 #include "config/editor/CaptureWindow.h"
 #include "config/editor/ControlSubclass.h"
+#include "config/editor/DialogSupport.h"
 #include "config/editor/EditorResources.h"
 #include "config/editor/KeyNames.h"
 
 #include <ce/controls.h>
 #include <ce/keyboard.h>
 #include <ce/menubar.h>
+#include <ce/windows.h>
 
 namespace tapvane::editor {
+namespace {
+
+// The list of captured codes grows and shrinks with the dialog; nothing else moves.
+constexpr vela::AnchorEntry kAnchors[] = {{vela::ANCHOR_END, 0, 0, 0}};
+constexpr vela::ResizeEntry kResize[] = {{IDC_CAPTURED_CODES, vela::RESIZE_SIZE_X | vela::RESIZE_SIZE_Y},
+                                         {vela::RESIZE_MARKER, vela::RESIZE_END}};
+
+} // namespace
 
 GetKeyCodeDialog::GetKeyCodeDialog(HINSTANCE instance, std::u16string& result, CommandSender& service)
-    : EditorDialog(instance, IDD_GET_KEY_CODE), result_(result), service_(service) {
+    : FullScreenDialog(instance, IDD_GET_KEY_CODE), result_(result), service_(service) {
     result_.clear();
 }
 
@@ -37,17 +47,11 @@ std::optional<LRESULT> GetKeyCodeDialog::HandleMessage(UINT message, WPARAM wPar
 
 LRESULT GetKeyCodeDialog::onInitDialog() {
     // 1. The soft-key bar without the input-panel button.
-    SHMENUBARINFO bar{};
-    bar.cbSize = sizeof bar;
-    bar.hwndParent = hwnd();
-    bar.dwFlags = SHCMBF_HIDESIPBUTTON;
-    bar.nToolBarId = IDR_GET_KEY_CODE_MENUBAR;
-    bar.hInstRes = instance();
-    SHCreateMenuBar(&bar);
-    menuBar_ = bar.hwndMB;
-    SetWindowLongW(hwnd(), GWL_EXSTYLE, GetWindowLongW(hwnd(), GWL_EXSTYLE) & ~static_cast<LONG>(WS_EX_DLGMODALFRAME));
+    menuBar_ = createSoftkeyBar(hwnd(), instance(), IDR_GET_KEY_CODE_MENUBAR, SHCMBF_HIDESIPBUTTON);
+    InitFullScreen(kAnchors, kResize);
+    removeModalFrame(hwnd());
     // 2. Enter in the list accepts the selected entry.
-    listBox_ = item(IDC_CAPTURED_CODES);
+    listBox_ = GetDlgItem(hwnd(), IDC_CAPTURED_CODES);
     subclassControl(listBox_, &listBoxProc, this);
     // 3.
     startCapture();

@@ -3,7 +3,7 @@
 // the first key-down; then the keys act normally again and "Retry" starts a new capture.
 #pragma once
 
-#include "config/editor/EditorDialog.h"
+#include "ui/FullScreenDialog.h"
 #include "shared/Commands.h"
 
 #include <string>
@@ -13,7 +13,7 @@ namespace tapvane::editor {
 inline constexpr UINT kCapturePeriodMs = 1500;
 inline constexpr UINT_PTR kEndOfCaptureTimer = 1;
 
-class GetKeyCodeDialog final : public EditorDialog {
+class GetKeyCodeDialog final : public vela::FullScreenDialog {
 public:
     enum class State { CapturingNoKey, CapturingTimed, Idle, Closed };
 

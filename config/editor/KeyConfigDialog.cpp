@@ -2,6 +2,7 @@
 
 #include "config/editor/CaptureWindow.h"
 #include "config/editor/ControlSubclass.h"
+#include "config/editor/DialogSupport.h"
 #include "config/editor/EditorResources.h"
 #include "config/editor/GetKeyCodeDialog.h"
 #include "config/editor/KeyConfigFields.h"
@@ -10,6 +11,7 @@
 
 #include <ce/controls.h>
 #include <ce/menubar.h>
+#include <ce/windows.h>
 #include <ce/menus.h>
 
 namespace tapvane::editor {
@@ -18,10 +20,14 @@ namespace {
 constexpr auto kVKey = static_cast<std::uint8_t>(CodeType::VKey);
 constexpr auto kChar = static_cast<std::uint8_t>(CodeType::Char);
 
+// Every control stays where the template puts it.
+constexpr vela::AnchorEntry kAnchors[] = {{vela::ANCHOR_END, 0, 0, 0}};
+constexpr vela::ResizeEntry kResize[] = {{vela::RESIZE_MARKER, vela::RESIZE_END}};
+
 } // namespace
 
 KeyConfigDialog::KeyConfigDialog(HINSTANCE instance, KeyEntry& entry, CommandSender& service)
-    : EditorDialog(instance, IDD_KEY_CONFIG), entry_(entry), service_(service) {}
+    : FullScreenDialog(instance, IDD_KEY_CONFIG), entry_(entry), service_(service) {}
 
 std::optional<LRESULT> KeyConfigDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -40,30 +46,26 @@ std::optional<LRESULT> KeyConfigDialog::HandleMessage(UINT message, WPARAM wPara
 
 LRESULT KeyConfigDialog::onInitDialog() {
     // 1.
-    SHMENUBARINFO bar{};
-    bar.cbSize = sizeof bar;
-    bar.hwndParent = hwnd();
-    bar.nToolBarId = IDR_KEY_CONFIG_MENUBAR;
-    bar.hInstRes = instance();
-    SHCreateMenuBar(&bar);
+    createSoftkeyBar(hwnd(), instance(), IDR_KEY_CONFIG_MENUBAR);
+    InitFullScreen(kAnchors, kResize);
     // 2.
     previousCaptureWindow_ = setCaptureWindow(service_, hwnd());
-    SetWindowLongW(hwnd(), GWL_EXSTYLE, GetWindowLongW(hwnd(), GWL_EXSTYLE) & ~static_cast<LONG>(WS_EX_DLGMODALFRAME));
+    removeModalFrame(hwnd());
     // 3.
     if (entry_.keyType != kVKey) {
         entry_.keyType = kChar;
-        EnableWindow(item(IDC_FAKE), FALSE);
+        EnableWindow(GetDlgItem(hwnd(), IDC_FAKE), FALSE);
     }
     fillTypeList(IDC_KEY_TYPE, keyType());
     // 4, 5.
-    setCodeText(item(IDC_CODE_EDIT), entry_.vk, keyType(), true, entry_.shifted != 0);
-    subclassControl(item(IDC_CODE_EDIT), &keyCodeProc, this);
+    setCodeText(GetDlgItem(hwnd(), IDC_CODE_EDIT), entry_.vk, keyType(), true, entry_.shifted != 0);
+    subclassControl(GetDlgItem(hwnd(), IDC_CODE_EDIT), &keyCodeProc, this);
     // 6, 7.
     if (entry_.fakeFlag != 0)
-        SendMessageW(item(IDC_FAKE), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(GetDlgItem(hwnd(), IDC_FAKE), BM_SETCHECK, BST_CHECKED, 0);
     else
-        EnableWindow(item(IDC_FAKE_CODE), FALSE);
-    setCodeText(item(IDC_FAKE_CODE), entry_.fakeCode, CodeType::VKey);
+        EnableWindow(GetDlgItem(hwnd(), IDC_FAKE_CODE), FALSE);
+    setCodeText(GetDlgItem(hwnd(), IDC_FAKE_CODE), entry_.fakeCode, CodeType::VKey);
     // 8, 9.
     const struct {
         int typeList, codeField;
@@ -72,16 +74,16 @@ LRESULT KeyConfigDialog::onInitDialog() {
     for (const auto& c : codes) {
         if (c.code.type != kVKey) c.code.type = kChar;
         fillTypeList(c.typeList, static_cast<CodeType>(c.code.type));
-        setCodeText(item(c.codeField), c.code.code, static_cast<CodeType>(c.code.type));
+        setCodeText(GetDlgItem(hwnd(), c.codeField), c.code.code, static_cast<CodeType>(c.code.type));
     }
     // 10.
-    setFieldText(item(IDC_COMMENT), entry_.comment);
-    setFieldText(item(IDC_STRING), entry_.string);
+    setFieldText(GetDlgItem(hwnd(), IDC_COMMENT), entry_.comment);
+    setFieldText(GetDlgItem(hwnd(), IDC_STRING), entry_.string);
     return TRUE;
 }
 
 void KeyConfigDialog::fillTypeList(int typeList, CodeType type) {
-    HWND list = item(typeList);
+    HWND list = GetDlgItem(hwnd(), typeList);
     for (std::u16string_view name : kCodeTypeNames)
         SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::u16string(name).c_str()));
     SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(indexOfCodeType(type)), 0);
@@ -113,13 +115,13 @@ void KeyConfigDialog::onCommand(WORD id, WORD code) {
 void KeyConfigDialog::onKeyTypeChanged() {
     // 1.
     const auto type = static_cast<std::uint8_t>(
-        codeTypeOfIndex(static_cast<int>(SendMessageW(item(IDC_KEY_TYPE), CB_GETCURSEL, 0, 0))));
+        codeTypeOfIndex(static_cast<int>(SendMessageW(GetDlgItem(hwnd(), IDC_KEY_TYPE), CB_GETCURSEL, 0, 0))));
     if (type == entry_.keyType) return;
     // 2. Digits typed but not yet confirmed give way to the key's code.
     entry_.keyType = type;
-    setCodeText(item(IDC_CODE_EDIT), entry_.vk, keyType(), true, entry_.shifted != 0);
+    setCodeText(GetDlgItem(hwnd(), IDC_CODE_EDIT), entry_.vk, keyType(), true, entry_.shifted != 0);
     // 3, 4. A fake setting survives a trip through Char and back.
-    HWND box = item(IDC_FAKE);
+    HWND box = GetDlgItem(hwnd(), IDC_FAKE);
     EnableWindow(box, type == kVKey ? TRUE : FALSE);
     if (type == kVKey) {
         SendMessageW(box, BM_SETCHECK, entry_.fakeFlag != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -128,32 +130,32 @@ void KeyConfigDialog::onKeyTypeChanged() {
         SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
     }
     // 5.
-    EnableWindow(item(IDC_FAKE_CODE), fakeChecked() ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(hwnd(), IDC_FAKE_CODE), fakeChecked() ? TRUE : FALSE);
 }
 
 void KeyConfigDialog::onCodeTypeChanged(int typeList, int codeField, KeyCode& code) {
     const auto type = static_cast<std::uint16_t>(
-        codeTypeOfIndex(static_cast<int>(SendMessageW(item(typeList), CB_GETCURSEL, 0, 0))));
+        codeTypeOfIndex(static_cast<int>(SendMessageW(GetDlgItem(hwnd(), typeList), CB_GETCURSEL, 0, 0))));
     if (type == code.type) return;
     code.type = type;
-    setFieldText(item(codeField), u"");
+    setFieldText(GetDlgItem(hwnd(), codeField), u"");
 }
 
 void KeyConfigDialog::onFakeClicked() {
-    EnableWindow(item(IDC_FAKE_CODE), fakeChecked() ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(hwnd(), IDC_FAKE_CODE), fakeChecked() ? TRUE : FALSE);
 }
 
 bool KeyConfigDialog::fakeChecked() const {
-    return SendMessageW(item(IDC_FAKE), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(GetDlgItem(hwnd(), IDC_FAKE), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void KeyConfigDialog::onInitMenuPopup(HMENU popup) {
     // Codes can be captured or picked only into a field that takes a virtual-key code.
     HWND focus = GetFocus();
-    const bool takesKeyCode = (focus == item(IDC_CODE_EDIT) && entry_.keyType == kVKey) ||
-                              (focus == item(IDC_SHIFT_CODE) && entry_.shiftCode.type == kVKey) ||
-                              (focus == item(IDC_OPTION_CODE) && entry_.optionCode.type == kVKey) ||
-                              focus == item(IDC_FAKE_CODE);
+    const bool takesKeyCode = (focus == GetDlgItem(hwnd(), IDC_CODE_EDIT) && entry_.keyType == kVKey) ||
+                              (focus == GetDlgItem(hwnd(), IDC_SHIFT_CODE) && entry_.shiftCode.type == kVKey) ||
+                              (focus == GetDlgItem(hwnd(), IDC_OPTION_CODE) && entry_.optionCode.type == kVKey) ||
+                              focus == GetDlgItem(hwnd(), IDC_FAKE_CODE);
     const UINT enable = MF_BYPOSITION | (takesKeyCode ? MF_ENABLED : MF_GRAYED);
     EnableMenuItem(popup, kKeyConfigGetKeyCodePosition, enable);
     EnableMenuItem(popup, kKeyConfigPredefinedCodesPosition, enable);
@@ -162,13 +164,13 @@ void KeyConfigDialog::onInitMenuPopup(HMENU popup) {
 
 void KeyConfigDialog::onOk() {
     KeyConfigFields fields;
-    fields.keyCode = fieldText(item(IDC_CODE_EDIT));
+    fields.keyCode = fieldText(GetDlgItem(hwnd(), IDC_CODE_EDIT));
     fields.fake = fakeChecked();
-    fields.fakeCode = fieldText(item(IDC_FAKE_CODE));
-    fields.shiftCode = fieldText(item(IDC_SHIFT_CODE));
-    fields.optionCode = fieldText(item(IDC_OPTION_CODE));
-    fields.string = fieldText(item(IDC_STRING));
-    fields.comment = fieldText(item(IDC_COMMENT));
+    fields.fakeCode = fieldText(GetDlgItem(hwnd(), IDC_FAKE_CODE));
+    fields.shiftCode = fieldText(GetDlgItem(hwnd(), IDC_SHIFT_CODE));
+    fields.optionCode = fieldText(GetDlgItem(hwnd(), IDC_OPTION_CODE));
+    fields.string = fieldText(GetDlgItem(hwnd(), IDC_STRING));
+    fields.comment = fieldText(GetDlgItem(hwnd(), IDC_COMMENT));
     acceptKeyConfig(entry_, fields);
     EndDialog(hwnd(), IDOK);
 }
@@ -181,7 +183,7 @@ bool KeyConfigDialog::filterKeyCodeChar(char16_t ch) {
     if (entry_.keyType != kChar) return false;
     const CharKey key = charToKey(ch);
     if (key.vk == 0) return false;
-    setFieldText(item(IDC_CODE_EDIT), std::u16string(1, ch));
+    setFieldText(GetDlgItem(hwnd(), IDC_CODE_EDIT), std::u16string(1, ch));
     entry_.vk = key.vk;
     entry_.shifted = key.needsShift ? 1 : 0;
     return true;

@@ -4,13 +4,13 @@
 // started from it takes that role for its time and gives it back.
 #pragma once
 
-#include "config/editor/EditorDialog.h"
+#include "ui/FullScreenDialog.h"
 #include "config/editor/KeyEntry.h"
 #include "shared/Commands.h"
 
 namespace tapvane::editor {
 
-class KeyConfigDialog final : public EditorDialog {
+class KeyConfigDialog final : public vela::FullScreenDialog {
 public:
     // Edits `entry` in place: after OK (result 1) it holds the validated key; after Cancel (2) it is to be
     // ignored.

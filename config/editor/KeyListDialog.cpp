@@ -1,6 +1,6 @@
 #include "config/editor/KeyListDialog.h"
 
-#include "config/editor/ControlSubclass.h"
+#include "config/editor/DialogSupport.h"
 #include "config/editor/EditorResources.h"
 #include "config/editor/GetKeyCodeDialog.h"
 #include "config/editor/KeyConfigDialog.h"
@@ -9,18 +9,35 @@
 #include "config/editor/PredefinedCodes.h"
 #include "config/editor/SaveAsDialog.h"
 #include "shared/CurrentLayout.h"
+#include "ui/AllKeysSubclass.h"
 #include "ui/Exception.h"
 
 #include <ce/controls.h>
 #include <ce/gdi.h>
 #include <ce/keyboard.h>
 #include <ce/menubar.h>
+#include <ce/windows.h>
 #include <ce/menus.h>
 
 #include <algorithm>
 
 namespace tapvane::editor {
 namespace {
+
+// The list's sides lie one border outside the client area and its bottom one border below it; its top
+// stays where the template puts it. The border sizes are the device's, so the map is built at run time.
+std::span<const vela::AnchorEntry> anchorMap() {
+    static const std::array<vela::AnchorEntry, 4> map{{
+        {IDC_KEY_LIST, 0, vela::ANCHOR_SET_LEFT | vela::ANCHOR_REF_LEFT, -GetSystemMetrics(SM_CXBORDER)},
+        {IDC_KEY_LIST, 0, vela::ANCHOR_SET_RIGHT | vela::ANCHOR_REF_RIGHT, GetSystemMetrics(SM_CXBORDER)},
+        {IDC_KEY_LIST, 0, vela::ANCHOR_SET_BOTTOM | vela::ANCHOR_REF_BOTTOM, GetSystemMetrics(SM_CYBORDER)},
+        {vela::ANCHOR_END, 0, 0, 0},
+    }};
+    return map;
+}
+// The list grows and shrinks with the dialog in both directions; no other control moves.
+constexpr vela::ResizeEntry kResize[] = {{IDC_KEY_LIST, vela::RESIZE_SIZE_X | vela::RESIZE_SIZE_Y},
+                                         {vela::RESIZE_MARKER, vela::RESIZE_END}};
 
 // Saves the layout under the name; a failure is reported over `owner` and saves nothing more.
 bool saveOrReport(const KeyLayout& layout, std::u16string_view name, HWND owner) {
@@ -36,7 +53,7 @@ bool saveOrReport(const KeyLayout& layout, std::u16string_view name, HWND owner)
 } // namespace
 
 KeyListDialog::KeyListDialog(HINSTANCE instance, KeyLayout& layout, CommandSender& service)
-    : EditorDialog(instance, IDD_KEY_LIST), layout_(layout), source_(layout), service_(service) {}
+    : FullScreenDialog(instance, IDD_KEY_LIST), layout_(layout), source_(layout), service_(service) {}
 
 std::optional<LRESULT> KeyListDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -53,15 +70,11 @@ std::optional<LRESULT> KeyListDialog::HandleMessage(UINT message, WPARAM wParam,
 
 LRESULT KeyListDialog::onInitDialog() {
     // 1.
-    SHMENUBARINFO bar{};
-    bar.cbSize = sizeof bar;
-    bar.hwndParent = hwnd();
-    bar.nToolBarId = IDR_KEY_LIST_MENUBAR;
-    bar.hInstRes = instance();
-    SHCreateMenuBar(&bar);
-    SetWindowLongW(hwnd(), GWL_EXSTYLE, GetWindowLongW(hwnd(), GWL_EXSTYLE) & ~static_cast<LONG>(WS_EX_DLGMODALFRAME));
+    createSoftkeyBar(hwnd(), instance(), IDR_KEY_LIST_MENUBAR);
+    InitFullScreen(anchorMap(), kResize);
+    removeModalFrame(hwnd());
     // 2.
-    HWND list = item(IDC_KEY_LIST);
+    HWND list = GetDlgItem(hwnd(), IDC_KEY_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     for (std::size_t i = 0; i < kKeyListColumns.size(); ++i) {
         std::u16string title(kKeyListColumns[i].title);
@@ -75,14 +88,14 @@ LRESULT KeyListDialog::onInitDialog() {
     }
     refreshRows();
     // 3.
-    subclassControl(list, &listProc, this);
+    vela::AllKeysSubclass::Attach(list, vela::AllKeysSubclass::Mode::ListEndsToDialog);
     // 4.
-    setCodeText(item(IDC_CODE_EDIT), layout_.shiftKey, CodeType::VKey);
+    setCodeText(GetDlgItem(hwnd(), IDC_CODE_EDIT), layout_.shiftKey, CodeType::VKey);
     return TRUE;
 }
 
 void KeyListDialog::refreshRows() {
-    HWND list = item(IDC_KEY_LIST);
+    HWND list = GetDlgItem(hwnd(), IDC_KEY_LIST);
     SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(definedKeyCount(layout_)), 0);
     InvalidateRect(list, nullptr, TRUE);
 }
@@ -125,7 +138,7 @@ void KeyListDialog::onGetDispInfo(NMLVDISPINFOW& info) const {
 
 void KeyListDialog::onInitMenuPopup(HMENU popup) {
     // Only the "Shift Key:" field takes a captured or predefined code here.
-    const UINT enable = MF_BYPOSITION | (GetFocus() == item(IDC_CODE_EDIT) ? MF_ENABLED : MF_GRAYED);
+    const UINT enable = MF_BYPOSITION | (GetFocus() == GetDlgItem(hwnd(), IDC_CODE_EDIT) ? MF_ENABLED : MF_GRAYED);
     EnableMenuItem(popup, kKeyListGetKeyCodePosition, enable);
     EnableMenuItem(popup, kKeyListPredefinedCodesPosition, enable);
     predefinedCodes_ = GetSubMenu(popup, kKeyListPredefinedCodesPosition);
@@ -158,7 +171,7 @@ void KeyListDialog::onEditRow(int row) {
 
 void KeyListDialog::onDeleteSelected() {
     const auto row = static_cast<int>(
-        SendMessageW(item(IDC_KEY_LIST), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        SendMessageW(GetDlgItem(hwnd(), IDC_KEY_LIST), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
     if (row < 0) return;
     const KeyRef key = rowToKey(layout_, row);
     // The key's codes, texts and fake key stay in the tables; an undefined key shows and saves none of them.
@@ -178,24 +191,10 @@ void KeyListDialog::onOk() {
     // 1.
     source_ = layout_;
     // 2. An empty or unreadable text makes the selection modifier Caps Lock.
-    const std::int32_t shiftKey = parseCode(fieldText(item(IDC_CODE_EDIT)));
+    const std::int32_t shiftKey = parseCode(fieldText(GetDlgItem(hwnd(), IDC_CODE_EDIT)));
     source_.shiftKey = shiftKey == kInvalidCode ? 0 : static_cast<std::uint8_t>(shiftKey);
     // 3.
     EndDialog(hwnd(), IDOK);
-}
-
-LRESULT KeyListDialog::listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_GETDLGCODE) return callPreviousProc(hwnd, message, wParam, lParam);
-    const LRESULT code = callPreviousProc(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS;
-    const auto* msg = reinterpret_cast<const MSG*>(lParam);
-    if (msg == nullptr || msg->message != WM_KEYDOWN || (msg->wParam != VK_UP && msg->wParam != VK_DOWN))
-        return code;
-    const auto count = static_cast<int>(SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0));
-    const auto focused =
-        static_cast<int>(SendMessageW(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-    const bool leaves = count == 0 || (msg->wParam == VK_UP && focused == 0) ||
-                        (msg->wParam == VK_DOWN && focused == count - 1);
-    return leaves ? 0 : code;
 }
 
 void editKeyMapping(HINSTANCE instance, KeyLayout& layout, std::u16string_view currentLayoutName,

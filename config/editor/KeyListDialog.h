@@ -2,7 +2,7 @@
 // works on a copy of the layout; OK hands the copy back, Cancel drops every change.
 #pragma once
 
-#include "config/editor/EditorDialog.h"
+#include "ui/FullScreenDialog.h"
 #include "config/editor/KeyEntry.h"
 #include "shared/Commands.h"
 #include "shared/KeyLayout.h"
@@ -13,7 +13,7 @@
 
 namespace tapvane::editor {
 
-class KeyListDialog final : public EditorDialog {
+class KeyListDialog final : public vela::FullScreenDialog {
 public:
     // Copies the layout at once; OK (result 1) writes the copy back into it.
     KeyListDialog(HINSTANCE instance, KeyLayout& layout, CommandSender& service);
@@ -34,8 +34,6 @@ private:
     void onOk();
     // The list's row count follows the working copy: one row per key defined in either set.
     void refreshRows();
-    // Up and Down leave the list at its ends, every other key stays with it.
-    static LRESULT listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     KeyLayout layout_;
     KeyLayout& source_;

@@ -2,13 +2,13 @@
 // it the extension ".lay" when it lacks it.
 #pragma once
 
-#include "config/editor/EditorDialog.h"
+#include "ui/FullScreenDialog.h"
 
 #include <string>
 
 namespace tapvane::editor {
 
-class SaveAsDialog final : public EditorDialog {
+class SaveAsDialog final : public vela::FullScreenDialog {
 public:
     // `fileName` is emptied now and holds the final name after OK; it stays empty after Cancel.
     SaveAsDialog(HINSTANCE instance, std::u16string& fileName);
