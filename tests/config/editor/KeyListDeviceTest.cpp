@@ -154,5 +154,122 @@ TEST_F(KeyListTest, CancelDropsEveryChange) {
     EXPECT_EQ(layout_, before);
 }
 
+TEST_F(KeyListTest, AddNewOverwritesAKeyAlreadyDefinedInItsSet) {
+    openKeyList(sample());
+    menuCommand("Add New...");
+    ASSERT_TRUE(window("Dialog", "Key Config"));
+    type(u"1"); // the Key Code of a Char key is the character
+    press("Down"); // Type:
+    press("Down"); // Shift Code: (the fake box and field are disabled for a Char key)
+    type(u"x");
+    press("Softkey1");
+    ASSERT_FALSE(window("Dialog", "Key Config"));
+    const std::vector<std::string> rows{"1||x||", "0x41|0x42|0x70||", "!||||", "big A|0x42||@|Aa"};
+    EXPECT_EQ(keyListRows(), rows) << "the row count stays";
+}
+
+TEST_F(KeyListTest, AddNewPutsAShiftedCharacterInTheShiftedSet) {
+    openKeyList(sample());
+    menuCommand("Add New...");
+    type(u"?");
+    press("Softkey1");
+    const std::vector<std::string> rows{"1||||", "0x41|0x42|0x70||", "!||||", "big A|0x42||@|Aa", "?||||"};
+    EXPECT_EQ(keyListRows(), rows);
+}
+
+TEST_F(KeyListTest, EditingAKeyOntoAnotherDefinedKeyOverwritesItAndLeavesOneRowFewer) {
+    openKeyList(sample());
+    press("Down");
+    press("Down");
+    press("Down"); // 0x41, a VKey key
+    press("Enter");
+    ASSERT_EQ(controlText("Key Config", IDC_CODE_EDIT), "0x41");
+    press("Backspace");
+    press("Backspace");
+    type(u"31");
+    press("Softkey1");
+    // The fake key came along with the key, and both sets of 0x31 share it.
+    const std::vector<std::string> rows{"0x31|0x42|0x70||", "!|0x42|||", "big A|0x42||@|Aa"};
+    EXPECT_EQ(keyListRows(), rows);
+    press("Softkey1");
+    EXPECT_EQ(layout_.keyType[0][0x31], kVKey);
+    EXPECT_FALSE(layout_.defined(0, 0x41));
+}
+
+TEST_F(KeyListTest, EmptyingTheKeyCodeRemovesTheRow) {
+    openKeyList(sample());
+    press("Down");
+    press("Down");
+    press("Enter");
+    ASSERT_EQ(controlText("Key Config", IDC_CODE_EDIT), "1");
+    press("Backspace");
+    press("Softkey1");
+    const std::vector<std::string> rows{"0x41|0x42|0x70||", "!||||", "big A|0x42||@|Aa"};
+    EXPECT_EQ(keyListRows(), rows);
+}
+
+TEST_F(KeyListTest, AShiftedCharRowSwitchedToVKeyMovesToTheNormalSet) {
+    openKeyList(sample());
+    press("Down");
+    for (int row = 0; row < 3; ++row)
+        press("Down"); // "!", 0x31 of the shifted set
+    press("Enter");
+    ASSERT_EQ(controlText("Key Config", IDC_CODE_EDIT), "!");
+    press("Down");
+    press("Left"); // Char to VKey
+    EXPECT_EQ(controlText("Key Config", IDC_CODE_EDIT), "0x31");
+    press("Softkey1");
+    const std::vector<std::string> rows{"0x31||||", "0x41|0x42|0x70||", "big A|0x42||@|Aa"};
+    EXPECT_EQ(keyListRows(), rows);
+}
+
+// "Edit Key-Mapping..." as the main sheet runs it, on the current layout file "Test.lay".
+class EditKeyMappingTest : public KeyListTest {
+protected:
+    void open() {
+        bootEditor(sim::testing::testLayout());
+        before_ = deviceFile(std::u16string(kLayoutFile));
+        ASSERT_TRUE(before_);
+        layout_.keyType[0][0x45] = kChar; // what the main sheet read from the file
+        start([this](HINSTANCE instance, CommandSender& service) {
+            editKeyMapping(instance, layout_, u"Test.lay", service);
+        });
+        ASSERT_TRUE(window("Dialog", "Key List"));
+    }
+    static constexpr std::u16string_view kLayoutFile = u"\\My Documents\\Tapvane Lite\\Test.lay";
+    std::optional<std::string> before_;
+};
+
+TEST_F(EditKeyMappingTest, CancelAfterChangesWritesAndSendsNothing) {
+    open();
+    press("Down");
+    press("Down");
+    menuCommand("Delete Selected Item");
+    ASSERT_TRUE(keyListRows().empty());
+    menuCommand("Cancel");
+    EXPECT_FALSE(programRunning());
+    EXPECT_EQ(deviceFile(std::u16string(kLayoutFile)), before_);
+    EXPECT_EQ(countSent(CMD_LOAD_LAYOUT), 0u);
+    EXPECT_TRUE(layout_.defined(0, 0x45));
+}
+
+TEST_F(EditKeyMappingTest, OkSavesTheCurrentFileAndTellsTheService) {
+    open();
+    press("Down");
+    press("Down");
+    menuCommand("Delete Selected Item");
+    press("Softkey1");
+    EXPECT_FALSE(programRunning());
+    const auto after = deviceFile(std::u16string(kLayoutFile));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->size(), 1050u) << "an empty layout";
+    const auto sent = sentCommands();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().code, CMD_LOAD_LAYOUT);
+    const std::u16string path(reinterpret_cast<const char16_t*>(sent.back().payload.data()),
+                              sent.back().payload.size() / 2);
+    EXPECT_EQ(path, std::u16string(kLayoutFile) + u'\0');
+}
+
 } // namespace
 } // namespace tapvane::editor::testing
