@@ -64,9 +64,18 @@ LRESULT GetKeyCodeDialog::onCopyData(WPARAM message, const COPYDATASTRUCT& data)
     if (GetForegroundWindow() != hwnd()) return 0;
     const std::optional<KBDLLHOOKSTRUCT> event = keyEventPayload(data);
     if (!event) return 0;
+    const std::size_t vk = event->vkCode & 0xFF;
+    // A key pressed before the capture began, such as the Action that chose the menu item or the softkey
+    // that pressed Retry, is released normally: swallowing its key-up would leave it held on the device.
+    if (message == WM_KEYUP || message == WM_SYSKEYUP) {
+        if (!swallowedDowns_[vk]) return 0;
+        swallowedDowns_[vk] = false;
+        return 1;
+    }
     // 3.
     if (message == WM_KEYDOWN) onKeyDown(event->vkCode);
-    // 4. Swallowed, key-downs and key-ups alike.
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) swallowedDowns_[vk] = true;
+    // 4. Swallowed.
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/FullScreenDialog.h"
 #include "shared/Commands.h"
 
+#include <bitset>
 #include <string>
 
 namespace tapvane::editor {
@@ -42,6 +43,8 @@ private:
     bool endOfCapturePending_ = false;
     HWND listBox_ = nullptr;
     HWND menuBar_ = nullptr;
+    // The keys whose key-down the capture swallowed and whose key-up it swallows too.
+    std::bitset<256> swallowedDowns_;
 };
 
 // Runs the capture from the dialog with the focus and, when a code was chosen, puts it into the focused

@@ -85,6 +85,10 @@ void EditorDeviceTest::bootEditor(std::optional<tools::LayoutImage> layout) {
     Boot how;
     how.layout = std::move(layout);
     boot(how);
+    bootEditorProgram();
+}
+
+void EditorDeviceTest::bootEditorProgram() {
     ce::kernel::registerProgram(std::u16string(kProgramPath), &harnessMain, &harnessResources());
 }
 

@@ -25,6 +25,8 @@ protected:
 
     // The service runs without a layout unless the test gives one, so that keys reach the dialogs as typed.
     void bootEditor(std::optional<tools::LayoutImage> layout = std::nullopt);
+    // Puts the test's program at the configuration program's path, once the device is booted.
+    void bootEditorProgram();
     // Starts the program, which runs `body`; returns once the device is idle again (a dialog waiting for
     // keys, or the body done).
     void start(Body body);
