@@ -236,10 +236,13 @@ LRESULT comboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lP
     case WM_NCDESTROY: return 0;
     case WM_GETDLGCODE: {
         if (c.dropped) return DLGC_WANTALLKEYS;
-        // Action opens the closed list, so the combo asks the dialog for that one key.
+        // Action opens the closed list and Left and Right step its choice, so the combo asks for those
+        // keys, before a property sheet takes Left and Right to switch its tabs.
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
         LRESULT code = c.edit ? DLGC_WANTCHARS | DLGC_HASSETSEL : DLGC_WANTCHARS;
-        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+        if (msg && msg->message == WM_KEYDOWN &&
+            (msg->wParam == VK_RETURN || msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT))
+            code |= DLGC_WANTMESSAGE;
         return code;
     }
     case WM_KEYDOWN:

@@ -1,0 +1,1 @@
+#include "tests/config/ConfigDevice.h"
