@@ -23,7 +23,6 @@ public:
         std::optional<std::string> settingsBytes;      // a file of these bytes instead
     };
 
-protected:
     void bootDevice(const Setup& setup);
     void bootDevice() { bootDevice(Setup{}); }
 
