@@ -86,6 +86,12 @@ std::optional<std::string> writeDefaultSettings() {
     return std::nullopt;
 }
 
+std::optional<std::string> makeFolders(const DeviceImagePlan& plan) {
+    for (const auto& folder : plan.folders)
+        if (auto error = makeFolder(folder)) return error;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> updateDeviceImage(const std::filesystem::path& root,
@@ -93,8 +99,7 @@ std::optional<std::string> updateDeviceImage(const std::filesystem::path& root,
     MountedRoot mounted(root);
     if (mounted.error()) return mounted.error();
     const DeviceImagePlan plan = deviceImagePlan(hasProgram);
-    for (const auto& folder : plan.folders)
-        if (auto error = makeFolder(folder)) return error;
+    if (auto error = makeFolders(plan)) return error;
     for (const auto& program : plan.programs) {
         if (GetFileAttributesW(program.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
         if (auto error = writeProgramFile(program)) return error;
@@ -121,8 +126,7 @@ std::optional<std::string> buildDeviceImage(const std::filesystem::path& root,
     MountedRoot mounted(root);
     if (mounted.error()) return mounted.error();
     const DeviceImagePlan plan = deviceImagePlan(hasProgram);
-    for (const auto& folder : plan.folders)
-        if (auto error = makeFolder(folder)) return error;
+    if (auto error = makeFolders(plan)) return error;
     for (const auto& program : plan.programs)
         if (auto error = writeProgramFile(program)) return error;
     for (const auto& layout : plan.layouts)
