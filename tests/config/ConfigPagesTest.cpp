@@ -68,6 +68,7 @@ struct StoredValue {
     int combo;
     const char* shown;
     std::function<void(ConfigDeviceTest&)> serviceUsesIt;
+    friend void PrintTo(const StoredValue& value, std::ostream* out) { *out << value.name; }
 };
 
 class StoredValueTest : public ConfigDeviceTest, public ::testing::WithParamInterface<StoredValue> {};
