@@ -259,7 +259,9 @@ TEST_F(ConfigDeviceTest, ASettingsFileInUseIsReportedAndNeverWrittenOver) {
     // A change while the file is still held is refused with the box, and nothing reaches the file.
     press("Softkey1");
     ASSERT_TRUE(reportBox());
+    EXPECT_FALSE(sheet()->value("enabled", true)) << "the box is owned by the active window, the sheet";
     press("Enter");
+    EXPECT_TRUE(sheet()->value("enabled", false));
     EXPECT_EQ(deviceFile(kSettingsFile), std::nullopt) << "still held";
     CloseHandle(held);
     EXPECT_EQ(deviceFile(kSettingsFile), before);
