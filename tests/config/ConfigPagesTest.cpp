@@ -31,6 +31,7 @@ constexpr int kDownToDoubleClickTimeout = 3;
 constexpr int kDownToHoldAction = 5;
 constexpr int kDownToHoldTimeout = 6;
 constexpr int kDownToHoldRepeat = 7;
+constexpr int kDownToKeycapsTest = 8;
 
 TEST_F(ConfigDeviceTest, KeycapsShowsTheDefaults) {
     bootDevice();
@@ -179,6 +180,24 @@ TEST_F(ConfigDeviceTest, ChangingAnActionStoresItsIndexAndTheServiceUsesIt) {
     EXPECT_EQ(shownText(IDC_HOLD_ACTION), "Cycle: e-E-1");
     EXPECT_EQ(storedRecord().holdAction, 3);
     EXPECT_EQ(holdE(250), u"E") << "the cycle's second step";
+}
+
+TEST_F(ConfigDeviceTest, TheServiceActsInTheTestFields) {
+    bootDevice();
+    startConfig();
+    press("Down", kDownToKeycapsTest);
+    play("d:E u:E t:50 d:E u:E t:1000 d:E t:400 u:E t:1000");
+    EXPECT_EQ(shownText(IDC_KEYCAPS_TEST), "E3") << "a double click, then a hold";
+
+    press("Right"); // the edit keeps Left and Right: the caret moves, the tab stays
+    EXPECT_EQ((*sheet())["state"]["current"], 0);
+    press("Up", kDownToKeycapsTest);
+    press("Right");
+    press("Down", 2);
+    play("d:CapsLock d:Right u:Right d:Right u:Right u:CapsLock");
+    const auto test = control(IDC_DPAD_TEST)["state"];
+    EXPECT_EQ(std::abs(test["selEnd"].get<int>() - test["selStart"].get<int>()), 2)
+        << "the D-pad selects in the welcome text while the modifier is held";
 }
 
 TEST_F(ConfigDeviceTest, DpadShowsTheDefaultsAndTheWelcomeText) {

@@ -157,10 +157,15 @@ LRESULT onKeyDown(HWND hwnd, Edit& e, WPARAM key) {
     return 0;
 }
 
-LRESULT dialogCode(HWND hwnd) {
+LRESULT dialogCode(HWND hwnd, const MSG* msg) {
     DWORD style = styleOf(hwnd);
-    // A single line leaves Up and Down to the dialog, which moves between its fields with them.
-    if (!(style & ES_MULTILINE)) return DLGC_WANTCHARS | DLGC_HASSETSEL;
+    // A single line leaves Up and Down to the dialog, which moves between its fields with them, and keeps
+    // Left and Right for its caret, before a property sheet takes them to switch its tabs.
+    if (!(style & ES_MULTILINE)) {
+        const bool caretKey =
+            msg != nullptr && msg->message == WM_KEYDOWN && (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT);
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | (caretKey ? DLGC_WANTMESSAGE : 0);
+    }
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     if (style & ES_WANTRETURN) code |= DLGC_WANTALLKEYS;
     return code;
@@ -267,7 +272,7 @@ LRESULT windowMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     case WM_NCDESTROY: return 0;
-    case WM_GETDLGCODE: return dialogCode(hwnd);
+    case WM_GETDLGCODE: return dialogCode(hwnd, reinterpret_cast<const MSG*>(lParam));
     case WM_SETTEXT: {
         e.buffer.setText(textOf(reinterpret_cast<LPCWSTR>(lParam)));
         e.scrollColumn = e.firstLine = 0;

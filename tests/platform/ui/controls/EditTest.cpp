@@ -124,6 +124,12 @@ TEST_F(EditTest, MultiLineFieldTakesEnterAndMovesBetweenLines) {
     HWND single = create(WC_EDIT, ES_AUTOHSCROLL, 1003);
     EXPECT_EQ(SendMessageW(single, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, 0)
         << "a single line leaves Up and Down to the dialog";
+    for (UINT vk : {VK_LEFT, VK_RIGHT}) {
+        MSG caretKey{single, WM_KEYDOWN, vk, 0, 0, {}};
+        EXPECT_EQ(SendMessageW(single, WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(&caretKey)) & DLGC_WANTMESSAGE,
+                  DLGC_WANTMESSAGE)
+            << "but keeps Left and Right for its caret";
+    }
 }
 
 TEST_F(EditTest, WithoutAutoScrollALineHoldsOnlyWhatFitsAndWithItTheTextScrolls) {
