@@ -21,6 +21,7 @@ inline constexpr BYTE VK_UP = 0x26;
 inline constexpr BYTE VK_RIGHT = 0x27;
 inline constexpr BYTE VK_DOWN = 0x28;
 inline constexpr BYTE VK_DELETE = 0x2E;
+inline constexpr BYTE VK_HELP = 0x2F; // the Help key: its press becomes WM_HELP to the foreground window
 inline constexpr BYTE VK_LWIN = 0x5B; // Home key of the device
 inline constexpr BYTE VK_F1 = 0x70;   // Softkey 1
 inline constexpr BYTE VK_F2 = 0x71;   // Softkey 2

@@ -37,6 +37,18 @@ void deliver(const InputEvent& e) {
         if (!wasDown && isLockKey(e.vk)) key ^= KEY_TOGGLED;
         key |= KEY_DOWN;
     }
+    // The Help key asks the program in front for help instead of typing anything.
+    if (e.vk == VK_HELP) {
+        if (e.up) return;
+        Window* front = window(s.foreground);
+        if (front == nullptr) {
+            addTrace("key down vk=" + hex(e.vk, 2) + " -> nowhere");
+            return;
+        }
+        post(*front->thread, MSG{s.foreground, WM_HELP, 0, 0, 0, {0, 0}});
+        addTrace("help -> " + hex(reinterpret_cast<std::uintptr_t>(s.foreground)));
+        return;
+    }
     HWND target = keyboardTarget();
     Window* w = window(target);
     if (w == nullptr) {

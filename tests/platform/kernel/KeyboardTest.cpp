@@ -72,6 +72,33 @@ TEST_F(KeyboardTest, KeysReachTheFocusWindowAsKeyMessages) {
     EXPECT_EQ(appReceived(), (std::vector<KeyMessage>{{WM_KEYDOWN, 'Q'}, {WM_KEYUP, 'Q'}}));
 }
 
+TEST_F(KeyboardTest, TheHelpKeyAsksTheForegroundWindowForHelp) {
+    SetForegroundWindow(app);
+    HWND child = TestWindows::create(nullptr, u"field", WS_CHILD | WS_VISIBLE, app);
+    SetFocus(child);
+    startHookThread();
+    device->keyDown(VK_HELP);
+    device->runUntilIdle();
+    EXPECT_NE(GetAsyncKeyState(VK_HELP), 0) << "the key itself is down like any other";
+    device->keyUp(VK_HELP);
+    device->runUntilIdle();
+    EXPECT_EQ(GetAsyncKeyState(VK_HELP), 0);
+    ASSERT_EQ(hookSaw.size(), 2u) << "the hooks see both transitions";
+
+    std::vector<std::pair<HWND, UINT>> got;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_HELP || msg.message == WM_KEYDOWN || msg.message == WM_KEYUP)
+            got.emplace_back(msg.hwnd, msg.message);
+    EXPECT_EQ(got, (std::vector<std::pair<HWND, UINT>>{{app, WM_HELP}})) << "one WM_HELP, no key messages";
+
+    // A hook that swallows the key leaves the program without a request for help.
+    hookDoes = [](WPARAM, const KBDLLHOOKSTRUCT&) -> LRESULT { return 1; };
+    tap(VK_HELP);
+    device->runUntilIdle();
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_HELP, WM_HELP, PM_REMOVE));
+}
+
 TEST_F(KeyboardTest, HooksSeeEveryEventAndANonzeroAnswerSwallowsIt) {
     startHookThread();
     hookDoes = [](WPARAM, const KBDLLHOOKSTRUCT& e) -> LRESULT { return e.vkCode == 'A' ? 1 : 0; };
