@@ -145,6 +145,8 @@ LaunchResult startProgram(const std::u16string& path, const std::u16string& comm
     std::lock_guard lk(s.mutex);
     if (!s.booted) return {0, ERROR_INVALID_FUNCTION};
     auto process = createProcess(program->path, program->instance);
+    addTrace("start " + hex(process->id) + " \"" + traceText(program->path) + "\"" +
+             (commandLine.empty() ? "" : " " + traceText(commandLine)));
     startThread(process, [entry = program->entry, instance = program->instance, commandLine]() -> DWORD {
         return static_cast<DWORD>(entry(instance, commandLine.c_str()));
     });
