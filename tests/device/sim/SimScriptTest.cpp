@@ -108,6 +108,16 @@ TEST_F(SimOptionsTest, OptionsAndTokensTheScriptPlayingFirst) {
     const std::vector<Step> expected{
         {StepKind::KeyDown, 'A'}, {StepKind::KeyUp, 'A'}, {StepKind::KeyDown, 'B'}, {StepKind::KeyUp, 'B'}};
     EXPECT_EQ(options->steps, expected);
+    EXPECT_FALSE(options->screen);
+    EXPECT_FALSE(options->app);
+}
+
+TEST_F(SimOptionsTest, ScreenImpliesJsonAndAppTakesADevicePath) {
+    auto options = parse({"--screen", "--app", "\\Program Files\\Tapvane Lite\\TapvaneLite.exe"});
+    ASSERT_TRUE(options) << error_;
+    EXPECT_TRUE(options->screen);
+    EXPECT_TRUE(options->json);
+    EXPECT_EQ(options->app, u"\\Program Files\\Tapvane Lite\\TapvaneLite.exe");
 }
 
 TEST_F(SimOptionsTest, BadArgumentsGiveOneLineNamingThem) {
@@ -121,10 +131,14 @@ TEST_F(SimOptionsTest, BadArgumentsGiveOneLineNamingThem) {
         {{"--layout"}, "option --layout needs a value (argument 1)"},
         {{"--json", "--frobnicate"}, "unknown option '--frobnicate' (argument 2)"},
         {{"--device", "a", "--device", "b"}, "option --device given twice (argument 3)"},
-        {{"--layout", "/nonexistent/x.lay"}, "cannot read layout file '/nonexistent/x.lay'"},
+        {{"--layout", "/nonexistent/x.lay"},
+         "cannot read layout file '/nonexistent/x.lay': No such file or directory"},
         {{"--settings", "/nonexistent/TapvaneLite.dat"},
-         "cannot read settings file '/nonexistent/TapvaneLite.dat'"},
-        {{"--script", "/nonexistent/keys"}, "cannot read script '/nonexistent/keys'"},
+         "cannot read settings file '/nonexistent/TapvaneLite.dat': No such file or directory"},
+        {{"--script", "/nonexistent/keys"},
+         "cannot read script '/nonexistent/keys': No such file or directory"},
+        {{"--app", "notes.exe"},
+         "--app needs a device path starting with '\\', not 'notes.exe' (argument 2)"},
         {{"--script", script}, "unknown key name 'Nope' in token 'u:Nope' at " + script + ":2:1"},
     };
     for (const auto& c : cases) {
@@ -139,8 +153,26 @@ TEST_F(SimOptionsTest, HelpDocumentsTheTokensAndTheTrace) {
     auto options = parse({"d:A", "--help", "d:Bad"});
     ASSERT_TRUE(options);
     EXPECT_TRUE(options->help);
-    for (std::string_view needle : {"d:KEY", "u:KEY", "t:MS", "--json", "hook d:0x", "inject d:0x", "char 0x",
-                                    "timer set 0x", "timer kill 0x", "Softkey2"}) {
+    for (std::string_view needle : {"d:KEY",
+                                    "u:KEY",
+                                    "t:MS",
+                                    "--json",
+                                    "hook d:0x",
+                                    "inject d:0x",
+                                    "char 0x",
+                                    "timer set 0x",
+                                    "timer kill 0x",
+                                    "Softkey2",
+                                    "--app PATH",
+                                    "--screen",
+                                    "cmd CODE BYTES",
+                                    "close",
+                                    "start \"PATH\" ARGS",
+                                    "exit \"PATH\" CODE",
+                                    "\"windows\"",
+                                    "\"menus\"",
+                                    "\"softkeys\"",
+                                    "\"highlighted\""}) {
         EXPECT_NE(simHelp().find(needle), std::string_view::npos) << needle;
     }
 }
@@ -157,13 +189,18 @@ TEST(SimTraceTest, DeviceLinesInTheShortForm) {
         std::optional<std::string> shortLine;
     };
     const Case cases[] = {
-        {"1200 hook down vk=0x45 flags=0x00 -> pass", "@200 hook d:0x45 pass"},
-        {"1250 hook up vk=0x10 flags=0x90 -> swallow", "@250 hook u:0x10 swallow injected"},
+        {"1200 hook down vk=0x45 flags=0x00 process=0x48 -> pass", "@200 hook d:0x45 pass"},
+        {"1250 hook up vk=0x10 flags=0x90 process=0x48 -> swallow", "@250 hook u:0x10 swallow injected"},
         {"1000 inject down vk=0x00 flags=0x4", "@0 inject d:0x0"},
         {"1000 inject up vk=0x10 flags=0x6", "@0 inject u:0x10"},
         {"1400 char 0x0008 vk=0x00 flags=0x40 -> 0x10016", "@400 char 0x0008"},
         {"1000 timer set id=0x00010045 ms=200 -> 0x10012", "@0 timer set 0x10045 200ms"},
         {"1200 timer kill id=0x00FF0000 -> 0x10012", "@200 timer kill 0xFF0000"},
+        {"1000 copydata code=39 bytes=48 class=_Tapvane_HIDE_WND_ -> 0x10012", "@0 cmd 39 48"},
+        {"1000 close class=_Tapvane_HIDE_WND_ -> 0x10012", "@0 close"},
+        {"1300 start 0x5C \"\\Program Files\\Tapvane Lite\\TPVLServ.exe\" -q",
+         "@300 start \"\\Program Files\\Tapvane Lite\\TPVLServ.exe\" -q"},
+        {"1300 exit 0x5C \"\\Windows\\notes.exe\" 0", "@300 exit \"\\Windows\\notes.exe\" 0"},
         {"1000 key down vk=0x45 -> 0x10016", std::nullopt},
         {"garbage", std::nullopt},
     };
