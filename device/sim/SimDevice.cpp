@@ -261,9 +261,18 @@ SimDevice::findWindow(const std::function<bool(const nlohmann::json&)>& match) c
 }
 
 std::optional<nlohmann::json> SimDevice::editOf(DWORD process) const {
-    return findWindow([process](const nlohmann::json& w) {
-        return classIs(w, "EDIT") && w.value("process", 0u) == process && w.value("visible", false);
-    });
+    // The edit a user types into: a combo box's own edit only shows the box's value.
+    std::function<std::optional<nlohmann::json>(const nlohmann::json&)> find =
+        [&](const nlohmann::json& windows) -> std::optional<nlohmann::json> {
+        for (const auto& w : windows) {
+            if (classIs(w, "EDIT") && w.value("process", 0u) == process && w.value("visible", false))
+                return w;
+            if (classIs(w, "COMBOBOX") || !w.contains("children")) continue;
+            if (auto found = find(w["children"])) return found;
+        }
+        return std::nullopt;
+    };
+    return find(device_->windowTree());
 }
 
 std::optional<nlohmann::json> SimDevice::notesEdit() const {

@@ -82,7 +82,7 @@ public:
 
 private:
     SimDevice() = default;
-    // The first visible edit of a process.
+    // The first visible edit of a process, leaving out those of combo boxes.
     std::optional<nlohmann::json> editOf(DWORD process) const;
     // Writes the run's files into the device root; one line naming the fault when it cannot.
     static std::optional<std::string> layOut(const SimSetup& setup);

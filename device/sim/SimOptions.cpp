@@ -11,7 +11,7 @@ constexpr std::string_view kHelp =
 
 Boots a fresh device on the virtual clock (in a temporary folder, or in DIR), starts TPVLServ as the
 device does at boot, starts Notes (or the program of --app) in the foreground, lets the device come to
-rest, plays the key script and prints what the program's edit holds.
+rest (a second of virtual time), plays the key script and prints what the program's edit holds.
 
   --device DIR        use DIR as the device root (kept afterwards); a missing or empty DIR gets the
                       device's programs and shortcuts first, an existing device root is used as it is
@@ -36,7 +36,8 @@ Tokens (whitespace-separated; '#' starts a comment that runs to the end of the l
   u:KEY   hardware key-up
   t:MS    let MS milliseconds of virtual time pass (0 to 3600000), running everything that falls due
 KEY is 0x followed by one or two hex digits (the virtual-key code), or a name: A-Z, 0-9, Shift, Control,
-Alt, CapsLock, Enter, Space, Backspace, Back, Delete, Left, Up, Right, Down, Home, Softkey1, Softkey2.
+Alt, CapsLock, Enter, Space, Backspace, Back, Delete, Left, Up, Right, Down, Home, Softkey1, Softkey2,
+Talk, End, Help.
 Nothing repeats by itself, and the run ends right after the last token.
 
 Output: the text of the focused edit (else the edit of the program in front) as UTF-8 and a newline.

@@ -297,6 +297,22 @@ TEST_F(SimCommandTest, AppStartsAnotherProgramInFrontAndTheTraceFollowsWhatItSta
     EXPECT_EQ(typed["focus"], "EDIT");
 }
 
+TEST_F(SimCommandTest, AppGivesTheConfigurationProgramAFirstStart) {
+    // No settings file yet: the program writes one with the defaults and sends the record at once, then
+    // the left softkey deactivates the service with the record sent again.
+    const std::filesystem::path device = base_ / "device";
+    const auto out =
+        json(sim({"--screen", "--device", device.string(), "--app",
+                  "\\Program Files\\Tapvane Lite\\TapvaneLite.exe", "d:Softkey1", "u:Softkey1"}));
+    EXPECT_EQ(out["trace"], nlohmann::ordered_json::parse(
+                                R"(["@0 hook d:0x70 pass", "@0 cmd 39 48", "@0 hook u:0x70 pass"])"));
+    const auto& screen = out["screen"];
+    ASSERT_FALSE(screen["windows"].empty());
+    EXPECT_EQ(screen["windows"][0]["text"], "Tapvane Lite");
+    EXPECT_EQ(screen["softkeys"], nlohmann::ordered_json::parse(R"(["Activate", "Menu"])"));
+    EXPECT_EQ(std::filesystem::file_size(device / "Program Files" / "Tapvane Lite" / "TapvaneLite.dat"), 50u);
+}
+
 TEST_F(SimCommandTest, ScreenShowsNotesWithItsMenuOpen) {
     const auto out = json(sim({"--screen", "d:H", "u:H", "d:Softkey2", "u:Softkey2", "d:Down", "u:Down"}));
     EXPECT_EQ(keysOf(out),

@@ -21,13 +21,15 @@ TEST(SimKeyTest, NamesAndCodes) {
         int vk; // -1: not a key
     };
     const Case cases[] = {
-        {"A", 0x41},         {"z", 0x5A},    {"0", 0x30},        {"9", 0x39},        {"Shift", 0x10},
-        {"Control", 0x11},   {"Alt", 0x12},  {"CapsLock", 0x14}, {"Enter", 0x0D},    {"Space", 0x20},
-        {"Backspace", 0x08}, {"Back", 0x1B}, {"Delete", 0x2E},   {"Left", 0x25},     {"Up", 0x26},
-        {"Right", 0x27},     {"Down", 0x28}, {"Home", 0x5B},     {"Softkey1", 0x70}, {"Softkey2", 0x71},
-        {"softkey2", 0x71},  {"0x41", 0x41}, {"0xbe", 0xBE},     {"0x0", 0},         {"0X1b", 0x1B},
-        {"0x", -1},          {"0x100", -1},  {"0xg1", -1},       {"Esc", -1},        {"AB", -1},
-        {"-", -1},           {"", -1},
+        {"A", 0x41},        {"z", 0x5A},       {"0", 0x30},         {"9", 0x39},
+        {"Shift", 0x10},    {"Control", 0x11}, {"Alt", 0x12},       {"CapsLock", 0x14},
+        {"Enter", 0x0D},    {"Space", 0x20},   {"Backspace", 0x08}, {"Back", 0x1B},
+        {"Delete", 0x2E},   {"Left", 0x25},    {"Up", 0x26},        {"Right", 0x27},
+        {"Down", 0x28},     {"Home", 0x5B},    {"Softkey1", 0x70},  {"Softkey2", 0x71},
+        {"Talk", 0x72},     {"End", 0x73},     {"Help", 0x2F},      {"end", 0x73},
+        {"softkey2", 0x71}, {"0x41", 0x41},    {"0xbe", 0xBE},      {"0x0", 0},
+        {"0X1b", 0x1B},     {"0x", -1},        {"0x100", -1},       {"0xg1", -1},
+        {"Esc", -1},        {"AB", -1},        {"-", -1},           {"", -1},
     };
     for (const auto& c : cases) {
         const auto vk = parseKey(c.name);
