@@ -23,8 +23,10 @@ void passOn(int signal) {
     if (childProcess > 0) kill(static_cast<pid_t>(childProcess), signal);
 }
 
-// The exit status a shell reports for a process ended by `signal`.
+// The exit status a shell reports for a process ended by a signal is this plus the signal's number.
 constexpr int kSignalStatusBase = 128;
+// The sim's status for a run that could not be made.
+constexpr int kRunFailure = 2;
 
 } // namespace
 
@@ -44,18 +46,27 @@ int TemporaryRoot::runGuarded(const std::function<int()>& run) {
     std::cerr.flush();
     std::fflush(nullptr);
 
-    // The handlers are in place before the child exists, so that no signal slips between the two.
+    // The handlers are in place before the child exists, and the signals held back until its id is
+    // known, so that a signal coming meanwhile is passed on rather than lost.
     struct sigaction action {};
     action.sa_handler = passOn;
     sigemptyset(&action.sa_mask);
     std::array<struct sigaction, kPassedOn.size()> previous{};
-    for (std::size_t i = 0; i < kPassedOn.size(); ++i)
+    sigset_t passedOn, unblocked;
+    sigemptyset(&passedOn);
+    for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
         sigaction(kPassedOn[i], &action, &previous[i]);
+        sigaddset(&passedOn, kPassedOn[i]);
+    }
+    const auto restore = [&] {
+        for (std::size_t i = 0; i < kPassedOn.size(); ++i) sigaction(kPassedOn[i], &previous[i], nullptr);
+    };
+    sigprocmask(SIG_BLOCK, &passedOn, &unblocked);
 
     const pid_t child = fork();
     if (child == 0) {
-        for (std::size_t i = 0; i < kPassedOn.size(); ++i)
-            sigaction(kPassedOn[i], &previous[i], nullptr);
+        restore();
+        sigprocmask(SIG_SETMASK, &unblocked, nullptr);
         const int status = run();
         std::cout.flush();
         std::cerr.flush();
@@ -65,11 +76,11 @@ int TemporaryRoot::runGuarded(const std::function<int()>& run) {
         std::_Exit(status);
     }
     int status = 0;
+    if (child > 0) childProcess = child;
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
     if (child < 0) {
         std::cerr << "tapvane sim: cannot start the run: " << std::strerror(errno) << "\n";
-        status = -1;
     } else {
-        childProcess = child;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         childProcess = 0;
@@ -77,10 +88,9 @@ int TemporaryRoot::runGuarded(const std::function<int()>& run) {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
     path_.clear();
-    for (std::size_t i = 0; i < kPassedOn.size(); ++i)
-        sigaction(kPassedOn[i], &previous[i], nullptr);
+    restore();
 
-    if (child < 0) return 2;
+    if (child < 0) return kRunFailure;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
@@ -88,7 +98,7 @@ int TemporaryRoot::runGuarded(const std::function<int()>& run) {
         std::raise(signal);
         return kSignalStatusBase + signal;
     }
-    return 2;
+    return kRunFailure;
 }
 
 } // namespace tapvane::sim
