@@ -82,8 +82,8 @@ void processEvent(std::unique_lock<std::mutex>& lk, Thread& me, const InputEvent
         });
         s.input.hookThread = nullptr;
         s.input.injectedDuringCall = nullptr;
-        addTrace("hook " + transition(e) + " vk=" + hex(e.vk, 2) + " flags=" + hex(record.flags, 2) + " -> " +
-                 (answer != 0 ? "swallow" : "pass"));
+        addTrace("hook " + transition(e) + " vk=" + hex(e.vk, 2) + " flags=" + hex(record.flags, 2) +
+                 " process=" + hex(hook.thread->process->id) + " -> " + (answer != 0 ? "swallow" : "pass"));
         if (answer != 0) {
             swallowed = true;
             break;
