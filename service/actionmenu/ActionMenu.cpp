@@ -83,14 +83,16 @@ DpadDecision ActionMenu::dpadKeyDown(unsigned vk, HWND focusWindow, bool swallow
 DpadDecision ActionMenu::horizontalArrowDown(unsigned vk, bool swallowKey) {
     const std::uint16_t cursorMode = record_.cursorMode;
     bool began = false;
-    if (!state_.ctrlInjected &&
+    // A modifier that the user holds (the selection modifier may be Shift or Control) already does its
+    // part; injecting it would let it go at the arrow's release while the user still holds it.
+    if (!state_.ctrlInjected && !engine_.userHolds(VK_CONTROL) &&
         (cursorMode == mode(CursorMode::Word) || cursorMode == mode(CursorMode::FastMoving))) {
         state_.ctrlInjected = true;
         emitter_.openBracket();
         emitter_.keyDown(VK_CONTROL);
         began = true;
     }
-    if (!state_.shiftInjected &&
+    if (!state_.shiftInjected && !engine_.userHolds(VK_SHIFT) &&
         (cursorMode == mode(CursorMode::Letter) || cursorMode == mode(CursorMode::Word))) {
         state_.shiftInjected = true;
         if (!began) {
@@ -107,7 +109,7 @@ DpadDecision ActionMenu::horizontalArrowDown(unsigned vk, bool swallowKey) {
 }
 
 DpadDecision ActionMenu::verticalArrowDown(unsigned vk, bool swallowKey) {
-    if (state_.shiftInjected) return decide(swallowKey);
+    if (state_.shiftInjected || engine_.userHolds(VK_SHIFT)) return decide(swallowKey);
     // Fast Moving leaves the vertical arrows alone.
     const std::uint16_t cursorMode = record_.cursorMode;
     if (cursorMode != mode(CursorMode::Letter) && cursorMode != mode(CursorMode::Word))
