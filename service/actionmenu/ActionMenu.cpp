@@ -70,10 +70,12 @@ DpadDecision ActionMenu::dpadKeyDown(unsigned vk, HWND focusWindow, bool swallow
     case VK_LEFT:
     case VK_RIGHT:
         if (dpadState(focusWindow).selectResult == 0) return DpadDecision::HandBack;
+        if (liftsUsersControl(vk)) return arrowWithoutUsersControl(vk);
         return horizontalArrowDown(vk, swallowKey);
     case VK_UP:
     case VK_DOWN:
         if (dpadState(focusWindow).selectResult == 0) return DpadDecision::HandBack;
+        if (liftsUsersControl(vk)) return arrowWithoutUsersControl(vk);
         return verticalArrowDown(vk, swallowKey);
     default:
         return DpadDecision::HandBack;
@@ -104,6 +106,35 @@ DpadDecision ActionMenu::horizontalArrowDown(unsigned vk, bool swallowKey) {
     // The modifiers of the mode are already down (auto-repeat): the real arrow goes through under them.
     if (!began) return decide(swallowKey);
     emitter_.keyDown(static_cast<BYTE>(vk));
+    emitter_.closeBracket();
+    return DpadDecision::Swallow;
+}
+
+bool ActionMenu::modeUsesShift() const {
+    return record_.cursorMode == mode(CursorMode::Letter) || record_.cursorMode == mode(CursorMode::Word);
+}
+
+bool ActionMenu::liftsUsersControl(unsigned vk) {
+    // Control as the selection modifier is down while the user selects; the modes that move without
+    // Control must not get it.
+    const bool horizontal = vk == VK_LEFT || vk == VK_RIGHT;
+    const bool modeUsesControl =
+        horizontal && (record_.cursorMode == mode(CursorMode::Word) ||
+                       record_.cursorMode == mode(CursorMode::FastMoving));
+    return !modeUsesControl && !state_.ctrlInjected && engine_.userHolds(VK_CONTROL);
+}
+
+DpadDecision ActionMenu::arrowWithoutUsersControl(unsigned vk) {
+    // Every press, auto-repeats too, reaches the application between a release and a new press of the
+    // user's Control, which is down again afterwards.
+    emitter_.openBracket();
+    emitter_.keyUp(VK_CONTROL);
+    if (modeUsesShift() && !state_.shiftInjected && !engine_.userHolds(VK_SHIFT)) {
+        state_.shiftInjected = true;
+        emitter_.keyDown(VK_SHIFT);
+    }
+    emitter_.keyDown(static_cast<BYTE>(vk));
+    emitter_.keyDown(VK_CONTROL);
     emitter_.closeBracket();
     return DpadDecision::Swallow;
 }
