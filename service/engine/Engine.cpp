@@ -139,25 +139,31 @@ bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress press) {
     emitter_.setChain(press.chain);
     // 3. The capture window still sees the release.
     const bool captured = forwardToCapture(WM_KEYUP, event);
-    if (!captured && !releasedModifiers) keyUpSteps(event, press, heldBack);
+    const bool procedureRan = !captured && !releasedModifiers && keyUpSteps(event, press, heldBack);
+    // The release of the pending key's press ends its timing even where the steps above pass it by
+    // (capture, deactivated, menu, exclusion, a layout change): otherwise its timers would go on for good.
+    if (!procedureRan && press.timed) {
+        releasePending(KeyEvent{vk, press.set, platform_.GetTickCount(), heldBack, nullptr, press});
+    }
     endPress(vk, press);
     return heldBack;
 }
 
-void Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
+bool Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
     const unsigned vk = event.vkCode;
     // 4., 5.
-    if (record_.enabled == 0 || state_.menuTracking) return;
+    if (record_.enabled == 0 || state_.menuTracking) return false;
     // 7. The release belongs to the set its press was taken in.
     const int set = press.set >= 0 ? press.set : (emitter_.isShifted(vk) ? 1 : 0);
     // 8.
     const bool dpadUnderModifier = isDpadKey(vk) && selectionModifierActive();
-    if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return;
+    if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return false;
     // 9.
     const HWND focusWindow = platform_.foregroundKeyboardTarget();
-    if (isExcluded(WM_KEYUP, focusWindow)) return;
+    if (isExcluded(WM_KEYUP, focusWindow)) return false;
     // 10., 11.
     keyUpProcedure(KeyEvent{vk, set, platform_.GetTickCount(), heldBack, focusWindow, press});
+    return true;
 }
 
 void Engine::endPress(unsigned vk, KeyPress& press) {
@@ -286,6 +292,7 @@ bool Engine::arm(const KeyEvent& key) {
     state_.producedFlag = false;
     state_.keyState = KeyState::HoldWait;
     state_.pendingChain = key.press.chain;
+    key.press.timed = true;
     platform_.SetTimer(TIMER_HOLD + vk, record_.holdTimeout);
     return key.swallowKey;
 }
@@ -337,6 +344,10 @@ void Engine::keyUpProcedure(const KeyEvent& key) {
         return;
     // 2. A fake key held down for the press goes up with it, whatever the layout says by now.
     if (layout_.hasNoCodes(key.set, static_cast<int>(key.vk))) return;
+    releasePending(key);
+}
+
+void Engine::releasePending(const KeyEvent& key) {
     // 3.
     if (key.vk != state_.pendingKey || key.set != state_.pendingSet) return;
     // 4.

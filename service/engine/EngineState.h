@@ -32,6 +32,7 @@ struct KeyPress {
     bool untouched = false; // passed as it is (a fake chain came back to it); its release passes too
     std::int8_t set = -1;   // the key set the press was taken in (-1 until step 7 takes it); kept to the end
     std::uint8_t fake = 0;  // the fake key the engine holds down for this press; 0 = none
+    bool timed = false;     // the press armed the key: it became the pending key
     KeySet chain;           // the keys the press's fake chain is producing, this key included
 };
 
