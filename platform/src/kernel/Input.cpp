@@ -65,6 +65,10 @@ void deliver(const InputEvent& e) {
 
 void processEvent(std::unique_lock<std::mutex>& lk, Thread& me, const InputEvent& e) {
     auto& s = state();
+    if (e.hooked) {
+        deliver(e);
+        return;
+    }
     KBDLLHOOKSTRUCT record{e.vk, e.scan, (e.up ? LLKHF_UP : 0u) | (e.injected ? LLKHF_INJECTED : 0u),
                            tickCount(), static_cast<DWORD>(e.extraInfo)};
     WPARAM message = e.up ? WM_KEYUP : WM_KEYDOWN;
@@ -89,9 +93,16 @@ void processEvent(std::unique_lock<std::mutex>& lk, Thread& me, const InputEvent
             break;
         }
     }
-    // What the hook injected goes through the hooks now, and reaches the application first.
-    for (const InputEvent& i : injected) processEvent(lk, me, i);
-    if (!swallowed) deliver(e);
+    // What the hook injected goes through the hooks next, in order, and reaches the application before the
+    // event that let it in. The events wait at the front of the queue rather than being handled here, so a
+    // chain of injections, however long, is handled one event after another and never by nesting.
+    auto& queue = s.input.queue;
+    if (!swallowed) {
+        InputEvent delivery = e;
+        delivery.hooked = true;
+        queue.push_front(delivery);
+    }
+    queue.insert(queue.begin(), injected.begin(), injected.end());
 }
 
 } // namespace
