@@ -13,6 +13,7 @@
 #include <ce/keyboard.h>
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <ctime>
 #include <deque>
@@ -41,14 +42,34 @@ std::string wallClock() {
     return text;
 }
 
-// The service's window among all windows, hidden ones included; 0 when the service is not running.
-std::uintmax_t serviceWindow(const json& windows) {
+// The service's window among all windows, hidden ones included; nothing when the service is not running.
+const json* serviceWindow(const json& windows) {
     for (const auto& w : windows) {
-        if (w.value("class", "") == kServiceWindowClass) return w.value("handle", std::uintmax_t{0});
+        if (w.value("class", "") == kServiceWindowClass) return &w;
         if (const auto it = w.find("children"); it != w.end() && it->is_array())
-            if (const auto inner = serviceWindow(*it)) return inner;
+            if (const auto* inner = serviceWindow(*it)) return inner;
     }
-    return 0;
+    return nullptr;
+}
+
+// The device's trace lines that follow the service, in the sim's short form: the decisions of its hook
+// (other programs, such as the home screen, hook the keyboard too) and its window's timers.
+std::vector<std::string> serviceTrace(const std::vector<std::string>& lines, const json* service) {
+    char window[32] = " -> -", process[32] = "-";
+    if (service) {
+        std::snprintf(window, sizeof window, " -> 0x%jX", service->value("handle", std::uintmax_t{0}));
+        std::snprintf(process, sizeof process, "process=0x%jX", service->value("process", std::uintmax_t{0}));
+    }
+    std::vector<std::string> kept;
+    for (const auto& line : lines) {
+        const std::string_view view(line);
+        if (view.find(" timer ") != std::string_view::npos && !view.ends_with(window)) continue;
+        if (view.find(" hook ") != std::string_view::npos && view.find(" process=") != std::string_view::npos &&
+            view.find(process) == std::string_view::npos)
+            continue;
+        if (auto shortLine = sim::shortTraceLine(line, 0)) kept.push_back(std::move(*shortLine));
+    }
+    return kept;
 }
 
 struct KeyEvent {
@@ -164,18 +185,18 @@ private:
             }
             publish_("screen", json{{"type", "screen"}, {"screen", std::move(screen)}});
         }
-        const std::uintmax_t service = serviceWindow(tree);
+        const json* service = serviceWindow(tree);
         reportTrace(service);
         if (auto device = facts_.refresh()) publish_("device", *device);
-        json modes = modesMessage(facts_.modes(service != 0));
+        json modes = modesMessage(facts_.modes(service != nullptr));
         if (modes != lastModes_) {
             lastModes_ = modes;
             publish_("modes", modes);
         }
     }
 
-    void reportTrace(std::uintmax_t service) {
-        const auto lines = sim::shortTrace(device_->takeTrace(), 0, service);
+    void reportTrace(const json* service) {
+        const auto lines = serviceTrace(device_->takeTrace(), service);
         json keys = json::array();
         {
             std::lock_guard lock(logMutex_);

@@ -11,6 +11,7 @@ json pageWindow(const json& window) {
     out["id"] = window.value("handle", 0);
     out["class"] = window.value("class", "");
     out["title"] = window.value("title", "");
+    out["style"] = window.value("style", 0);
     out["rect"] = window.contains("rect") ? window["rect"] : json::array({0, 0, 0, 0});
     out["visible"] = true;
     out["enabled"] = window.value("enabled", true);

@@ -243,24 +243,19 @@ NotesState SimDevice::notesState() const {
 }
 
 std::vector<std::string> SimDevice::trace() const {
-    const auto service = findWindow([](const nlohmann::json& w) { return classIs(w, "_Tapvane_HIDE_WND_"); });
-    return shortTrace(device_->trace(), scriptStart_, service ? service->value("handle", std::uintmax_t{0}) : 0);
-}
-
-std::vector<std::string> shortTrace(const std::vector<std::string>& deviceLines, ce::kernel::Tick since,
-                                    std::uintmax_t serviceWindow) {
     // Only the service window's timers belong to the trace; other programs' timers are their own affair.
-    std::string timerSuffix = " -> -";
-    if (serviceWindow != 0) {
+    const auto service = findWindow([](const nlohmann::json& w) { return classIs(w, "_Tapvane_HIDE_WND_"); });
+    std::string serviceWindow = "-";
+    if (service) {
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, " -> 0x%jX", serviceWindow);
-        timerSuffix = buffer;
+        std::snprintf(buffer, sizeof buffer, "0x%jX", static_cast<std::uintmax_t>(service->value("handle", std::uintmax_t{0})));
+        serviceWindow = buffer;
     }
     std::vector<std::string> lines;
-    for (const auto& line : deviceLines) {
+    for (const auto& line : device_->trace()) {
         const std::string_view view(line);
-        if (view.find(" timer ") != std::string_view::npos && !view.ends_with(timerSuffix)) continue;
-        if (auto shortLine = shortTraceLine(line, since)) lines.push_back(std::move(*shortLine));
+        if (view.find(" timer ") != std::string_view::npos && !view.ends_with(" -> " + serviceWindow)) continue;
+        if (auto shortLine = shortTraceLine(line, scriptStart_)) lines.push_back(std::move(*shortLine));
     }
     return lines;
 }

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -74,10 +73,6 @@ private:
     DWORD notesProcess_ = 0;
 };
 
-// The device's trace lines in the sim's short form, stamped from `since`. Of the timers only those of the
-// service window are kept: `serviceWindow` is its handle, 0 when the service has no window.
-std::vector<std::string> shortTrace(const std::vector<std::string>& deviceLines, ce::kernel::Tick since,
-                                    std::uintmax_t serviceWindow);
 // One line of the device's own trace in the sim's short form, or nothing for lines the sim leaves out.
 std::optional<std::string> shortTraceLine(std::string_view deviceLine, ce::kernel::Tick since);
 
