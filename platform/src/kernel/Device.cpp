@@ -17,6 +17,7 @@
 #include <ce/shellfolders.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <mutex>
 #include <stdexcept>
@@ -369,6 +370,14 @@ std::vector<std::string> Device::trace() const {
 void Device::clearTrace() {
     std::lock_guard lk(state().mutex);
     state().trace.clear();
+}
+
+std::vector<std::string> Device::takeTrace() {
+    std::lock_guard lk(state().mutex);
+    auto& trace = state().trace;
+    std::vector<std::string> lines(std::make_move_iterator(trace.begin()), std::make_move_iterator(trace.end()));
+    trace.clear();
+    return lines;
 }
 
 std::u16string Device::clipboardText() const {

@@ -75,6 +75,9 @@ public:
     // milliseconds since boot; the newest 100000 lines.
     std::vector<std::string> trace() const;
     void clearTrace();
+    // The lines since the last take (or clear), which leave the device's trace: for a front end that
+    // follows the trace as it grows.
+    std::vector<std::string> takeTrace();
     std::u16string clipboardText() const;
     // The next `count` hook installations fail.
     void failHookInstalls(int count);

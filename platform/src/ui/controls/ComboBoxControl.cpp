@@ -323,6 +323,7 @@ void registerClass() {
         state["highlight"] = c->highlight ? nlohmann::json(*c->highlight) : nlohmann::json(nullptr);
         state["topIndex"] = c->items.topIndex();
         state["listRows"] = listRows(*c);
+        state["listRowHeight"] = kListRowHeight;
         state["edit"] = c->edit ? nlohmann::json(reinterpret_cast<std::uintptr_t>(c->edit)) : nlohmann::json(nullptr);
     });
 }

@@ -152,6 +152,7 @@ void registerClass() {
         state["selection"] = l->selection() ? nlohmann::json(*l->selection()) : nlohmann::json(nullptr);
         state["topIndex"] = l->topIndex();
         state["rows"] = rows(hwnd);
+        state["itemHeight"] = kItemHeight;
         state["sorted"] = hasStyle(hwnd, LBS_SORT);
     });
 }

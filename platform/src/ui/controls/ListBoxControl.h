@@ -9,7 +9,7 @@ namespace ce::ui {
 // LBN_SETFOCUS / LBN_KILLFOCUS.
 //
 // State for readers: {"items": [texts], "selection": index | null, "topIndex": first item shown,
-// "rows": items that fit, "sorted": bool}.
+// "rows": items that fit, "itemHeight": pixels, "sorted": bool}.
 namespace ListBoxControl {
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void registerClass();

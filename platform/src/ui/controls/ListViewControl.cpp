@@ -451,6 +451,8 @@ void registerClass() {
         state["count"] = v->model.count();
         state["topIndex"] = v->model.topIndex();
         state["rowsShown"] = perPage(hwnd);
+        state["rowHeight"] = kRowHeight;
+        state["headerHeight"] = headerHeight(hwnd);
         state["ownerData"] = ownerData(hwnd);
         state["checkboxes"] = (v->extendedStyle & LVS_EX_CHECKBOXES) != 0;
         state["fullRowSelect"] = (v->extendedStyle & LVS_EX_FULLROWSELECT) != 0;

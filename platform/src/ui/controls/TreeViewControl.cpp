@@ -374,6 +374,7 @@ void registerClass() {
         state["selection"] = handleJson(t->model.selection());
         state["firstVisible"] = handleJson(t->firstVisible);
         state["visibleCount"] = visibleCount(hwnd);
+        state["itemHeight"] = kItemHeight;
         state["checkboxes"] = hasStyle(hwnd, TVS_CHECKBOXES);
         if (auto list = t->normalImages ? ImageLists::instance().list(t->normalImages) : std::nullopt)
             state["imageList"] = list->images;

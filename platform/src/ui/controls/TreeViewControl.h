@@ -15,7 +15,7 @@ namespace ce::ui {
 // State for readers: {"items": [{"handle", "text", "image", "selectedImage", "expanded", "hasChildren"
 // (shows an expand button), "expandedOnce", "selected", "checked", "children": [...]}] (children only of
 // expanded items), "selection": handle | null, "firstVisible": handle | null, "visibleCount": rows that
-// fit, "checkboxes": bool, "imageList": [picture names] | null}.
+// fit, "itemHeight": pixels, "checkboxes": bool, "imageList": [picture names] | null}.
 namespace TreeViewControl {
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void registerClass();
