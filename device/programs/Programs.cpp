@@ -1,5 +1,7 @@
 #include "device/programs/Programs.h"
 
+#include "config/ConfigProgram.h"
+#include "config/ConfigResources.h"
 #include "device/programs/home/HomeScreen.h"
 #include "device/programs/notes/NotesProgram.h"
 #include "service/host/ServiceProgram.h"
@@ -22,6 +24,8 @@ void registerDevicePrograms() {
                                     &notes::notesResources());
         ce::kernel::registerProgram(std::u16string(service::kServiceExecutablePath), &service::serviceMain,
                                     &service::serviceResources());
+        ce::kernel::registerProgram(std::u16string(config::kConfigExecutablePath), &config::configMain,
+                                    &config::configResources());
     });
 }
 

@@ -4,6 +4,7 @@
 #include "core/Inspect.h"
 #include "core/Modules.h"
 #include "kernel/Input.h"
+#include "kernel/Loader.h"
 #include "kernel/Memory.h"
 #include "kernel/Threads.h"
 #include "kernel/WindowManager.h"
@@ -61,6 +62,7 @@ void resetState(Clock* clock, DWORD tickCountAtBoot) {
     if (s.clipboard.text != nullptr) LocalFree(s.clipboard.text);
     s.clipboard = Clipboard{};
     s.trace.clear();
+    forgetProcessLibraries();
 }
 
 std::optional<std::u16string> resolveModule(HMODULE module) {
