@@ -17,7 +17,7 @@ constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
 constexpr LPARAM KEY_RELEASED = LPARAM{1} << 31;
 
 // Keys whose presses switch a state on and off.
-bool isLockKey(BYTE vk) { return vk == VK_CAPITAL || vk == 0x90 /* Num Lock */ || vk == 0x91 /* Scroll Lock */; }
+bool isLockKey(BYTE vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL; }
 
 std::string transition(const InputEvent& e) { return e.up ? "up" : "down"; }
 
