@@ -194,6 +194,22 @@ const SaveAsName kSaveAsNames[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Names, SaveAsTest, ::testing::ValuesIn(kSaveAsNames));
 
+TEST_F(EditorProgramTest, ANameTheFileSystemRefusesIsReportedAndTheKeyListStaysOpen) {
+    bootWith(sim::testing::testLayout());
+    startProgram();
+    menuCommand("Edit Key-Mapping...");
+    menuCommand("Save As...");
+    type(u"a*b");
+    press("Enter");
+    const auto report = window("MessageBox");
+    ASSERT_TRUE(report) << "the failed write is reported";
+    EXPECT_EQ(report->value("title", ""), "Runtime Exception");
+    press("Enter");
+    EXPECT_FALSE(window("MessageBox"));
+    EXPECT_TRUE(window("Dialog", "Key List"));
+    EXPECT_EQ(folderOrder(), std::vector<std::string>{"Test.lay"});
+}
+
 TEST_F(EditorProgramTest, SaveAsCancelWritesNothing) {
     bootWith(sim::testing::testLayout());
     startProgram();
