@@ -36,7 +36,8 @@ std::optional<LRESULT> GetKeyCodeDialog::HandleMessage(UINT message, WPARAM wPar
         return 0;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDOK: onOk(); return 0;
+        case IDOK:
+        case vela::IDM_SHELL_DONE: onOk(); return 0;
         case IDM_RETRY: onRetry(); return 0;
         default: return std::nullopt;
         }

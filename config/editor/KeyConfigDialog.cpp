@@ -33,8 +33,7 @@ std::optional<LRESULT> KeyConfigDialog::HandleMessage(UINT message, WPARAM wPara
     switch (message) {
     case WM_INITDIALOG: return onInitDialog();
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL) return std::nullopt;
-        onCommand(LOWORD(wParam), HIWORD(wParam));
+        if (!onCommand(LOWORD(wParam), HIWORD(wParam))) return std::nullopt;
         return 0;
     case WM_INITMENUPOPUP: onInitMenuPopup(reinterpret_cast<HMENU>(wParam)); return 0;
     // Key events while no capture runs go on to the service's normal processing.
@@ -89,26 +88,28 @@ void KeyConfigDialog::fillTypeList(int typeList, CodeType type) {
     SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(indexOfCodeType(type)), 0);
 }
 
-void KeyConfigDialog::onCommand(WORD id, WORD code) {
+bool KeyConfigDialog::onCommand(WORD id, WORD code) {
     const bool endOfSelection = code == CBN_SELENDOK || code == CBN_SELENDCANCEL;
     switch (id) {
-    case IDOK: onOk(); return;
+    case IDOK:
+    case vela::IDM_SHELL_DONE: onOk(); return true;
     case IDC_KEY_TYPE:
         if (endOfSelection) onKeyTypeChanged();
-        return;
+        return true;
     case IDC_SHIFT_TYPE:
         if (endOfSelection) onCodeTypeChanged(IDC_SHIFT_TYPE, IDC_SHIFT_CODE, entry_.shiftCode);
-        return;
+        return true;
     case IDC_OPTION_TYPE:
         if (endOfSelection) onCodeTypeChanged(IDC_OPTION_TYPE, IDC_OPTION_CODE, entry_.optionCode);
-        return;
+        return true;
     case IDC_FAKE:
         if (code == BN_CLICKED) onFakeClicked();
-        return;
-    case IDM_KEY_CONFIG_GET_KEY_CODE: getKeyCodeIntoFocusedField(instance(), service_); return;
+        return true;
+    case IDM_KEY_CONFIG_GET_KEY_CODE: getKeyCodeIntoFocusedField(instance(), service_); return true;
     default:
-        if (isPredefinedCodeCommand(id)) insertPredefinedCode(predefinedCodes_, id, GetFocus());
-        return;
+        if (!isPredefinedCodeCommand(id)) return false;
+        insertPredefinedCode(predefinedCodes_, id, GetFocus());
+        return true;
     }
 }
 

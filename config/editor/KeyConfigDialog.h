@@ -19,7 +19,8 @@ public:
 private:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();
-    void onCommand(WORD id, WORD code);
+    // False for a command the dialog leaves to the shared handling (Cancel, the shell's Cancel).
+    bool onCommand(WORD id, WORD code);
     void onKeyTypeChanged();
     void onCodeTypeChanged(int typeList, int codeField, KeyCode& code);
     void onFakeClicked();

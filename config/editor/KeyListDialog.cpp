@@ -59,8 +59,7 @@ std::optional<LRESULT> KeyListDialog::HandleMessage(UINT message, WPARAM wParam,
     switch (message) {
     case WM_INITDIALOG: return onInitDialog();
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL) return std::nullopt;
-        onCommand(LOWORD(wParam));
+        if (!onCommand(LOWORD(wParam))) return std::nullopt;
         return 0;
     case WM_NOTIFY: return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_INITMENUPOPUP: onInitMenuPopup(reinterpret_cast<HMENU>(wParam)); return 0;
@@ -100,16 +99,18 @@ void KeyListDialog::refreshRows() {
     InvalidateRect(list, nullptr, TRUE);
 }
 
-void KeyListDialog::onCommand(WORD id) {
+bool KeyListDialog::onCommand(WORD id) {
     switch (id) {
-    case IDOK: onOk(); return;
-    case IDM_ADD_NEW: onAddNew(); return;
-    case IDM_DELETE_SELECTED: onDeleteSelected(); return;
-    case IDM_KEY_LIST_GET_KEY_CODE: getKeyCodeIntoFocusedField(instance(), service_); return;
-    case IDM_SAVE_AS: onSaveAs(); return;
+    case IDOK:
+    case vela::IDM_SHELL_DONE: onOk(); return true;
+    case IDM_ADD_NEW: onAddNew(); return true;
+    case IDM_DELETE_SELECTED: onDeleteSelected(); return true;
+    case IDM_KEY_LIST_GET_KEY_CODE: getKeyCodeIntoFocusedField(instance(), service_); return true;
+    case IDM_SAVE_AS: onSaveAs(); return true;
     default:
-        if (isPredefinedCodeCommand(id)) insertPredefinedCode(predefinedCodes_, id, GetFocus());
-        return;
+        if (!isPredefinedCodeCommand(id)) return false;
+        insertPredefinedCode(predefinedCodes_, id, GetFocus());
+        return true;
     }
 }
 

@@ -23,7 +23,8 @@ public:
 private:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();
-    void onCommand(WORD id);
+    // False for a command the dialog leaves to the shared handling (Cancel, the shell's Cancel).
+    bool onCommand(WORD id);
     std::optional<LRESULT> onNotify(const NMHDR& header);
     void onGetDispInfo(NMLVDISPINFOW& info) const;
     void onInitMenuPopup(HMENU popup);

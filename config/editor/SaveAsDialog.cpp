@@ -26,7 +26,7 @@ std::optional<LRESULT> SaveAsDialog::HandleMessage(UINT message, WPARAM wParam, 
     switch (message) {
     case WM_INITDIALOG: return onInitDialog();
     case WM_COMMAND:
-        if (LOWORD(wParam) != IDOK) return std::nullopt;
+        if (LOWORD(wParam) != IDOK && LOWORD(wParam) != vela::IDM_SHELL_DONE) return std::nullopt;
         onOk();
         return 0;
     default: return std::nullopt;
