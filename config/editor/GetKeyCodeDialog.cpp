@@ -29,7 +29,7 @@ GetKeyCodeDialog::GetKeyCodeDialog(HINSTANCE instance, std::u16string& result, C
 std::optional<LRESULT> GetKeyCodeDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: return onInitDialog();
-    case WM_COPYDATA: return onCopyData(wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_COPYDATA: return onCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_TIMER:
         if (wParam != kEndOfCaptureTimer) return std::nullopt;
         onEndOfCapture();
@@ -59,11 +59,11 @@ LRESULT GetKeyCodeDialog::onInitDialog() {
     return TRUE;
 }
 
-LRESULT GetKeyCodeDialog::onCopyData(WPARAM message, const COPYDATASTRUCT& data) {
+LRESULT GetKeyCodeDialog::onCopyData(WPARAM message, const COPYDATASTRUCT* data) {
     // 1, 2. Only the service's key events, and only while this dialog is in front.
-    if (data.dwData != CMD_KEY_EVENT) return 0;
+    if (data == nullptr || data->dwData != CMD_KEY_EVENT) return 0;
     if (GetForegroundWindow() != hwnd()) return 0;
-    const std::optional<KBDLLHOOKSTRUCT> event = keyEventPayload(data);
+    const std::optional<KBDLLHOOKSTRUCT> event = keyEventPayload(*data);
     if (!event) return 0;
     const std::size_t vk = event->vkCode & 0xFF;
     // A key pressed before the capture began, such as the Action that chose the menu item or the softkey

@@ -24,7 +24,7 @@ public:
 private:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();
-    LRESULT onCopyData(WPARAM message, const COPYDATASTRUCT& data);
+    LRESULT onCopyData(WPARAM message, const COPYDATASTRUCT* data);
     void onKeyDown(DWORD vk);
     void onEndOfCapture();
     void onRetry();
