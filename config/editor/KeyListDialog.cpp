@@ -61,7 +61,9 @@ std::optional<LRESULT> KeyListDialog::HandleMessage(UINT message, WPARAM wParam,
     case WM_COMMAND:
         if (!onCommand(LOWORD(wParam))) return std::nullopt;
         return 0;
-    case WM_NOTIFY: return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_NOTIFY:
+        if (lParam == 0) return std::nullopt;
+        return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_INITMENUPOPUP: onInitMenuPopup(reinterpret_cast<HMENU>(wParam)); return 0;
     default: return std::nullopt;
     }
