@@ -210,6 +210,23 @@ TEST_F(EditorProgramTest, ANameTheFileSystemRefusesIsReportedAndTheKeyListStaysO
     EXPECT_EQ(folderOrder(), std::vector<std::string>{"Test.lay"});
 }
 
+TEST_F(EditorProgramTest, ACurrentFileThatCannotBeWrittenIsReportedAndTheServiceKeepsItsLayout) {
+    bootWith(sim::testing::testLayout());
+    setCurrentName(u"a*b.lay"); // a name the file system refuses
+    startProgram();
+    menuCommand("Edit Key-Mapping...");
+    device().clearTrace();
+    press("Softkey1");
+    EXPECT_FALSE(window("Dialog", "Key List"));
+    const auto report = window("MessageBox");
+    ASSERT_TRUE(report) << "the failed write is reported";
+    EXPECT_EQ(report->value("title", ""), "Runtime Exception");
+    press("Enter");
+    EXPECT_TRUE(window("PropertySheet"));
+    for (const auto& line : sim().trace())
+        EXPECT_EQ(line.find("cmd 38"), std::string::npos) << line;
+}
+
 TEST_F(EditorProgramTest, SaveAsCancelWritesNothing) {
     bootWith(sim::testing::testLayout());
     startProgram();
