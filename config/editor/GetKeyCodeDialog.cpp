@@ -84,7 +84,6 @@ void GetKeyCodeDialog::onKeyDown(DWORD vk) {
     // The first key-down of a period starts the wait that ends it.
     if (state_ == State::CapturingNoKey) {
         SetTimer(hwnd(), kEndOfCaptureTimer, kCapturePeriodMs, nullptr);
-        endOfCapturePending_ = true;
         state_ = State::CapturingTimed;
     }
     const std::u16string text = hexCodeText(vk);
@@ -98,6 +97,8 @@ void GetKeyCodeDialog::onKeyDown(DWORD vk) {
 }
 
 void GetKeyCodeDialog::onEndOfCapture() {
+    // Only a timed period ends; a tick left over from a period that Retry ended must not end the next.
+    if (state_ != State::CapturingTimed) return;
     cancelEndOfCapture();
     stopCapture();
 }
@@ -149,9 +150,8 @@ void GetKeyCodeDialog::stopCapture() {
 }
 
 void GetKeyCodeDialog::cancelEndOfCapture() {
-    if (!endOfCapturePending_) return;
-    KillTimer(hwnd(), kEndOfCaptureTimer);
-    endOfCapturePending_ = false;
+    // The wait is pending exactly while a period is timed; timers repeat until killed.
+    if (state_ == State::CapturingTimed) KillTimer(hwnd(), kEndOfCaptureTimer);
 }
 
 LRESULT GetKeyCodeDialog::listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

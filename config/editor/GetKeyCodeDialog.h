@@ -40,7 +40,6 @@ private:
     CommandSender& service_;
     State state_ = State::Idle;
     HWND previousCaptureWindow_ = nullptr;
-    bool endOfCapturePending_ = false;
     HWND listBox_ = nullptr;
     HWND menuBar_ = nullptr;
     // The keys whose key-down the capture swallowed and whose key-up it swallows too.
