@@ -3,6 +3,8 @@
 #include "config/AppKey.h"
 #include "config/ConfigResources.h"
 #include "config/ServiceControl.h"
+#include "config/editor/KeyListDialog.h"
+#include "config/editor/KeymapFilesMenu.h"
 #include "shared/FileFormats.h"
 #include "ui/String.h"
 
@@ -159,15 +161,15 @@ void MainSheet::exit() {
 }
 
 void MainSheet::onEditKeyMapping() {
-    // FIXME: the key list dialog opens here; until it exists the command does nothing.
+    editor::editKeyMapping(instance(), layout_, currentLayout_.name(), service_);
 }
 
-void MainSheet::onKeymapFile(UINT) {
-    // FIXME: the layout file of the item is selected here; until the menu lists files there are none.
+void MainSheet::onKeymapFile(UINT id) {
+    currentLayout_.selectLayout(editor::keymapFileName(keymapFilesMenu_, id));
 }
 
-void MainSheet::rebuildKeymapFilesMenu(HMENU) {
-    // FIXME: the layout files are listed here; until then the menu shows its resource item "None".
+void MainSheet::rebuildKeymapFilesMenu(HMENU submenu) {
+    editor::rebuildKeymapMenu(submenu, currentLayout_.name());
 }
 
 void MainSheet::UpdateActivateSoftkey() {

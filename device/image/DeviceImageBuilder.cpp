@@ -122,20 +122,22 @@ std::optional<std::string> checkRootFree(const std::filesystem::path& root) {
 }
 
 std::optional<std::string> buildDeviceImage(const std::filesystem::path& root,
-                                            const std::function<bool(std::u16string_view)>& hasProgram) {
+                                            const std::function<bool(std::u16string_view)>& hasProgram,
+                                            ImageParts parts) {
     MountedRoot mounted(root);
     if (mounted.error()) return mounted.error();
-    const DeviceImagePlan plan = deviceImagePlan(hasProgram);
+    const DeviceImagePlan plan = deviceImagePlan(hasProgram, parts);
     if (auto error = makeFolders(plan)) return error;
     for (const auto& program : plan.programs)
         if (auto error = writeProgramFile(program)) return error;
     for (const auto& layout : plan.layouts)
         if (auto error = writeLayoutFile(layout)) return error;
-    if (auto error = writeDefaultSettings()) return error;
+    if (plan.defaultSettings)
+        if (auto error = writeDefaultSettings()) return error;
     for (const auto& shortcut : plan.shortcuts)
         if (!SHCreateShortcut(shortcut.path.c_str(), shortcut.target.c_str()))
             return fault(shortcut.path, "create the shortcut", GetLastError());
-    if (!storeLayoutFileName(plan.currentLayout))
+    if (!plan.currentLayout.empty() && !storeLayoutFileName(plan.currentLayout))
         return fault(kLayoutValue, "store the registry value", GetLastError());
     return std::nullopt;
 }

@@ -323,6 +323,15 @@ void registerClass() {
         state["highlight"] = c->highlight ? nlohmann::json(*c->highlight) : nlohmann::json(nullptr);
         state["topIndex"] = c->items.topIndex();
         state["listRows"] = listRows(*c);
+        state["listRowHeight"] = kListRowHeight;
+        // The open list hangs below the closed field, outside the window's own rectangle.
+        const LONG width = clientSize(hwnd).cx;
+        const std::size_t shownCount = std::min(listRows(*c), c->items.items().size() - std::min(c->items.items().size(), c->items.topIndex()));
+        state["listRect"] = {0, kClosedHeight, width, kClosedHeight + static_cast<LONG>(shownCount) * kListRowHeight};
+        nlohmann::json shown = nlohmann::json::array();
+        for (std::size_t n = 0; n < shownCount; ++n)
+            shown.push_back({{"index", c->items.topIndex() + n}, {"rect", rowRect(n, kClosedHeight, kListRowHeight, width)}});
+        state["listShown"] = std::move(shown);
         state["edit"] = c->edit ? nlohmann::json(reinterpret_cast<std::uintptr_t>(c->edit)) : nlohmann::json(nullptr);
     });
 }

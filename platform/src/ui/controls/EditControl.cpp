@@ -53,13 +53,23 @@ void applyStyles(HWND hwnd, Edit& e) {
     rules.upperCase = (style & ES_UPPERCASE) != 0;
     rules.lowerCase = (style & ES_LOWERCASE) != 0;
     if (!rules.multiLine && !(style & ES_AUTOHSCROLL)) rules.visibleColumns = visibleColumns(hwnd);
+    if (rules.multiLine && !(style & ES_AUTOHSCROLL)) rules.wrapColumns = visibleColumns(hwnd);
     e.buffer.setRules(rules);
+}
+
+bool wraps(const Edit& e) { return e.buffer.rules().wrapColumns.has_value(); }
+
+// The caret's column on its row as shown: blanks that hang past a wrapped row's edge put it at the edge.
+std::size_t shownColumn(const Edit& e, std::size_t index) {
+    std::size_t column = e.buffer.columnOf(index);
+    if (wraps(e)) column = std::min(column, *e.buffer.rules().wrapColumns);
+    return column;
 }
 
 POINT caretPoint(const Edit& e) {
     std::size_t caret = e.buffer.caret();
     std::size_t line = e.buffer.lineFromChar(caret);
-    std::size_t column = e.buffer.columnOf(caret);
+    std::size_t column = shownColumn(e, caret);
     long x = static_cast<long>(column) - static_cast<long>(e.scrollColumn);
     long y = static_cast<long>(line) - static_cast<long>(e.firstLine);
     return {kMarginX + static_cast<LONG>(x) * kCharWidth, kMarginY + static_cast<LONG>(y) * kLineHeight};
@@ -68,9 +78,11 @@ POINT caretPoint(const Edit& e) {
 // Scrolls as little as needed to keep the caret in view, then moves the thread's caret there.
 void showCaret(HWND hwnd, Edit& e) {
     std::size_t caret = e.buffer.caret();
-    std::size_t column = e.buffer.columnOf(caret);
+    std::size_t column = shownColumn(e, caret);
     std::size_t columns = visibleColumns(hwnd);
-    if (column < e.scrollColumn) e.scrollColumn = column;
+    // Wrapped rows always fit across; only an unwrapped line scrolls sideways.
+    if (wraps(e)) e.scrollColumn = 0;
+    else if (column < e.scrollColumn) e.scrollColumn = column;
     else if (column > e.scrollColumn + columns) e.scrollColumn = column - columns;
     if (e.buffer.rules().multiLine) {
         std::size_t line = e.buffer.lineFromChar(caret);
@@ -327,6 +339,22 @@ void registerClass() {
         state["scrollColumn"] = e->scrollColumn;
         state["firstLine"] = e->firstLine;
         state["showSelection"] = e->focused || (style & ES_NOHIDESEL) != 0;
+        state["wordWrap"] = wraps(*e);
+        nlohmann::json lines = nlohmann::json::array();
+        for (const EditRow& row : b.rows()) {
+            const std::u16string_view shown = std::u16string_view(b.text()).substr(row.start, row.end - row.start);
+            lines.push_back({{"start", row.start},
+                             {"end", row.end},
+                             {"text", password ? std::string(shown.size(), '*') : toUtf8(shown)}});
+        }
+        state["lines"] = std::move(lines);
+        state["caretLine"] = b.lineFromChar(b.caret());
+        state["caretColumn"] = shownColumn(*e, b.caret());
+        state["visibleLines"] = visibleLines(hwnd);
+        state["visibleColumns"] = visibleColumns(hwnd);
+        state["charWidth"] = kCharWidth;
+        state["lineHeight"] = kLineHeight;
+        state["margin"] = {kMarginX, kMarginY};
     });
 }
 

@@ -156,6 +156,11 @@ TEST_F(ComboBoxTest, ReadersSeeItemsSelectionAndText) {
     EXPECT_EQ(s["text"], "400");
     EXPECT_EQ(s["dropped"], false);
     EXPECT_EQ(s["edit"], nullptr);
+    // The open list hangs below the closed field, one row of 14 pixels for each item.
+    EXPECT_EQ(s["listRect"][1], 20);
+    EXPECT_EQ(s["listRect"][3], 20 + 2 * 14);
+    EXPECT_EQ(s["listShown"][1]["index"], 1);
+    EXPECT_EQ(s["listShown"][1]["rect"][1], 34);
 }
 
 } // namespace
