@@ -10,7 +10,7 @@ const DeviceKeys = (() => {
     ['ControlLeft', 0x11], ['ControlRight', 0x11], ['AltLeft', 0x12], ['AltRight', 0x12],
     ['CapsLock', 0x14], ['Escape', 0x1B], ['Space', 0x20],
     ['ArrowLeft', 0x25], ['ArrowUp', 0x26], ['ArrowRight', 0x27], ['ArrowDown', 0x28], ['Delete', 0x2E],
-    ['Home', 0x5B], ['F1', 0x70], ['F2', 0x71], ['F3', 0x72], ['F4', 0x73],
+    ['Insert', 0x2F], ['Home', 0x5B], ['F1', 0x70], ['F2', 0x71], ['F3', 0x72], ['F4', 0x73],
     ['Semicolon', 0xBA], ['Equal', 0xBB], ['Comma', 0xBC], ['Minus', 0xBD], ['Period', 0xBE],
     ['Slash', 0xBF], ['Backquote', 0xC0], ['BracketLeft', 0xDB], ['Backslash', 0xDC],
     ['BracketRight', 0xDD], ['Quote', 0xDE],
@@ -19,7 +19,7 @@ const DeviceKeys = (() => {
 
   const legend = [
     ['F1', 'Left softkey'], ['F2', 'Right softkey'], ['Home', 'Home'], ['Esc', 'Back'],
-    ['F3', 'Talk'], ['F4', 'End'], ['Arrows', 'D-pad'], ['Enter', 'Action'],
+    ['F3', 'Talk'], ['F4', 'End'], ['Arrows', 'D-pad'], ['Enter', 'Action'], ['Insert', 'Help'],
     ['A–Z, 0–9, punctuation', 'the phone\u2019s keys'], ['Shift, Ctrl, Alt, Caps Lock', 'the same'],
     ['Backspace, Delete, Space', 'the same'],
   ];

@@ -291,6 +291,26 @@ const Screen = (() => {
     }
   }
 
+  // The help viewer: the lines on screen where the device laid them out, bold pieces, links and the
+  // selected link as the describer reports them.
+  function paintHelp(node, w) {
+    const s = w.state || {};
+    node.classList.add('help');
+    for (const line of field(s, 'lines') || []) {
+      const row = el('div', 'line ' + (line.style || 'p'), node);
+      row.style.left = (line.x || 0) + 'px';
+      row.style.top = (line.y || 0) + 'px';
+      const textValue = line.text || '';
+      for (const span of line.spans || []) {
+        const piece = el('span', '', row);
+        piece.textContent = textValue.substr(span.start, span.length);
+        if (span.bold) piece.classList.add('bold');
+        if (span.link >= 0) piece.classList.add('link');
+        if (span.selected) piece.classList.add('selected');
+      }
+    }
+  }
+
   function paintMessageBox(node, w) {
     node.classList.add('msgbox');
     const s = w.state || {};
@@ -323,6 +343,7 @@ const Screen = (() => {
     [/^systabcontrol32$|propsheet|property/i, paintTabs],
     [/^mnu$/i, paintMenu],
     [/msgbox|messagebox/i, paintMessageBox],
+    [/^helpviewer$/i, paintHelp],
   ];
   function painterFor(w) {
     const kind = field(w.state, 'kind');
