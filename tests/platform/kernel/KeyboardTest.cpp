@@ -226,6 +226,29 @@ TEST_F(KeyboardTest, CapsLockTogglesAndShiftFlagsReportTheKeyState) {
     EXPECT_EQ(GetAsyncShiftFlags(VK_SHIFT), 0u);
 }
 
+TEST_F(KeyboardTest, TheDeviceObjectShowsTheLockKeysAndTheKeysHeld) {
+    EXPECT_EQ(device->keyboardState(), nlohmann::json::parse(R"({"down": [], "capsLock": false, "numLock": false,
+                                                                 "scrollLock": false, "capital": false})"));
+    tap(VK_CAPITAL);
+    device->keyDown(VK_SHIFT);
+    device->keyDown('A');
+    device->runUntilIdle();
+    const nlohmann::json held = device->keyboardState();
+    EXPECT_EQ(held["down"], nlohmann::json::array({0x10, 0x41}));
+    EXPECT_TRUE(held["capsLock"].get<bool>()) << "one press of Caps Lock turns it on";
+    EXPECT_TRUE(held["capital"].get<bool>());
+    // What the service tests for its selection modifier, seen from outside the device.
+    EXPECT_EQ(device->shiftFlags(VK_CAPITAL), GetAsyncShiftFlags(VK_CAPITAL));
+    EXPECT_EQ(device->shiftFlags(VK_SHIFT), KeyStateDownFlag | KeyShiftCapitalFlag);
+    device->keyUp('A');
+    device->keyUp(VK_SHIFT);
+    tap(VK_CAPITAL);
+    device->runUntilIdle();
+    EXPECT_EQ(device->keyboardState()["down"], nlohmann::json::array());
+    EXPECT_FALSE(device->keyboardState()["capsLock"].get<bool>());
+    EXPECT_EQ(device->shiftFlags(VK_CAPITAL), 0u);
+}
+
 TEST_F(KeyboardTest, TranslateMessageTypesTheKeyStateOfItsKeyMessage) {
     device->keyDown(VK_SHIFT);
     tap('1');
