@@ -16,6 +16,7 @@ json pageWindow(const json& window) {
     options.decorate = [](const json& device, screen::View& view) {
         view["id"] = device.value("handle", 0);
         view["title"] = device.value("title", "");
+        view["style"] = device.value("style", 0);
         if (device.contains("caret")) view["caret"] = device["caret"];
     };
     return screen::windowView(window, options);

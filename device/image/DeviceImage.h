@@ -29,7 +29,9 @@ inline constexpr std::u16string_view kLayoutValue = u"LayoutFileName";
 
 struct ImageShortcut {
     std::u16string path;
-    std::u16string target; // the shortcut's command line, quoted as the shell writes it
+    std::u16string target;  // the shortcut's command line, quoted as the shell writes it
+    std::u16string program; // the executable it starts
+    bool startMenu = false; // an entry of the Start Menu, rather than the StartUp folder's
 };
 
 // What of the image a root gets beside its folders, programs and Start Menu shortcuts. The sim's device
@@ -59,6 +61,13 @@ DeviceImagePlan deviceImagePlan(const std::function<bool(std::u16string_view pat
 [[nodiscard]] std::optional<std::string>
 buildDeviceImage(const std::filesystem::path& root,
                  const std::function<bool(std::u16string_view)>& hasProgram, ImageParts parts = {});
+
+// Brings a device root made by an earlier version up to this image: the folders, each program the root
+// does not have yet, and that program's Start Menu shortcut. What the root already holds (the user's
+// files, settings, registry, the shortcuts as the user left them) stays as it is. Nothing on success, else
+// one line naming the root or the device file at fault.
+[[nodiscard]] std::optional<std::string> updateDeviceImage(const std::filesystem::path& root,
+                                                           const std::function<bool(std::u16string_view)>& hasProgram);
 
 // Nothing when no device runs on `root`, else the line that says so.
 [[nodiscard]] std::optional<std::string> checkRootFree(const std::filesystem::path& root);

@@ -86,7 +86,33 @@ std::optional<std::string> writeDefaultSettings() {
     return std::nullopt;
 }
 
+std::optional<std::string> makeFolders(const DeviceImagePlan& plan) {
+    for (const auto& folder : plan.folders)
+        if (auto error = makeFolder(folder)) return error;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<std::string> updateDeviceImage(const std::filesystem::path& root,
+                                             const std::function<bool(std::u16string_view)>& hasProgram) {
+    MountedRoot mounted(root);
+    if (mounted.error()) return mounted.error();
+    const DeviceImagePlan plan = deviceImagePlan(hasProgram);
+    if (auto error = makeFolders(plan)) return error;
+    for (const auto& program : plan.programs) {
+        if (GetFileAttributesW(program.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        if (auto error = writeProgramFile(program)) return error;
+        // A program new to this root comes with its Start Menu entry; the StartUp shortcut follows the
+        // user's "Enable on Reset" and is never made here.
+        for (const auto& shortcut : plan.shortcuts) {
+            if (shortcut.program != program || !shortcut.startMenu) continue;
+            if (!SHCreateShortcut(shortcut.path.c_str(), shortcut.target.c_str()))
+                return fault(shortcut.path, "create the shortcut", GetLastError());
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> checkRootFree(const std::filesystem::path& root) {
     std::error_code ec;
@@ -101,8 +127,7 @@ std::optional<std::string> buildDeviceImage(const std::filesystem::path& root,
     MountedRoot mounted(root);
     if (mounted.error()) return mounted.error();
     const DeviceImagePlan plan = deviceImagePlan(hasProgram, parts);
-    for (const auto& folder : plan.folders)
-        if (auto error = makeFolder(folder)) return error;
+    if (auto error = makeFolders(plan)) return error;
     for (const auto& program : plan.programs)
         if (auto error = writeProgramFile(program)) return error;
     for (const auto& layout : plan.layouts)

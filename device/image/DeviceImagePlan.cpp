@@ -35,11 +35,13 @@ DeviceImagePlan deviceImagePlan(const std::function<bool(std::u16string_view pat
 
     // The service starts with the device, as the configuration program sets it up with "Enable on Reset".
     if (parts.startUpShortcut)
-        plan.shortcuts.push_back({std::u16string(kStartUpShortcut), quoted(kServicePath)});
+        plan.shortcuts.push_back(
+            {std::u16string(kStartUpShortcut), quoted(kServicePath), std::u16string(kServicePath)});
     for (const auto& entry : kStartMenu) {
         if (!hasProgram(entry.program)) continue;
         plan.shortcuts.push_back(
-            {std::u16string(kProgramsFolder) + u"\\" + std::u16string(entry.name) + u".lnk", quoted(entry.program)});
+            {std::u16string(kProgramsFolder) + u"\\" + std::u16string(entry.name) + u".lnk", quoted(entry.program),
+             std::u16string(entry.program), true});
     }
 
     if (parts.userFiles) {

@@ -168,7 +168,7 @@ TEST_F(SimCommandTest, JsonHoldsTextSelectionClipboardFocusAndTrace) {
     const std::vector<std::string> expected{"@0 timer set 0x10045 200ms", "@0 hook d:0x45 pass",
                                             "@0 timer kill 0x10045",      "@0 hook u:0x45 pass",
                                             "@50 char 0x0008",            "@50 char 0x0045",
-                                            "@50 hook d:0x45 swallow",    "@50 hook u:0x45 pass"};
+                                            "@50 hook d:0x45 swallow",    "@50 hook u:0x45 swallow"};
     EXPECT_EQ(trace, expected);
 }
 

@@ -80,6 +80,7 @@ void describePropertySheet(HWND hwnd, nlohmann::json& out) {
     out["tabs"] = std::move(tabs);
     out["created"] = std::move(created);
     out["current"] = state->current;
+    out["tabStripHeight"] = TAB_STRIP_HEIGHT;
     out["title"] = ui::toUtf8(state->title);
     out["link"] = ui::toUtf8(state->link);
     out["version"] = state->version;
