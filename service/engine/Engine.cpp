@@ -51,12 +51,17 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     // No layout table reaches beyond 255, so no such key can be configured; a capture window still sees it.
     if (vk >= kKeyCodes) return forwardToCapture(message, event);
 
-    const auto source = static_cast<std::size_t>(injected ? KeySource::Injected : KeySource::Hardware);
-    KeyPress& press = state_.presses[source][vk];
     // A key the engine injected carries the chain it was injected for; a typed key starts a chain of its own.
     KeySet chain;
-    if (injected) chain = emitter_.takeProduction(static_cast<BYTE>(vk), message == WM_KEYUP).value_or(KeySet{});
+    if (injected) {
+        chain = emitter_.takeProduction(static_cast<BYTE>(vk), message == WM_KEYUP).value_or(KeySet{});
+        // A fake chain that comes back to a key it is already producing stops there: that key passes as it
+        // is, its key-down and its key-up alike, so every hardware event gives a finite output.
+        if (chain.test(vk)) return false;
+    }
 
+    const auto source = static_cast<std::size_t>(injected ? KeySource::Injected : KeySource::Hardware);
+    KeyPress& press = state_.presses[source][vk];
     bool swallow = false;
     if (message == WM_KEYUP) {
         const KeyPress ended = press;
@@ -66,13 +71,10 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
         if (message == WM_KEYDOWN && !press.down) {
             press = KeyPress{};
             press.down = true;
-            // A fake chain that comes back to a key it is already producing stops there: that key passes as
-            // it is, so every hardware event gives a finite output.
-            press.untouched = chain.test(vk);
             press.chain = chain;
             press.chain.set(vk);
         }
-        swallow = !press.untouched && keyDownEvent(message, event, press);
+        swallow = keyDownEvent(message, event, press);
         if (message == WM_KEYDOWN)
             press.reached = press.reached || !swallow || emitter_.holdsOwnCopy(static_cast<BYTE>(vk));
     }
@@ -129,7 +131,6 @@ bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress press) {
     // The arrows end the injected Shift and Control whatever state the engine is in by then, so that no
     // injected modifier outlives the keys that caused it.
     const bool releasedModifiers = isArrowKey(vk) && releaseInjectedModifiers();
-    if (press.untouched) return false;
     // The key was already down when the service started: nothing of its press is known.
     if (!press.down) return forwardToCapture(WM_KEYUP, event);
 

@@ -140,6 +140,10 @@ void threeKeyLoop(tools::LayoutImage& image) {
     fakeKey(image, VK_B, VK_C);
     fakeKey(image, VK_C, VK_A);
 }
+void fakeIntoASelfFake(tools::LayoutImage& image) {
+    fakeKey(image, VK_A, VK_A);
+    fakeKey(image, VK_B, VK_A);
+}
 void chainWithoutLoop(tools::LayoutImage& image) {
     fakeKey(image, VK_A, VK_B);
     fakeKey(image, VK_B, VK_C);
@@ -196,6 +200,7 @@ const Case kCases[] = {
      "", u"A", {}},
     {"TwoKeyLoopTypesTheKeyThatClosesIt", twoKeyLoop, defaults, "d:A u:A d:B u:B", nothing, "", u"ab", {}},
     {"ThreeKeyLoopTypesTheKeyThatClosesIt", threeKeyLoop, defaults, "d:A u:A d:C u:C", nothing, "", u"ac", {}},
+    {"FakeIntoAKeyFakedAsItselfTypesThatKey", fakeIntoASelfFake, defaults, "d:B u:B", nothing, "", u"a", {}},
     {"ChainWithoutALoopTypesItsLastKey", chainWithoutLoop, defaults, "d:A u:A", nothing, "", u"c", {}},
 
     // A hardware key 0 opens no bracket: the double click after it still works.
