@@ -228,7 +228,7 @@ private:
             } else {
                 exceptions_.paths.clear();
             }
-            engine_->forgetFocus();
+            if (engine_ != nullptr) engine_->forgetFocus();
             break;
         case Kind::Focus:
             focus_ = focus_ == kNotesWindow ? kHomeWindow : kNotesWindow;
@@ -236,7 +236,7 @@ private:
         case Kind::Capture:
             captureAlive_ = true;
             captureReply_ = s.value;
-            engine_->state().captureWindow = kCaptureWindow;
+            if (engine_ != nullptr) engine_->state().captureWindow = kCaptureWindow;
             break;
         case Kind::CaptureGone:
             captureAlive_ = false;
@@ -288,6 +288,13 @@ private:
             inHook_ = true;
             const bool swallow = engine_->onKeyEvent(key.up ? WM_KEYUP : WM_KEYDOWN, event);
             inHook_ = false;
+            if (tracing_) {
+                const auto& st = engine_->state();
+                std::fprintf(stderr, "@%llu %s%s:0x%02X %s  (pending 0x%02X/%d state %d)\n",
+                             static_cast<unsigned long long>(now_), key.injected ? "~" : "", key.up ? "u" : "d",
+                             key.vk, swallow ? "swallow" : "pass", st.pendingKey, st.pendingSet,
+                             static_cast<int>(st.keyState));
+            }
             if (!swallow) queue_.push_front({key.vk, key.up, key.injected, true});
             queue_.insert(queue_.begin(), injectedDuringCall_.begin(), injectedDuringCall_.end());
             injectedDuringCall_.clear();
@@ -363,6 +370,8 @@ private:
     std::vector<QueuedKey> injectedDuringCall_;
     std::deque<MenuRequest> menuRequests_;
     bool inHook_ = false;
+    // TAPVANE_FUZZ_TRACE=1 prints every hook decision, for reading a finding.
+    bool tracing_ = std::getenv("TAPVANE_FUZZ_TRACE") != nullptr;
     bool tracking_ = false;
     std::array<Timer, kTimerSlots> timers_{};
     std::uint64_t now_ = 0;

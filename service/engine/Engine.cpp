@@ -140,31 +140,31 @@ bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress press) {
     emitter_.setChain(press.chain);
     // 3. The capture window still sees the release.
     const bool captured = forwardToCapture(WM_KEYUP, event);
-    const bool procedureRan = !captured && !releasedModifiers && keyUpSteps(event, press, heldBack);
+    pendingReleased_ = false;
+    if (!captured && !releasedModifiers) keyUpSteps(event, press, heldBack);
     // The release of the pending key's press ends its timing even where the steps above pass it by
     // (capture, deactivated, menu, exclusion, a layout change): otherwise its timers would go on for good.
-    if (!procedureRan && press.timed) {
+    if (press.timed && !pendingReleased_) {
         releasePending(KeyEvent{vk, press.set, platform_.GetTickCount(), heldBack, nullptr, press});
     }
     endPress(vk, press);
     return heldBack;
 }
 
-bool Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
+void Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
     const unsigned vk = event.vkCode;
     // 4., 5.
-    if (record_.enabled == 0 || state_.menuTracking) return false;
+    if (record_.enabled == 0 || state_.menuTracking) return;
     // 7. The release belongs to the set its press was taken in.
     const int set = press.set >= 0 ? press.set : (emitter_.isShifted(vk) ? 1 : 0);
     // 8.
     const bool dpadUnderModifier = isDpadKey(vk) && selectionModifierActive();
-    if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return false;
+    if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return;
     // 9.
     const HWND focusWindow = platform_.foregroundKeyboardTarget();
-    if (isExcluded(WM_KEYUP, focusWindow)) return false;
+    if (isExcluded(WM_KEYUP, focusWindow)) return;
     // 10., 11.
     keyUpProcedure(KeyEvent{vk, set, platform_.GetTickCount(), heldBack, focusWindow, press});
-    return true;
 }
 
 void Engine::endPress(unsigned vk, KeyPress& press) {
@@ -351,6 +351,7 @@ void Engine::keyUpProcedure(const KeyEvent& key) {
 void Engine::releasePending(const KeyEvent& key) {
     // 3.
     if (key.vk != state_.pendingKey || key.set != state_.pendingSet) return;
+    pendingReleased_ = true;
     // 4.
     state_.lastUpTick = key.now;
     platform_.KillTimer(TIMER_HOLD_OFF);
