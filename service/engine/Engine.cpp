@@ -320,9 +320,10 @@ bool Engine::flushReplacedKey() {
 }
 
 bool Engine::emitHeldBack(unsigned vk) {
-    // What the held-back key injects belongs to the chain of its own press.
+    // What the held-back key injects belongs to the chain of its own press and to that of the event that
+    // lets it out, so that a chain of fakes replacing one another's held-back presses ends too.
     const KeySet chain = emitter_.chain();
-    emitter_.setChain(state_.pendingChain);
+    emitter_.setChain(chain | state_.pendingChain);
     const bool emitted = emitHeldBackInChain(vk);
     emitter_.setChain(chain);
     return emitted;
