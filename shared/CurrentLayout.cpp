@@ -3,9 +3,9 @@
 #include "shared/FileFormats.h"
 #include "shared/LayoutFile.h"
 #include "shared/LayoutName.h"
-#include "shared/TextCase.h"
 #include "ui/Exception.h"
 
+#include <ce/crt.h>
 #include <ce/errors.h>
 
 namespace tapvane {
@@ -39,8 +39,10 @@ void CurrentLayout::start() {
 }
 
 void CurrentLayout::selectLayout(std::u16string_view name) {
-    if (equalsIgnoringCase(name, name_)) return;
-    name_ = name;
+    // The same name in other letters names the same file on the device, so it is already loaded.
+    std::u16string wanted(name);
+    if (_wcsicmp(wanted.c_str(), name_.c_str()) == 0) return;
+    name_ = std::move(wanted);
     try {
         names_.storeLayoutName(name_);
         const std::u16string path = layoutPath(name_);

@@ -3,6 +3,8 @@
 #include "shared/FileFormats.h"
 #include "shared/ServiceFile.h"
 
+#include <ce/nls.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -13,8 +15,13 @@ namespace {
 // The service keeps a cycle string's length in one byte.
 constexpr std::uint32_t kMaxStringLength = 255;
 
-// Reads one key's entry; false when the file ends inside it. The comment is skipped, the tag bytes are not
-// looked at: the writer only produces the UTF-16 form.
+// The bytes of one character of a serialized string: two in the UTF-16 form, one in the 8-bit form, which
+// `tapvane layout build` writes and the configuration program reads too. Another tag is taken for UTF-16.
+std::uint64_t unitSize(std::uint8_t tag) {
+    return tag == kStringTagBytes ? 1 : 2;
+}
+
+// Reads one key's entry; false when the file ends inside it. The comment is skipped.
 bool readEntry(ServiceFile& file, ServiceKeyLayout& layout, int set, int vk) {
     std::uint8_t codes[2 * kKeyCodeSize];
     if (!file.read(codes, sizeof codes)) return false;
@@ -22,17 +29,24 @@ bool readEntry(ServiceFile& file, ServiceKeyLayout& layout, int set, int vk) {
     layout.optionCode[set][vk] = loadKeyCode(codes + kKeyCodeSize);
 
     std::uint8_t header[kStringHeaderSize];
-    if (!file.read(header, sizeof header) || !file.skip(2 * std::uint64_t{loadU32(header + 1)})) return false;
+    if (!file.read(header, sizeof header) || !file.skip(unitSize(header[0]) * loadU32(header + 1))) return false;
     if (!file.read(header, sizeof header)) return false;
+    const std::uint64_t unit = unitSize(header[0]);
     const std::uint32_t length = loadU32(header + 1);
-    if (2 * std::uint64_t{length} > file.remaining()) return false;
+    if (unit * length > file.remaining()) return false;
 
     const std::uint32_t kept = std::min(length, kMaxStringLength);
     std::uint8_t body[2 * kMaxStringLength];
-    if (!file.read(body, 2 * kept) || !file.skip(2 * std::uint64_t{length - kept})) return false;
+    if (!file.read(body, unit * kept) || !file.skip(unit * (length - kept))) return false;
     auto copy = std::make_unique<char16_t[]>(kept + 1);
-    for (std::uint32_t i = 0; i < kept; ++i)
-        copy[i] = loadU16(body + 2 * i);
+    if (unit == 1) {
+        if (kept > 0)
+            MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(body), static_cast<int>(kept), copy.get(),
+                                static_cast<int>(kept));
+    } else {
+        for (std::uint32_t i = 0; i < kept; ++i)
+            copy[i] = loadU16(body + 2 * i);
+    }
     copy[kept] = 0;
     layout.string[set][vk] = std::move(copy);
     layout.stringLength[set][vk] = static_cast<std::uint8_t>(kept);

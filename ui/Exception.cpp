@@ -1,11 +1,13 @@
 #include "ui/Exception.h"
 
+#include <ce/msgbox.h>
+
 #include <atomic>
 
 namespace vela {
 namespace {
 
-std::atomic<ReportBox> reportBox{nullptr};
+std::atomic<ReportBox> reportBox{&MessageBoxW};
 
 std::u16string_view fileName(std::u16string_view path) {
     const auto slash = path.rfind(u'\\');
@@ -21,7 +23,7 @@ String detailOf(std::u16string_view message) {
 } // namespace
 
 void setReportBox(ReportBox box) {
-    reportBox.store(box);
+    reportBox.store(box != nullptr ? box : &MessageBoxW);
 }
 
 Exception::Exception(std::uint32_t code, std::u16string_view message, std::u16string_view sourcePath,
@@ -55,7 +57,7 @@ String Exception::reportText() const {
 void Exception::Report(HWND owner) const {
     const String text = reportText();
     const String caption(kReportCaption);
-    if (ReportBox box = reportBox.load()) box(owner, text.c_str(), caption.c_str(), kReportStyle);
+    reportBox.load()(owner, text.c_str(), caption.c_str(), kReportStyle);
 }
 
 std::u16string_view IOException::TypeName() const {

@@ -17,8 +17,8 @@ inline constexpr UINT kReportStyle = 0x10010; // MB_ICONHAND | MB_SETFOREGROUND
 inline constexpr std::u16string_view kReportPattern = u"%s (%X)\r\n%s\r\n----------\r\n%s (%u)\r\n%s";
 inline constexpr std::u16string_view kDetailSeparator = u"----------\r\n";
 
-// Shows the report box; the configuration program installs MessageBoxW here when it starts. Until one is
-// installed a report is built but shown nowhere.
+// Shows the report box: the device's MessageBoxW, unless a test puts a recorder in its place; null puts
+// the device's box back.
 using ReportBox = int (*)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style);
 void setReportBox(ReportBox box);
 

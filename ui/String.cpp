@@ -1,7 +1,8 @@
 #include "ui/String.h"
 
 #include "ui/AtlException.h"
-#include "ui/CodePage.h"
+
+#include <ce/nls.h>
 
 #include <algorithm>
 #include <atomic>
@@ -201,9 +202,12 @@ void String::releaseChars(char16_t* chars) {
 
 String String::fromCodePage(std::span<const std::uint8_t> bytes) {
     String text;
-    char16_t* out = text.getBuffer(checkedLength(bytes.size()));
-    std::transform(bytes.begin(), bytes.end(), out, windows1252ToUtf16);
-    text.releaseBuffer(static_cast<int>(bytes.size()));
+    const int length = checkedLength(bytes.size());
+    char16_t* out = text.getBuffer(length);
+    // The device's own conversion, the one the service uses for the same files.
+    if (length > 0)
+        MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes.data()), length, out, length);
+    text.releaseBuffer(length);
     return text;
 }
 

@@ -12,6 +12,9 @@ namespace tapvane::emulator {
 struct KeyInput {
     std::uint8_t vk = 0;
     bool down = false;
+    // A release the server makes for a page that went away while holding the key, rather than one the
+    // user made: the device takes it back without completing the press.
+    bool abandoned = false;
     friend bool operator==(const KeyInput&, const KeyInput&) = default;
 };
 

@@ -1,5 +1,8 @@
 #include "device/programs/Programs.h"
 
+#include "config/ConfigProgram.h"
+#include "config/ConfigResources.h"
+#include "device/programs/help/HelpViewer.h"
 #include "device/programs/home/HomeScreen.h"
 #include "device/programs/notes/NotesProgram.h"
 #include "service/host/ServiceProgram.h"
@@ -18,10 +21,13 @@ void registerDevicePrograms() {
     static std::once_flag once;
     std::call_once(once, [] {
         home::registerHomeProgram();
+        help::registerHelpProgram();
         ce::kernel::registerProgram(std::u16string(notes::kNotesExecutablePath), &notes::notesMain,
                                     &notes::notesResources());
         ce::kernel::registerProgram(std::u16string(service::kServiceExecutablePath), &service::serviceMain,
                                     &service::serviceResources());
+        ce::kernel::registerProgram(std::u16string(config::kConfigExecutablePath), &config::configMain,
+                                    &config::configResources());
     });
 }
 

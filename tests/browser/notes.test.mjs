@@ -88,7 +88,7 @@ test('the D-pad selects under the selection modifier, and the action menu copies
     await keys.press('Enter');
     await phone.page.locator('.menu').waitFor();
     await screenshot(phone.page, 'notes-action-menu');
-    await keys.press('ArrowDown');
+    // A menu opens with its first item highlighted.
     await phone.page.locator('.menu .item.highlight .label', { hasText: 'Copy' }).waitFor();
     await keys.press('Enter');
     await phone.page.locator('.menu').waitFor({ state: 'detached' });
@@ -98,7 +98,6 @@ test('the D-pad selects under the selection modifier, and the action menu copies
     await keys.press('CapsLock');
     await keys.press('Enter');
     await phone.page.locator('.menu').waitFor();
-    await keys.press('ArrowDown');
     await keys.press('ArrowDown');
     await phone.page.locator('.menu .item.highlight .label', { hasText: 'Paste' }).waitFor();
     await keys.press('Enter');
@@ -117,7 +116,6 @@ test('the softkeys show their labels and work: Menu offers Clear, Done closes No
     await phone.page.keyboard.press('F2');
     await phone.page.locator('.menu .label', { hasText: 'Clear' }).waitFor();
     await screenshot(phone.page, 'notes-softkey-menu');
-    await phone.page.keyboard.press('ArrowDown');
     await phone.page.keyboard.press('Enter');
     await phone.waitForEditText('');
     // The phone's own softkey button, pressed with the mouse.

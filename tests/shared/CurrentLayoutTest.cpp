@@ -85,6 +85,14 @@ TEST_F(CurrentLayoutTest, SelectingLoadsTheFileStoresTheNameAndTellsTheService) 
     EXPECT_EQ(service.sent.size(), 1u);
     EXPECT_EQ(current.name(), u"First.lay");
 
+    // Names fold as the device's file names do, beyond Latin-1: ДОМ.lay is the file дом.lay.
+    saveLayout(layoutWithComment(u"home"), u"\u0434\u043E\u043C.lay");
+    current.selectLayout(u"\u0434\u043E\u043C.lay");
+    ASSERT_EQ(service.sent.size(), 2u);
+    current.selectLayout(u"\u0414\u041E\u041C.lay");
+    EXPECT_EQ(service.sent.size(), 2u) << "the same file in capitals is neither read nor sent again";
+    current.selectLayout(u"First.lay");
+
     // The next start selects the stored name.
     KeyLayout next;
     CurrentLayout restarted(next, registry, service);

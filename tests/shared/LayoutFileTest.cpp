@@ -241,18 +241,33 @@ TEST_F(LayoutFile, ServiceKeepsTheFirst255CharactersOfALongerString) {
     EXPECT_EQ(back.string[0][0x41], longText) << "the configuration program keeps it whole";
 }
 
-TEST_F(LayoutFile, ConfigurationReaderTakesEightBitTexts) {
+TEST_F(LayoutFile, BothReadersTakeEightBitTexts) {
     write(KeyLayout{});
     Bytes bytes = get(kPath);
     bytes[26 + 0x41] = 2;
-    const Bytes entry =
-        ByteBuilder().u16(0).u16(0).u16(0).u16(0).raw({0x0F}).u32(2).raw({'h', 0xE9}).text(u"ok").bytes();
-    bytes.insert(bytes.end(), entry.begin(), entry.end());
+    bytes[26 + 0x42] = 2;
+    // 0x41: an 8-bit comment and an 8-bit string; 0x42, after it, must still read in step.
+    const Bytes entries = ByteBuilder()
+                              .u16(0).u16(0).u16(0).u16(0)
+                              .raw({0x0F}).u32(2).raw({'h', 0xE9})
+                              .raw({0x0F}).u32(3).raw({'e', 0x80, '1'})
+                              .u16(2).u16(u'B').u16(0).u16(0)
+                              .text(u"b").text(u"bB")
+                              .bytes();
+    bytes.insert(bytes.end(), entries.begin(), entries.end());
     ASSERT_TRUE(put(kPath, bytes));
+
     KeyLayout model;
     EXPECT_EQ(read(model), -1);
     EXPECT_EQ(model.comment[0][0x41], u"h\u00E9");
-    EXPECT_EQ(model.string[0][0x41], u"ok");
+    EXPECT_EQ(model.string[0][0x41], u"e\u20AC1");
+    EXPECT_EQ(model.string[0][0x42], u"bB");
+
+    auto service = std::make_unique<ServiceKeyLayout>();
+    ASSERT_TRUE(loadLayoutFile(*service, kPath));
+    EXPECT_EQ(serviceString(*service, 0, 0x41), u"e\u20AC1") << "the 8-bit form in the device's code page";
+    EXPECT_EQ(service->shiftCode[0][0x42], (KeyCode{2, u'B'})) << "the entry after it is read in step";
+    EXPECT_EQ(serviceString(*service, 0, 0x42), u"bB");
 }
 
 } // namespace

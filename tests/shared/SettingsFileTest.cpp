@@ -65,6 +65,11 @@ protected:
 
 const SentCommand kReload{2, CMD_RELOAD_EXCEPTIONS, {}};
 
+SentCommand recordCommand(const SettingsRecord& record) {
+    const auto bytes = encode(record);
+    return {0, CMD_SET_SETTINGS, std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+}
+
 TEST_F(SettingsFile, FirstStartWritesThe50ByteFileAndTellsTheService) {
     EXPECT_EQ(loadSettings(settings, service), SettingsLoad::Created);
     EXPECT_EQ(settings.record, defaults());
@@ -128,7 +133,33 @@ TEST_F(SettingsFile, VersionOneIsUpgradedByItsFirstSave) {
     expected.version = 2;
     expected.holdTimeout = 250;
     EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(expected)).u16(0).bytes());
-    EXPECT_EQ(service.sent, std::vector<SentCommand>{kReload}) << "the upgrade is a full save";
+    EXPECT_EQ(settings.record.version, 2);
+    EXPECT_EQ(service.sent, (std::vector<SentCommand>{kReload, recordCommand(expected)}))
+        << "the upgrade is a full save, and the changed record still reaches the service";
+}
+
+TEST_F(SettingsFile, AFailedUpgradeStaysVersionOneAndIsTriedAgainInFull) {
+    SettingsRecord old = defaults();
+    old.version = 1;
+    ASSERT_TRUE(put(kPath, recordBytes(old)));
+    ASSERT_EQ(loadSettings(settings, service), SettingsLoad::Loaded);
+    HANDLE other = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+
+    settings.record.holdTimeout = 250;
+    EXPECT_FALSE(saveSettings(settings, false, service));
+    EXPECT_EQ(settings.record.version, 1) << "not marked version 2 before a full save went through";
+    CloseHandle(other);
+
+    settings.record.doubleClickTimeout = 140;
+    ASSERT_TRUE(saveSettings(settings, false, service));
+    SettingsRecord expected = old;
+    expected.version = 2;
+    expected.holdTimeout = 250;
+    expected.doubleClickTimeout = 140;
+    EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(expected)).u16(0).bytes()) << "the list was written";
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(loadSettings(settings, service), SettingsLoad::Loaded) << "the upgraded file reads without error";
 }
 
 TEST_F(SettingsFile, RecordOnlySaveKeepsTheListAndSendsTheRecord) {
@@ -232,20 +263,55 @@ TEST_F(SettingsFile, AListTooLongForItsCountIsReportedNotWritten) {
     EXPECT_TRUE(service.sent.empty());
 }
 
-TEST_F(SettingsFile, AFileInUseIsReportedNotReplaced) {
-    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(defaults())).u16(0).bytes()));
-    HANDLE other =
-        CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+TEST_F(SettingsFile, AFileInUseIsReportedWithItsOwnErrorAndNeverWrittenOver) {
+    SettingsRecord stored = defaults();
+    stored.holdTimeout = 300;
+    const Bytes list = ByteBuilder().u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes();
+    const Bytes file = ByteBuilder().raw(recordBytes(stored)).raw(list).bytes();
+    ASSERT_TRUE(put(kPath, file));
+    HANDLE other = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
 
-    EXPECT_EQ(loadSettings(settings, service), SettingsLoad::Reported);
+    EXPECT_EQ(loadSettings(settings, service), SettingsLoad::Unreadable);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].substr(0, 22), u"vela::IOException (20)") << "the open's own error 32, not 6";
+    EXPECT_NE(reports[0].find(kPath), std::u16string::npos) << "the report names the file";
     EXPECT_EQ(settings.record.version, 0) << "no defaults over settings that exist";
-    settings.record = defaults();
+
+    // While the file still cannot be read, a change is refused rather than written over it.
+    settings.record.doubleClickAction = 1;
     EXPECT_FALSE(saveSettings(settings, false, service));
-    EXPECT_FALSE(saveRecord(settings.record, kPath));
     EXPECT_EQ(reports.size(), 2u);
-    EXPECT_TRUE(service.sent.empty()) << "no command after a failed save";
+    EXPECT_TRUE(service.sent.empty()) << "no command after a refused save";
     CloseHandle(other);
+    EXPECT_EQ(get(kPath), file);
+
+    // Once it reads, the change goes over what the file holds, and the list stays.
+    ASSERT_TRUE(saveSettings(settings, false, service));
+    SettingsRecord expected = stored;
+    expected.doubleClickAction = 1;
+    EXPECT_EQ(settings.record, expected);
+    EXPECT_FALSE(settings.unread);
+    EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(expected)).raw(list).bytes());
+    EXPECT_EQ(texts(settings.exceptions), (std::vector<std::u16string>{u"Notes", u"\\Windows\\notes.exe"}));
+    EXPECT_EQ(service.sent, std::vector<SentCommand>{recordCommand(expected)});
+}
+
+TEST_F(SettingsFile, AnUnreadFileThatWentAwayIsMadeAgainWithTheChangesOverTheDefaults) {
+    ASSERT_TRUE(put(kPath, recordBytes(defaults())));
+    HANDLE other = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(loadSettings(settings, service), SettingsLoad::Unreadable);
+    CloseHandle(other);
+    ASSERT_TRUE(DeleteFileW(kPath));
+
+    settings.record.enabled = 1; // Activate pressed over the record that was never read
+    settings.record.centreButton = 1;
+    settings.record.centreButton = 0; // changed and changed back: not the user's change in the end
+    ASSERT_TRUE(saveSettings(settings, false, service));
+    SettingsRecord expected = defaults();
+    EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(expected)).u16(0).bytes());
+    EXPECT_EQ(service.sent, (std::vector<SentCommand>{kReload, recordCommand(expected)}));
 }
 
 TEST_F(SettingsFile, ServiceReloadsTheListAndWritesOnlyTheRecord) {

@@ -1,6 +1,7 @@
 // The home screen, "\Windows\home.exe": the Start Menu's programs in a list that fills the screen. Up
-// and Down select, Action starts the selected program, and the Home key brings the home screen back in
-// front from any program.
+// and Down select, Action or the "Start" softkey starts the selected program, the "Programs" softkey
+// offers them all in a numbered menu, and the Home and End keys bring the home screen back in front from
+// any program.
 #pragma once
 
 namespace tapvane::home {

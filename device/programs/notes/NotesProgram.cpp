@@ -2,6 +2,7 @@
 
 #include <ce/controls.h>
 #include <ce/gdi.h>
+#include <ce/keyboard.h>
 #include <ce/menubar.h>
 #include <ce/menus.h>
 #include <ce/messages.h>
@@ -51,7 +52,32 @@ LRESULT onCreate(HWND hwnd, const CREATESTRUCTW& create) {
     bar.dwFlags = SHCMBF_HIDESIPBUTTON;
     bar.nToolBarId = IDR_NOTES_MENUBAR;
     bar.hInstRes = instance;
-    SHCreateMenuBar(&bar);
+    if (SHCreateMenuBar(&bar)) {
+        // Back is Notes' own, as in every Smartphone program with a text field.
+        constexpr WORD kOverride = SHMBOF_NODEFAULT | SHMBOF_NOTIFY;
+        SendMessageW(bar.hwndMB, SHCMBM_OVERRIDEKEY, VK_TBACK, MAKELPARAM(kOverride, kOverride));
+    }
+    return 0;
+}
+
+// Back erases the character before the caret; a press of Back on an empty text closes Notes, once the
+// key is let go, so that holding Back to erase a line never closes Notes as well.
+enum class BackPress { None, OnText, OnEmptyText };
+constexpr char16_t kBackPressProperty[] = u"NotesBackPress";
+
+LRESULT onBackKey(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    const bool released = (LOWORD(static_cast<std::uintptr_t>(lParam)) & MOD_KEYUP) != 0;
+    auto press = static_cast<BackPress>(reinterpret_cast<std::uintptr_t>(GetPropW(hwnd, kBackPressProperty)));
+    const bool empty = GetWindowTextLengthW(editOf(hwnd)) == 0;
+    if (!released) {
+        if (press == BackPress::None) press = empty ? BackPress::OnEmptyText : BackPress::OnText;
+        SetPropW(hwnd, kBackPressProperty, reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(press)));
+        if (!empty) SHSendBackToFocusWindow(WM_HOTKEY, wParam, lParam);
+        return 0;
+    }
+    RemovePropW(hwnd, kBackPressProperty);
+    SHSendBackToFocusWindow(WM_HOTKEY, wParam, lParam);
+    if (press == BackPress::OnEmptyText && empty) DestroyWindow(hwnd);
     return 0;
 }
 
@@ -84,6 +110,9 @@ LRESULT notesWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND:
         return onCommand(hwnd, LOWORD(wParam));
+    case WM_HOTKEY:
+        if (HIWORD(static_cast<std::uintptr_t>(lParam)) == VK_TBACK) return onBackKey(hwnd, wParam, lParam);
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -101,6 +130,11 @@ const ce::ModuleResources& notesResources() {
 int notesMain(HINSTANCE instance, LPCWSTR) {
     const std::u16string className(kNotesWindowClass);
     const std::u16string title(kNotesTitle);
+    // One Notes: started again, the running one comes forward with its text.
+    if (HWND running = FindWindowW(className.c_str(), nullptr)) {
+        SetForegroundWindow(running);
+        return 0;
+    }
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = &notesWindowProc;
     windowClass.hInstance = instance;

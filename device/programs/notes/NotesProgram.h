@@ -1,5 +1,7 @@
 // Notes, the device's test editor: one full-screen multi-line edit with the focus, and a softkey bar whose
-// left key ("Done") closes it and whose right key ("Menu") offers "Clear".
+// left key ("Done") closes it and whose right key ("Menu") offers "Clear". Back erases the character before
+// the caret and, pressed on an empty text, closes Notes. Started while it runs, Notes brings the running
+// one forward.
 #pragma once
 
 #include <ce/resources.h>

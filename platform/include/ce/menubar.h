@@ -39,6 +39,14 @@ inline constexpr UINT TB_GETBUTTONINFO = TB_GETBUTTONINFOW;
 // The menu a popup button opens (wParam: the button's command), and the bar's whole menu.
 inline constexpr UINT SHCMBM_GETSUBMENU = 0x0591;
 inline constexpr UINT SHCMBM_GETMENU = 0x0592;
+// A program takes a key from the shell (wParam: the key, VK_TBACK; lParam: MAKELPARAM(the SHMBOF_* flags to
+// change, their new values)). With SHMBOF_NOTIFY the bar's owner gets WM_HOTKEY for each key-down and the
+// key-up of that key, lParam MAKELPARAM(modifiers, the key), MOD_KEYUP set on the key-up; with
+// SHMBOF_NODEFAULT the key does nothing else.
+inline constexpr UINT SHCMBM_OVERRIDEKEY = 0x0593;
+inline constexpr WORD SHMBOF_NODEFAULT = 0x0001;
+inline constexpr WORD SHMBOF_NOTIFY = 0x0002;
+inline constexpr WORD MOD_KEYUP = 0x1000;
 
 inline constexpr BYTE TBSTATE_CHECKED = 0x01;
 inline constexpr BYTE TBSTATE_PRESSED = 0x02;
@@ -85,3 +93,6 @@ using TBBUTTONINFO = TBBUTTONINFOW;
 BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 // The menu bar that SHCreateMenuBar made for `owner`, or null.
 HWND SHFindMenuBar(HWND owner);
+// What a program that overrides Back does with it in a text field: given the WM_HOTKEY of VK_TBACK, the
+// focus window gets Backspace (its key-down and character, or its key-up). Other messages do nothing.
+void SHSendBackToFocusWindow(UINT message, WPARAM wParam, LPARAM lParam);

@@ -25,6 +25,8 @@ inline constexpr UINT WM_SETTINGCHANGE = 0x001A;
 inline constexpr UINT WM_DRAWITEM = 0x002B;
 inline constexpr UINT WM_COPYDATA = 0x004A; // 74
 inline constexpr UINT WM_NOTIFY = 0x004E;
+// Posted to the foreground window when the Help key goes down; wParam and lParam are 0.
+inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_KEYDOWN = 0x0100; // 256
 inline constexpr UINT WM_KEYUP = 0x0101;   // 257
@@ -35,6 +37,7 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113; // 275
 inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
+inline constexpr UINT WM_HOTKEY = 0x0312;
 inline constexpr UINT WM_USER = 0x0400;
 
 struct MSG {

@@ -104,6 +104,7 @@ inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 
 // WM_SIZE.
 inline constexpr WPARAM SIZE_RESTORED = 0;
+inline constexpr WPARAM SIZE_MINIMIZED = 1;
 
 // PeekMessageW.
 inline constexpr UINT PM_NOREMOVE = 0x0000;

@@ -17,7 +17,7 @@ constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
 constexpr LPARAM KEY_RELEASED = LPARAM{1} << 31;
 
 // Keys whose presses switch a state on and off.
-bool isLockKey(BYTE vk) { return vk == VK_CAPITAL || vk == 0x90 /* Num Lock */ || vk == 0x91 /* Scroll Lock */; }
+bool isLockKey(BYTE vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL; }
 
 std::string transition(const InputEvent& e) { return e.up ? "up" : "down"; }
 
@@ -36,6 +36,18 @@ void deliver(const InputEvent& e) {
     } else {
         if (!wasDown && isLockKey(e.vk)) key ^= KEY_TOGGLED;
         key |= KEY_DOWN;
+    }
+    // The Help key asks the program in front for help instead of typing anything.
+    if (e.vk == VK_HELP) {
+        if (e.up) return;
+        Window* front = window(s.foreground);
+        if (front == nullptr) {
+            addTrace("key down vk=" + hex(e.vk, 2) + " -> nowhere");
+            return;
+        }
+        post(*front->thread, MSG{s.foreground, WM_HELP, 0, 0, 0, {0, 0}});
+        addTrace("help -> " + hex(reinterpret_cast<std::uintptr_t>(s.foreground)));
+        return;
     }
     HWND target = keyboardTarget();
     Window* w = window(target);
@@ -74,8 +86,8 @@ void processEvent(std::unique_lock<std::mutex>& lk, Thread& me, const InputEvent
         });
         s.input.hookThread = nullptr;
         s.input.injectedDuringCall = nullptr;
-        addTrace("hook " + transition(e) + " vk=" + hex(e.vk, 2) + " flags=" + hex(record.flags, 2) + " -> " +
-                 (answer != 0 ? "swallow" : "pass"));
+        addTrace("hook " + transition(e) + " vk=" + hex(e.vk, 2) + " flags=" + hex(record.flags, 2) +
+                 " process=" + hex(hook.thread->process->id) + " -> " + (answer != 0 ? "swallow" : "pass"));
         if (answer != 0) {
             swallowed = true;
             break;

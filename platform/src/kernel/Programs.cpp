@@ -1,6 +1,7 @@
 #include "kernel/Programs.h"
 
 #include "core/HandleTable.h"
+#include "kernel/Loader.h"
 #include "kernel/State.h"
 #include "kernel/Threads.h"
 
@@ -25,6 +26,7 @@ struct Module {
     HINSTANCE instance = nullptr;
     ProgramEntry entry; // empty for a library
     const ModuleResources* resources = nullptr;
+    std::span<const ImportedLibrary> imports;
 };
 
 std::mutex mutex;
@@ -38,13 +40,15 @@ std::map<std::u16string, std::u16string>& documentTypes() {
 }
 std::uintptr_t nextInstance = INSTANCE_STEP;
 
-HINSTANCE registerModule(std::u16string path, ProgramEntry entry, const ModuleResources* resources) {
+HINSTANCE registerModule(std::u16string path, ProgramEntry entry, const ModuleResources* resources,
+                         std::span<const ImportedLibrary> imports) {
     std::lock_guard lock(mutex);
     for (auto& m : modules())
         if (equalsNoCase(m.path, path)) {
             m.path = std::move(path);
             m.entry = std::move(entry);
             m.resources = resources;
+            m.imports = imports;
             return m.instance;
         }
     Module m;
@@ -53,6 +57,7 @@ HINSTANCE registerModule(std::u16string path, ProgramEntry entry, const ModuleRe
     nextInstance += INSTANCE_STEP;
     m.entry = std::move(entry);
     m.resources = resources;
+    m.imports = imports;
     modules().push_back(std::move(m));
     return modules().back().instance;
 }
@@ -77,12 +82,13 @@ std::u16string extensionOf(const std::u16string& path) {
 
 } // namespace
 
-HINSTANCE registerProgram(std::u16string path, ProgramEntry entry, const ModuleResources* resources) {
-    return registerModule(std::move(path), std::move(entry), resources);
+HINSTANCE registerProgram(std::u16string path, ProgramEntry entry, const ModuleResources* resources,
+                          std::span<const ImportedLibrary> imports) {
+    return registerModule(std::move(path), std::move(entry), resources, imports);
 }
 
 HINSTANCE registerLibrary(std::u16string path, const ModuleResources* resources) {
-    return registerModule(std::move(path), {}, resources);
+    return registerModule(std::move(path), {}, resources, {});
 }
 
 void registerDocumentType(std::u16string extension, std::u16string programPath) {
@@ -141,12 +147,26 @@ LaunchResult startShortcut(const std::u16string& shortcutPath) {
 LaunchResult startProgram(const std::u16string& path, const std::u16string& commandLine) {
     auto program = findProgram(path);
     if (!program) return {0, ERROR_FILE_NOT_FOUND};
+    std::vector<HINSTANCE> libraries;
+    const ImportFailure refused = bindImports(program->path, program->imports, libraries);
     auto& s = state();
     std::lock_guard lk(s.mutex);
     if (!s.booted) return {0, ERROR_INVALID_FUNCTION};
+    if (refused.error != 0) {
+        addTrace("start refused: " + traceText(program->path) + " imports " + traceText(refused.library) +
+                 (refused.proc.empty() ? "" : " " + traceText(refused.proc)) + " (error " +
+                 std::to_string(refused.error) + ")");
+        return {0, refused.error};
+    }
     auto process = createProcess(program->path, program->instance);
-    startThread(process, [entry = program->entry, instance = program->instance, commandLine]() -> DWORD {
-        return static_cast<DWORD>(entry(instance, commandLine.c_str()));
+    addTrace("start " + hex(process->id) + " \"" + traceText(program->path) + "\"" +
+             (commandLine.empty() ? "" : " " + traceText(commandLine)));
+    startThread(process, [entry = program->entry, instance = program->instance, commandLine, libraries]() -> DWORD {
+        // The libraries attach on the process's own thread before its entry point, and detach after it.
+        if (DWORD error = attachBoundLibraries(libraries)) return error;
+        const auto code = static_cast<DWORD>(entry(instance, commandLine.c_str()));
+        detachProcessLibraries();
+        return code;
     });
     return {process->id, 0};
 }

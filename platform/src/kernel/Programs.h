@@ -1,10 +1,12 @@
 #pragma once
 
+#include <ce/libraries.h>
 #include <ce/modules.h>
 #include <ce/types.h>
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace ce::kernel {
@@ -15,8 +17,10 @@ using ProgramEntry = std::function<int(HINSTANCE instance, LPCWSTR commandLine)>
 
 // Programs and libraries are registered by their executable path, before or after boot, and keep their
 // instance handle for the life of the host process. Registering a path again replaces its entry and
-// resources and keeps its handle.
-HINSTANCE registerProgram(std::u16string path, ProgramEntry entry, const ModuleResources* resources = nullptr);
+// resources and keeps its handle. A program's imports are bound when its process starts: a library or
+// export that is missing refuses the start, as the device's loader does.
+HINSTANCE registerProgram(std::u16string path, ProgramEntry entry, const ModuleResources* resources = nullptr,
+                          std::span<const ImportedLibrary> imports = {});
 HINSTANCE registerLibrary(std::u16string path, const ModuleResources* resources = nullptr);
 // Documents with this extension (".htm", without regard to case) open in the program at programPath.
 void registerDocumentType(std::u16string extension, std::u16string programPath);

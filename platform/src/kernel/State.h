@@ -85,6 +85,8 @@ DWORD newId();
 DWORD tickCount();
 void addTrace(std::string line);
 std::string hex(std::uintmax_t value, int digits = 0);
+// Device text (a path, a command line) as the trace shows it: UTF-8, '?' for what cannot be converted.
+std::string traceText(std::u16string_view text);
 
 // Text helpers shared by the window manager and the shell.
 std::u16string foldCase(std::u16string_view s);

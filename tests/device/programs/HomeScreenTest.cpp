@@ -1,18 +1,14 @@
-#include "device/image/DeviceImage.h"
-#include "device/programs/Programs.h"
+#include "tests/device/programs/ImageDeviceTest.h"
 
-#include "kernel/Device.h"
 #include "kernel/Programs.h"
 
 #include <ce/keyboard.h>
 #include <ce/windows.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace tapvane::home {
 namespace {
-namespace fs = std::filesystem;
 
 // Two programs for the Start Menu: each shows one window titled with its name until it is closed.
 template <const char16_t* Title>
@@ -35,41 +31,12 @@ int titledWindowProgram(HINSTANCE instance, LPCWSTR) {
 constexpr char16_t kNotesTitle[] = u"Notes";
 constexpr char16_t kConfigTitle[] = u"Tapvane Lite";
 
-class HomeScreenTest : public testing::Test {
+class HomeScreenTest : public programs::testing::ImageDeviceTest {
 protected:
-    void SetUp() override {
-        // The stand-ins take the place of the device's own programs under the same paths.
-        programs::registerDevicePrograms();
+    void registerStandIns() override {
         ce::kernel::registerProgram(std::u16string(image::kNotesPath), titledWindowProgram<kNotesTitle>);
         ce::kernel::registerProgram(std::u16string(image::kConfigPath), titledWindowProgram<kConfigTitle>);
-        root_ = fs::temp_directory_path() / ("tapvane-home-test-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        ASSERT_EQ(image::buildDeviceImage(root_, programs::isRegistered), std::nullopt);
-        std::string error;
-        device_ = ce::kernel::Device::boot({root_, ce::kernel::ClockKind::Virtual, 0}, &error);
-        ASSERT_TRUE(device_) << error;
-        ASSERT_NE(device_->launch(std::u16string(image::kHomePath)), 0u);
-        device_->runUntilIdle();
     }
-    void TearDown() override {
-        if (device_) device_->shutdown();
-        fs::remove_all(root_);
-    }
-
-    void press(BYTE vk) {
-        device_->keyDown(vk);
-        device_->keyUp(vk);
-        device_->runUntilIdle();
-    }
-
-    nlohmann::json foreground() const {
-        for (const auto& w : device_->windowTree())
-            if (w.value("foreground", false)) return w;
-        return nullptr;
-    }
-
-    fs::path root_;
-    std::unique_ptr<ce::kernel::Device> device_;
 };
 
 TEST_F(HomeScreenTest, ListsTheStartMenuAndStartsTheSelectedProgram) {
@@ -78,6 +45,7 @@ TEST_F(HomeScreenTest, ListsTheStartMenuAndStartsTheSelectedProgram) {
     EXPECT_EQ(home["title"], "Home");
     EXPECT_EQ(home["state"]["items"], nlohmann::json::parse(R"(["Notes", "Tapvane Lite"])"));
     EXPECT_EQ(home["state"]["selected"], 0);
+    EXPECT_EQ(home["state"]["shown"][1]["rect"], nlohmann::json::parse("[0, 14, 240, 28]"));
 
     press(VK_DOWN);
     EXPECT_EQ(foreground()["state"]["selected"], 1);

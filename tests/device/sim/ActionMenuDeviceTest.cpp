@@ -15,18 +15,13 @@ namespace {
 
 constexpr const char16_t* kSettingsFile = u"\\Program Files\\Tapvane Lite\\TapvaneLite.dat";
 
-std::string repeat(std::string_view keys, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += std::string(keys) + " ";
-    return out;
+// Opens the action menu with the centre button and chooses an item by its number, as the menu shows it.
+std::string chooseFromMenu(int number) {
+    const std::string digit = std::to_string(number);
+    return "d:CapsLock d:Enter u:Enter d:" + digit + " u:" + digit + " u:CapsLock";
 }
 
-// Opens the action menu with the centre button, highlights item `downs` and chooses it.
-std::string chooseFromMenu(int downs) {
-    return "d:CapsLock d:Enter u:Enter " + repeat("d:Down u:Down", downs) + "d:Enter u:Enter u:CapsLock";
-}
-
+// The full menu's numbers: the separators have none.
 constexpr int kCopy = 1, kPaste = 2, kCut = 3, kDelete = 4, kSelectAll = 5, kUndo = 6;
 constexpr int kFastMovingMode = 7, kLetterMode = 8, kWordMode = 9;
 
@@ -109,7 +104,14 @@ TEST_F(WholeDeviceTest, EnterOpensTheFullMenuAtTheCaret) {
     EXPECT_EQ(items[9].value("text", ""), "Letter Mode");
     EXPECT_TRUE(items[9].value("checked", false));
     EXPECT_TRUE(items[9].value("radio", false));
-    EXPECT_EQ(menus[0]["state"].value("highlight", 0), -1) << "nothing is highlighted";
+    EXPECT_EQ(menus[0]["state"].value("highlight", -1), 0) << "Copy is highlighted";
+    EXPECT_EQ(items[0].value("number", 0), 1);
+    EXPECT_FALSE(items[5].contains("number")) << "a separator";
+    EXPECT_EQ(items[10].value("number", 0), kWordMode);
+    // The rows fill the box: 9 items and 2 separators inside its border.
+    const long boxHeight = menus[0]["rect"][3].get<long>() - menus[0]["rect"][1].get<long>();
+    EXPECT_EQ(boxHeight, 176);
+    EXPECT_EQ(items[10]["rect"][3].get<long>(), boxHeight - 1);
 
     EXPECT_EQ(menus[0]["rect"][0].get<long>(),
               (*edit)["rect"][0].get<long>() + (*edit)["caret"]["x"].get<long>());
@@ -237,6 +239,21 @@ TEST_F(WholeDeviceTest, TheMenuCommandsActOnNotes) {
     }
 }
 
+TEST_F(WholeDeviceTest, TheMenuTakesArrowsAndDigitsWithCapsLockOnAndTypesNothing) {
+    boot();
+    setNotesText(u"hello world");
+    selectInNotes(0, 5);
+    // Caps Lock pressed once keeps the selection modifier on; the menu opens on Copy.
+    play("d:CapsLock u:CapsLock d:Enter u:Enter d:Down u:Down d:Up u:Up d:Enter u:Enter");
+    EXPECT_EQ(notes().clipboard, std::optional<std::u16string>(u"hello"));
+    selectInNotes(11, 11);
+    play("d:Enter u:Enter d:2 u:2");
+    EXPECT_EQ(text(), u"hello worldhello") << "Paste, and the digit's release types nothing";
+    play("d:Enter u:Enter d:6 u:6 d:CapsLock u:CapsLock");
+    EXPECT_EQ(text(), u"hello world") << "Undo";
+    EXPECT_TRUE(visibleWindows("MNU").empty());
+}
+
 TEST_F(WholeDeviceTest, AModePickedFromTheMenuIsSavedAndTheCurrentOneIsNot) {
     boot();
     // The service follows a record that the file does not hold: Word mode, and a hold timeout of 300.
@@ -291,9 +308,12 @@ TEST_F(WholeDeviceTest, WhileAMenuIsVisibleTheDpadIsLeftAlone) {
     ASSERT_NE(sim().launch(u"\\Windows\\popuptest.exe"), 0u);
     ASSERT_EQ(visibleWindows("MNU").size(), 1u) << "another program's menu is open";
     device().clearTrace();
-    play("d:CapsLock d:Left u:Left d:Enter u:Enter u:CapsLock");
+    play("d:CapsLock d:Left u:Left");
     EXPECT_TRUE(deviceTrace("inject ").empty());
-    EXPECT_EQ(visibleWindows("MNU").size(), 1u) << "no action menu";
+    EXPECT_EQ(visibleWindows("MNU").size(), 1u);
+    play("d:Enter u:Enter u:CapsLock");
+    EXPECT_TRUE(deviceTrace("inject ").empty());
+    EXPECT_TRUE(visibleWindows("MNU").empty()) << "Enter chose the open menu's item; no action menu followed";
     EXPECT_EQ(text(), u"one two");
 }
 

@@ -51,7 +51,9 @@ TEST_F(NotesTest, MenuClearEmptiesTheText) {
     ASSERT_EQ(menus.size(), 1u);
     ASSERT_EQ(menus[0]["state"]["items"].size(), 1u);
     EXPECT_EQ(menus[0]["state"]["items"][0].value("text", ""), "Clear");
-    play("d:Down u:Down d:Enter u:Enter");
+    EXPECT_EQ(menus[0]["state"].value("highlight", -1), 0) << "the menu opens on its first item";
+    EXPECT_EQ(menus[0]["state"]["items"][0].value("number", 0), 1);
+    play("d:1 u:1");
     EXPECT_TRUE(visibleWindows("MNU").empty());
     EXPECT_EQ(text(), u"");
 }

@@ -71,6 +71,13 @@ LRESULT answerToolbarMessage(HWND hwnd, MenuBarState& state, UINT message, WPARA
                    ? TRUE
                    : FALSE;
     case SHCMBM_GETMENU: return reinterpret_cast<LRESULT>(state.menu);
+    case SHCMBM_OVERRIDEKEY: {
+        if (wParam != VK_TBACK) return FALSE;
+        const auto flags = static_cast<std::uintptr_t>(lParam);
+        const WORD mask = LOWORD(flags), value = HIWORD(flags);
+        state.backKeyFlags = static_cast<WORD>((state.backKeyFlags & ~mask) | (value & mask));
+        return TRUE;
+    }
     case SHCMBM_GETSUBMENU: {
         const int index = state.model.indexOfCommand(static_cast<int>(lParam));
         if (index < 0 || state.model.buttons[static_cast<std::size_t>(index)].submenu < 0) return 0;
@@ -127,11 +134,33 @@ void pressMenuBarButton(HWND bar, std::size_t index) {
     if (IsWindow(owner)) SendMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
 }
 
+namespace {
+
+HWND menuBarFor(const MSG& msg) {
+    HWND bar = SHFindMenuBar(topLevelOf(msg.hwnd));
+    return bar ? bar : SHFindMenuBar(GetForegroundWindow());
+}
+
+// Back, for a bar that overrides it: the owner hears of each transition and the key is its own.
+bool routeBackKey(const MSG& msg) {
+    HWND bar = menuBarFor(msg);
+    std::shared_ptr<MenuBarState> state = bar ? menuBarState(bar) : nullptr;
+    if (!state || state->backKeyFlags == 0) return false;
+    if ((state->backKeyFlags & SHMBOF_NOTIFY) && msg.message != WM_CHAR) {
+        const WORD modifiers = msg.message == WM_KEYUP ? MOD_KEYUP : 0;
+        SendMessageW(state->owner, WM_HOTKEY, 0, MAKELPARAM(modifiers, VK_TBACK));
+    }
+    return (state->backKeyFlags & SHMBOF_NODEFAULT) != 0;
+}
+
+} // namespace
+
 bool routeSoftkey(const MSG& msg) {
+    if (msg.wParam == VK_TBACK && (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR))
+        return routeBackKey(msg);
     if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return false;
     if (msg.wParam != VK_TSOFT1 && msg.wParam != VK_TSOFT2) return false;
-    HWND bar = SHFindMenuBar(topLevelOf(msg.hwnd));
-    if (!bar) bar = SHFindMenuBar(GetForegroundWindow());
+    HWND bar = menuBarFor(msg);
     std::shared_ptr<MenuBarState> state = bar ? menuBarState(bar) : nullptr;
     if (!state) return false;
     const int index = msg.wParam == VK_TSOFT1 ? 0 : 1;
@@ -206,4 +235,20 @@ HWND SHFindMenuBar(HWND owner) {
     std::lock_guard lock(ownersMutex);
     auto it = barsByOwner().find(owner);
     return it == barsByOwner().end() ? nullptr : it->second;
+}
+
+void SHSendBackToFocusWindow(UINT message, WPARAM, LPARAM lParam) {
+    const auto flags = static_cast<std::uintptr_t>(lParam);
+    if (message != WM_HOTKEY || HIWORD(flags) != VK_TBACK) return;
+    HWND focus = GetFocus();
+    if (!focus) return;
+    // The lParam of a key message: one repeat, and for the key-up the key's previous and new states.
+    constexpr LPARAM PRESS = 1;
+    constexpr LPARAM RELEASE = PRESS | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    if (LOWORD(flags) & MOD_KEYUP) {
+        SendMessageW(focus, WM_KEYUP, VK_BACK, RELEASE);
+        return;
+    }
+    SendMessageW(focus, WM_KEYDOWN, VK_BACK, PRESS);
+    SendMessageW(focus, WM_CHAR, VK_BACK, PRESS);
 }

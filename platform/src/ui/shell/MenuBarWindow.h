@@ -15,6 +15,7 @@ struct MenuBarState {
     HMENU menu = nullptr;
     bool ownsMenu = false; // a menu loaded from the bar's resource goes with the bar
     DWORD flags = 0;
+    WORD backKeyFlags = 0; // SHMBOF_* of SHCMBM_OVERRIDEKEY for VK_TBACK
 };
 
 std::shared_ptr<MenuBarState> menuBarState(HWND bar);

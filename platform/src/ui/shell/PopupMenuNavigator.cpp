@@ -10,14 +10,57 @@ namespace ce::shell {
 namespace {
 
 constexpr LONG MENU_CHAR_WIDTH = 7;
-constexpr LONG MENU_TEXT_MARGIN = 24; // room for the check mark and the submenu arrow
+// Room for the item's number, its check mark and its submenu arrow beside the text.
+constexpr LONG MENU_TEXT_MARGIN = 38;
 constexpr LONG MENU_MIN_WIDTH = 60;
 constexpr LONG MENU_BORDER = 1;
+constexpr int FIRST_ITEM_NUMBER = 1;
+constexpr int LAST_ITEM_NUMBER = 9;
+constexpr UINT VK_DIGIT_0 = 0x30;
+constexpr UINT VK_DIGIT_1 = 0x31;
+constexpr UINT VK_DIGIT_9 = 0x39;
+constexpr UINT VK_NUMPAD_0 = 0x60;
+constexpr UINT VK_NUMPAD_1 = 0x61;
+constexpr UINT VK_NUMPAD_9 = 0x69;
+
+LONG rowHeight(const MenuItem& item) {
+    return item.kind == MenuItemKind::Separator ? MENU_SEPARATOR_HEIGHT : MENU_ITEM_HEIGHT;
+}
 
 } // namespace
 
+int positionOfNumber(HMENU menu, int number) {
+    auto l = MenuTable::instance().lock();
+    Menu* m = MenuTable::instance().find(menu);
+    if (!m || number < FIRST_ITEM_NUMBER || number > LAST_ITEM_NUMBER) return -1;
+    int seen = 0;
+    for (std::size_t i = 0; i < m->items.size(); ++i)
+        if (m->items[i].selectable() && ++seen == number) return static_cast<int>(i);
+    return -1;
+}
+
+int numberOfPosition(HMENU menu, int position) {
+    auto l = MenuTable::instance().lock();
+    Menu* m = MenuTable::instance().find(menu);
+    if (!m || position < 0 || position >= static_cast<int>(m->items.size())) return 0;
+    if (!m->items[static_cast<std::size_t>(position)].selectable()) return 0;
+    int number = 0;
+    for (int i = 0; i <= position; ++i) number += m->items[static_cast<std::size_t>(i)].selectable() ? 1 : 0;
+    return number <= LAST_ITEM_NUMBER ? number : 0;
+}
+
+PopupMenuNavigator::PopupMenuNavigator(HMENU root) { open(root); }
+
 MenuOutcome PopupMenuNavigator::press(UINT vk) {
     auto l = MenuTable::instance().lock();
+    // The digit keys and the number pad's alike.
+    const UINT digitBase = vk >= VK_NUMPAD_0 ? VK_NUMPAD_0 : VK_DIGIT_0;
+    if ((vk >= VK_DIGIT_1 && vk <= VK_DIGIT_9) || (vk >= VK_NUMPAD_1 && vk <= VK_NUMPAD_9)) {
+        const int position = positionOfNumber(levels_.back().menu, static_cast<int>(vk - digitBase));
+        if (position < 0) return MenuOutcome::Open;
+        levels_.back().highlight = position;
+        return activateHighlighted();
+    }
     switch (vk) {
     case VK_DOWN: step(+1); break;
     case VK_UP: step(-1); break;
@@ -29,23 +72,31 @@ MenuOutcome PopupMenuNavigator::press(UINT vk) {
         if (levels_.size() == 1) return MenuOutcome::Dismissed;
         levels_.pop_back();
         break;
-    case VK_RETURN: {
-        const MenuLevel& level = levels_.back();
-        Menu* menu = MenuTable::instance().find(level.menu);
-        if (!menu || level.highlight < 0 || level.highlight >= static_cast<int>(menu->items.size())) break;
-        const MenuItem& item = menu->items[static_cast<std::size_t>(level.highlight)];
-        if (item.grayed) break;
-        if (item.kind == MenuItemKind::Submenu) {
-            openHighlightedSubmenu();
-        } else if (item.kind == MenuItemKind::Command) {
-            chosen_ = item.id;
-            return MenuOutcome::Chosen;
-        }
-        break;
-    }
+    case VK_RETURN: return activateHighlighted();
     default: break;
     }
     return MenuOutcome::Open;
+}
+
+MenuOutcome PopupMenuNavigator::activateHighlighted() {
+    const MenuLevel& level = levels_.back();
+    Menu* menu = MenuTable::instance().find(level.menu);
+    if (!menu || level.highlight < 0 || level.highlight >= static_cast<int>(menu->items.size()))
+        return MenuOutcome::Open;
+    const MenuItem& item = menu->items[static_cast<std::size_t>(level.highlight)];
+    if (item.grayed) return MenuOutcome::Open;
+    if (item.kind == MenuItemKind::Submenu) {
+        openHighlightedSubmenu();
+    } else if (item.kind == MenuItemKind::Command) {
+        chosen_ = item.id;
+        return MenuOutcome::Chosen;
+    }
+    return MenuOutcome::Open;
+}
+
+void PopupMenuNavigator::open(HMENU menu) {
+    levels_.push_back({menu, -1});
+    step(+1);
 }
 
 void PopupMenuNavigator::step(int direction) {
@@ -71,8 +122,7 @@ bool PopupMenuNavigator::openHighlightedSubmenu() {
     const MenuItem& item = menu->items[static_cast<std::size_t>(level.highlight)];
     if (item.kind != MenuItemKind::Submenu || item.grayed || !MenuTable::instance().find(item.submenu))
         return false;
-    levels_.push_back({item.submenu, -1});
-    step(+1);
+    open(item.submenu);
     return true;
 }
 
@@ -101,14 +151,25 @@ SIZE popupMenuSize(HMENU menu) {
     LONG width = MENU_MIN_WIDTH, height = 2 * MENU_BORDER;
     if (!m) return SIZE{width, height};
     for (const MenuItem& item : m->items) {
-        if (item.kind == MenuItemKind::Separator) {
-            height += MENU_SEPARATOR_HEIGHT;
-            continue;
-        }
-        height += MENU_ITEM_HEIGHT;
-        width = std::max(width, static_cast<LONG>(item.text.size()) * MENU_CHAR_WIDTH + MENU_TEXT_MARGIN);
+        height += rowHeight(item);
+        if (item.kind != MenuItemKind::Separator)
+            width = std::max(width, static_cast<LONG>(item.text.size()) * MENU_CHAR_WIDTH + MENU_TEXT_MARGIN);
     }
     return SIZE{width + 2 * MENU_BORDER, height};
+}
+
+std::vector<RECT> popupMenuRows(HMENU menu) {
+    auto l = MenuTable::instance().lock();
+    std::vector<RECT> rows;
+    Menu* m = MenuTable::instance().find(menu);
+    if (!m) return rows;
+    const LONG right = popupMenuSize(menu).cx - MENU_BORDER;
+    LONG top = MENU_BORDER;
+    for (const MenuItem& item : m->items) {
+        rows.push_back(RECT{MENU_BORDER, top, right, top + rowHeight(item)});
+        top += rowHeight(item);
+    }
+    return rows;
 }
 
 } // namespace ce::shell

@@ -16,23 +16,10 @@
 namespace ce::shell {
 namespace {
 
-
 std::mutex mutex;
 std::map<HWND, std::pair<PopupMenuTrack*, std::size_t>>& shown() {
     static std::map<HWND, std::pair<PopupMenuTrack*, std::size_t>> map;
     return map;
-}
-
-// The top of item `index` within its popup, for placing the submenu it opens beside it.
-LONG itemTop(HMENU menu, int index) {
-    auto& table = MenuTable::instance();
-    auto l = table.lock();
-    LONG top = 0;
-    if (Menu* m = table.find(menu))
-        for (int i = 0; i < index && i < static_cast<int>(m->items.size()); ++i)
-            top += m->items[static_cast<std::size_t>(i)].kind == MenuItemKind::Separator ? MENU_SEPARATOR_HEIGHT
-                                                                                         : MENU_ITEM_HEIGHT;
-    return top;
 }
 
 HWND showLevel(PopupMenuTrack& track, std::size_t level, const RECT& rect, HWND owner) {
@@ -67,7 +54,10 @@ void syncWindows(PopupMenuTrack& track, HWND owner) {
         const std::size_t level = track.windows.size();
         RECT parent{};
         GetWindowRect(track.windows.back(), &parent);
-        const POINT at{parent.right, parent.top + itemTop(levels[level - 1].menu, levels[level - 1].highlight)};
+        // The submenu opens beside the row of the item that opened it.
+        const std::vector<RECT> rows = popupMenuRows(levels[level - 1].menu);
+        const auto opener = static_cast<std::size_t>(levels[level - 1].highlight);
+        const POINT at{parent.right, parent.top + (opener < rows.size() ? rows[opener].top : 0)};
         const RECT rect = placePopup(at, TPM_LEFTALIGN | TPM_TOPALIGN, popupMenuSize(levels[level].menu), SCREEN_RECT);
         HWND window = showLevel(track, level, rect, owner);
         if (!window) break;

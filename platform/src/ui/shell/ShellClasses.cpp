@@ -5,6 +5,7 @@
 #include "ui/shell/Menu.h"
 #include "ui/shell/MenuBarWindow.h"
 #include "ui/shell/MessageBoxWindow.h"
+#include "ui/shell/PopupMenuNavigator.h"
 #include "ui/shell/PopupMenuTracking.h"
 #include "ui/shell/PropertySheetWindow.h"
 #include "ui/controls/Utf8.h"
@@ -46,8 +47,13 @@ void describePopupMenu(HWND hwnd, nlohmann::json& out) {
     out["level"] = level;
     out["highlight"] = shown.highlight;
     nlohmann::json items = MenuTable::instance().describe(shown.menu);
-    for (auto& item : items)
+    const std::vector<RECT> rows = popupMenuRows(shown.menu);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        nlohmann::json& item = items[i];
         if (item.contains("submenu")) item["submenu"] = true;
+        if (const int number = numberOfPosition(shown.menu, static_cast<int>(i))) item["number"] = number;
+        if (i < rows.size()) item["rect"] = {rows[i].left, rows[i].top, rows[i].right, rows[i].bottom};
+    }
     out["items"] = std::move(items);
 }
 
@@ -74,6 +80,7 @@ void describePropertySheet(HWND hwnd, nlohmann::json& out) {
     out["tabs"] = std::move(tabs);
     out["created"] = std::move(created);
     out["current"] = state->current;
+    out["tabStripHeight"] = TAB_STRIP_HEIGHT;
     out["title"] = ui::toUtf8(state->title);
     out["link"] = ui::toUtf8(state->link);
     out["version"] = state->version;

@@ -9,8 +9,12 @@ namespace ce::shell {
 // The state each class describes (ce::inspect), for tests and the emulator's page:
 //   "Dialog"        templateId, run ("modal" | "modeless" | "page"), ended, result, defaultId,
 //                   fullScreenFlags (SHIDIF_*), menuBar (the handle of its menu bar, 0 for none)
-//   "MNU"           level (0 for the top popup), highlight (-1: none), items: [{text, id, grayed, checked,
-//                   radio, submenu (bool)} or {separator: true}]
+//   "MNU"           level (0 for the top popup), highlight (the highlighted item's position; -1 only for
+//                   a menu without items), items: [{text, id, grayed, checked, radio, submenu (bool),
+//                   number (1 to 9, the digit that picks it; absent past the ninth), rect} or
+//                   {separator: true, rect}]; each rect is [left, top, right, bottom] of the item's row in
+//                   window pixels, inside the window's one-pixel border, so that the rows fill the window
+//                   exactly
 //   "MenuBar"       resourceId, owner, buttons: [{text, id, enabled, popup (bool)}] left softkey first
 //   "PropertySheet" tabs: [caption ...], current (-1: none), created: [bool ...], title, link, version
 //   "MessageBox"    text, caption, type, icon ("none" | "error" | "question" | "warning" | "information"),

@@ -46,14 +46,18 @@ struct TrackScenario {
 };
 
 const TrackScenario trackScenarios[] = {
-    {"Action chooses the highlighted item", TPM_RETURNCMD | 0x14, {VK_DOWN, VK_DOWN, VK_RETURN},
+    {"Action chooses the highlighted item", TPM_RETURNCMD | 0x14, {VK_DOWN, VK_RETURN},
      {"initmenupopup 0 items 4 shown 0", "returned 40005"}},
+    {"Action at once chooses the first item", TPM_RETURNCMD, {VK_RETURN},
+     {"initmenupopup 0 items 4 shown 0", "returned 40004"}},
     {"Back dismisses with 0", TPM_RETURNCMD | 0x14, {VK_DOWN, VK_ESCAPE}, {"initmenupopup 0 items 4 shown 0", "returned 0"}},
-    {"Action with nothing highlighted waits", TPM_RETURNCMD, {VK_RETURN, VK_UP, VK_RETURN},
+    {"a digit chooses its item, the separator unnumbered", TPM_RETURNCMD, {'3'},
+     {"initmenupopup 0 items 4 shown 0", "returned 40028"}},
+    {"Up from the first item wraps to the last", TPM_RETURNCMD, {VK_UP, VK_RETURN},
      {"initmenupopup 0 items 4 shown 0", "returned 40028"}},
     {"the right softkey dismisses", TPM_RETURNCMD | TPM_NONOTIFY, {VK_DOWN, VK_TSOFT2}, {"returned 0"}},
-    {"without TPM_RETURNCMD the command is posted", 0, {VK_DOWN, VK_RETURN}, {"initmenupopup 0 items 4 shown 0",
-                                                                            "returned 1", "command 40004"}},
+    {"without TPM_RETURNCMD the command is posted", 0, {VK_RETURN}, {"initmenupopup 0 items 4 shown 0",
+                                                                   "returned 1", "command 40004"}},
 };
 
 TEST_F(ShellDeviceTest, TrackPopupMenuExShowsAnMnuWindowUntilChosenOrDismissed) {
@@ -78,7 +82,7 @@ TEST_F(ShellDeviceTest, TrackPopupMenuExShowsAnMnuWindowUntilChosenOrDismissed) 
         ASSERT_TRUE(menuShown()) << "the menu is a visible window of class MNU while it is open";
         const auto menus = windowsOf("MNU");
         ASSERT_EQ(menus.size(), 1u);
-        EXPECT_EQ(menus[0]["state"]["highlight"], -1) << "a popup opens with nothing highlighted";
+        EXPECT_EQ(menus[0]["state"]["highlight"], 0) << "a popup opens with its first item highlighted";
         EXPECT_EQ(menus[0]["state"]["items"].size(), 4u);
         EXPECT_TRUE(menus[0]["focus"].get<bool>()) << "the menu has the keyboard";
         if (flags & 0x14) {
@@ -128,7 +132,7 @@ TEST_F(ShellDeviceTest, MenuOverAnotherThreadsWindowTakesTheKeysAndGivesThemBack
     device->runUntilIdle();
     ASSERT_TRUE(menuShown());
     EXPECT_EQ(focusedClass(), "MNU");
-    pressAll({VK_DOWN, VK_RETURN});
+    pressAll({VK_RETURN});
     EXPECT_FALSE(menuShown());
     EXPECT_EQ(focusedClass(), "TestWindow") << "the keyboard goes back to the editor";
     press('A');
@@ -183,11 +187,14 @@ struct SoftkeyScenario {
 
 const SoftkeyScenario softkeyScenarios[] = {
     {"the left softkey sends its command", {VK_TSOFT1}, {"command 40010"}},
-    {"the right softkey opens its popup after WM_INITMENUPOPUP", {VK_TSOFT2, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN},
+    {"the right softkey opens its popup after WM_INITMENUPOPUP", {VK_TSOFT2, VK_DOWN, VK_DOWN, VK_RETURN},
      {"initmenupopup 101 items 7 shown 0", "command 40043"}},
+    {"a digit chooses from a softkey's popup", {VK_TSOFT2, '3'}, {"initmenupopup 101 items 7 shown 0", "command 40043"}},
     {"Back closes the popup without a command", {VK_TSOFT2, VK_ESCAPE}, {"initmenupopup 101 items 7 shown 0"}},
-    {"a submenu's item", {VK_TSOFT2, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN},
+    {"a submenu's item", {VK_TSOFT2, VK_DOWN, VK_RIGHT, VK_RETURN},
      {"initmenupopup 101 items 7 shown 0", "command 40042"}},
+    {"a submenu's item by digits", {VK_TSOFT2, '2', '1'}, {"initmenupopup 101 items 7 shown 0", "command 40042"}},
+    {"a grey item's digit does nothing", {VK_TSOFT2, '4', VK_ESCAPE}, {"initmenupopup 101 items 7 shown 0"}},
     {"a grey item does nothing", {VK_TSOFT2, VK_UP, VK_UP, VK_RETURN, VK_ESCAPE}, {"initmenupopup 101 items 7 shown 0"}},
     {"Close is the sheet's OK", {VK_TSOFT2, VK_UP, VK_RETURN}, {"initmenupopup 101 items 7 shown 0", "command 1", "ended 1"}},
 };
@@ -286,7 +293,7 @@ TEST_F(ShellDeviceTest, APlainMessageLoopGetsItsSoftkeysExactlyOnce) {
     device->keyDown(VK_TSOFT1); // the keyboard's repeat
     device->keyUp(VK_TSOFT1);
     device->runUntilIdle();
-    pressAll({VK_TSOFT2, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    pressAll({VK_TSOFT2, VK_DOWN, VK_DOWN, VK_RETURN});
     EXPECT_TRUE(sameSequence({"command 40010", "initmenupopup 101 items 7 shown 0", "command 40043"}, recorder.events()));
     EXPECT_FALSE(menuShown());
 

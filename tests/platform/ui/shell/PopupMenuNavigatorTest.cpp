@@ -37,23 +37,28 @@ struct Script {
     std::vector<int> highlights; // per open level, top first
 };
 
+// Numbers: Copy 1, Paste 2, Modes 3, Undo 4 (the separator has none).
 const Script scripts[] = {
-    {"opens with nothing highlighted", {}, MenuOutcome::Open, 0, {-1}},
-    {"Action with nothing highlighted does nothing", {VK_RETURN}, MenuOutcome::Open, 0, {-1}},
-    {"Down highlights the first item", {VK_DOWN}, MenuOutcome::Open, 0, {0}},
-    {"Down skips the separator", {VK_DOWN, VK_DOWN}, MenuOutcome::Open, 0, {2}},
-    {"Up from nothing goes to the last item", {VK_UP}, MenuOutcome::Open, 0, {4}},
+    {"opens with the first item highlighted", {}, MenuOutcome::Open, 0, {0}},
+    {"Action chooses the first item at once", {VK_RETURN}, MenuOutcome::Chosen, 40004, {0}},
+    {"Down skips the separator", {VK_DOWN}, MenuOutcome::Open, 0, {2}},
+    {"Up from the first item wraps to the last", {VK_UP}, MenuOutcome::Open, 0, {4}},
     {"Down wraps to the top", {VK_UP, VK_DOWN}, MenuOutcome::Open, 0, {0}},
-    {"Action chooses", {VK_DOWN, VK_RETURN}, MenuOutcome::Chosen, 40004, {0}},
-    {"a grey item cannot be chosen", {VK_DOWN, VK_DOWN, VK_RETURN}, MenuOutcome::Open, 0, {2}},
-    {"Back dismisses", {VK_DOWN, VK_ESCAPE}, MenuOutcome::Dismissed, 0, {0}},
+    {"a grey item cannot be chosen", {VK_DOWN, VK_RETURN}, MenuOutcome::Open, 0, {2}},
+    {"Back dismisses", {VK_DOWN, VK_ESCAPE}, MenuOutcome::Dismissed, 0, {2}},
+    {"a digit chooses its item, counting no separator", {'4'}, MenuOutcome::Chosen, 40028, {4}},
+    {"the number pad's digits choose as well", {0x61}, MenuOutcome::Chosen, 40004, {0}},
+    {"a digit on a grey item highlights it and chooses nothing", {'2'}, MenuOutcome::Open, 0, {2}},
+    {"a digit past the last number does nothing", {'5', '0'}, MenuOutcome::Open, 0, {0}},
+    {"a digit opens a submenu on its first item", {'3'}, MenuOutcome::Open, 0, {3, 0}},
+    {"digits inside a submenu number its own items", {'3', '2'}, MenuOutcome::Chosen, 40020, {3, 1}},
     {"Right opens a submenu on its first item", {VK_UP, VK_UP, VK_RIGHT}, MenuOutcome::Open, 0, {3, 0}},
     {"a choice inside a submenu", {VK_UP, VK_UP, VK_RETURN, VK_DOWN, VK_RETURN}, MenuOutcome::Chosen, 40020,
      {3, 1}},
     {"Back closes only the submenu", {VK_UP, VK_UP, VK_RIGHT, VK_ESCAPE}, MenuOutcome::Open, 0, {3}},
     {"Left closes the submenu, and does nothing on top", {VK_UP, VK_UP, VK_RIGHT, VK_LEFT, VK_LEFT},
      MenuOutcome::Open, 0, {3}},
-    {"Right on a command does nothing", {VK_DOWN, VK_RIGHT}, MenuOutcome::Open, 0, {0}},
+    {"Right on a command does nothing", {VK_RIGHT}, MenuOutcome::Open, 0, {0}},
 };
 
 TEST(PopupMenuNavigatorTest, KeyScripts) {
@@ -71,6 +76,37 @@ TEST(PopupMenuNavigatorTest, KeyScripts) {
         for (const auto& level : navigator.levels()) highlights.push_back(level.highlight);
         EXPECT_EQ(highlights, s.highlights) << s.name;
     }
+}
+
+TEST(PopupMenuNavigatorTest, NumbersAndRowsFollowTheItems) {
+    Fixture f;
+    std::vector<int> numbers;
+    for (int i = 0; i < 5; ++i) numbers.push_back(ce::shell::numberOfPosition(f.popup, i));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 0, 2, 3, 4}));
+    EXPECT_EQ(ce::shell::positionOfNumber(f.popup, 3), 3);
+    EXPECT_EQ(ce::shell::positionOfNumber(f.popup, 0), -1);
+
+    // The rows lie edge to edge inside the border and fill the window.
+    const SIZE size = ce::shell::popupMenuSize(f.popup);
+    const std::vector<RECT> rows = ce::shell::popupMenuRows(f.popup);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows.front().top, 1);
+    EXPECT_EQ(rows.back().bottom, size.cy - 1);
+    EXPECT_EQ(rows[1].bottom - rows[1].top, ce::shell::MENU_SEPARATOR_HEIGHT);
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].top, rows[i - 1].bottom);
+    EXPECT_EQ(rows[0].left, 1);
+    EXPECT_EQ(rows[0].right, size.cx - 1);
+}
+
+TEST(PopupMenuNavigatorTest, NoDigitPastTheNinthItem) {
+    HMENU menu = CreatePopupMenu();
+    for (UINT id = 1; id <= 11; ++id) AppendMenuW(menu, MF_STRING, id, u"Item");
+    EXPECT_EQ(ce::shell::numberOfPosition(menu, 8), 9);
+    EXPECT_EQ(ce::shell::numberOfPosition(menu, 9), 0);
+    PopupMenuNavigator navigator(menu);
+    EXPECT_EQ(navigator.press('9'), MenuOutcome::Chosen);
+    EXPECT_EQ(navigator.chosen(), 9u);
+    DestroyMenu(menu);
 }
 
 TEST(PopupMenuNavigatorTest, PlacementFollowsTheAlignmentFlagsAndStaysOnScreen) {
