@@ -37,13 +37,16 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args: ['--no-sandbox'] });
 }
 
-// One browser for the tests of a file: launched before the first, closed after the last.
-export function useBrowser() {
+// One browser for the tests of a file: launched before the first, closed after the last. `setUp` and
+// `tearDown` run right after the launch and before the close, for what the file's tests share.
+export function useBrowser({ setUp, tearDown } = {}) {
   const holder = { browser: null };
   before(async () => {
     holder.browser = await launchBrowser();
+    await setUp?.(holder.browser);
   });
   after(async () => {
+    await tearDown?.();
     await holder.browser?.close();
   });
   return holder;
