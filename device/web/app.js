@@ -17,7 +17,9 @@
   function setStatus(textValue, state) {
     statusNode.textContent = textValue;
     statusNode.dataset.state = state;
-    phoneNode.classList.toggle('dimmed', state !== 'connected' && state !== 'error');
+    const away = state !== 'connected' && state !== 'error';
+    phoneNode.classList.toggle('dimmed', away);
+    document.body.classList.toggle('device-away', away); // the modes shown are the last ones known
   }
 
   function connected() {

@@ -94,7 +94,8 @@ export class EmulatedPhone {
 }
 
 export async function openTab(browser, url, { viewport } = {}) {
-  const context = await browser.newContext(viewport ? { viewport } : {});
+  // The page may copy to the clipboard (the sim script), and the tests read it back.
+  const context = await browser.newContext({ ...(viewport ? { viewport } : {}), permissions: ['clipboard-read', 'clipboard-write'] });
   const page = await context.newPage();
   await page.goto(url);
   await page.locator('#status[data-state="connected"]').waitFor();

@@ -97,10 +97,10 @@ export function exited(child, timeoutMs = 15000) {
   });
 }
 
-// Runs a program to its end; answers its status and output.
-export function run(program, args, timeoutMs = 15000) {
+// Runs a program to its end, with `env` added to the environment; answers its status and output.
+export function run(program, args, timeoutMs = 15000, env = {}) {
   return new Promise((resolvePromise) => {
-    const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
     const result = { status: null, stdout: '', stderr: '' };
     const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
     child.stdout.on('data', (d) => (result.stdout += d));
