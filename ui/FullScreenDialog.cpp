@@ -22,6 +22,11 @@ INT_PTR FullScreenDialog::Run(HWND owner) {
                            reinterpret_cast<LPARAM>(this));
 }
 
+INT_PTR FullScreenDialog::RunIndirect(HWND owner, LPCDLGTEMPLATEW dialogTemplate) {
+    return DialogBoxIndirectParamW(instance_, dialogTemplate, owner, &FullScreenDialog::DialogProc,
+                                   reinterpret_cast<LPARAM>(this));
+}
+
 void FullScreenDialog::InitFullScreen(std::span<const AnchorEntry> anchors,
                                       std::span<const ResizeEntry> resize) {
     ApplyAnchorMap(hwnd_, anchors);

@@ -46,6 +46,9 @@ public:
     // Creates the dialog from its template as a modal dialog owned by `owner` and runs it; answers the value
     // passed to EndDialog, or -1 when the dialog could not be created.
     INT_PTR Run(HWND owner);
+    // The same over a template the caller loaded itself (a library's own, through FindResourceW and
+    // LoadResource).
+    INT_PTR RunIndirect(HWND owner, LPCDLGTEMPLATEW dialogTemplate);
 
     // The dialog window while it runs, null before and after.
     HWND hwnd() const { return hwnd_; }

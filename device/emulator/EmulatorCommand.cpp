@@ -85,6 +85,9 @@ int run(std::span<const std::string_view> args) {
             discardFreshRoot(options.deviceRoot);
             return fail(*error);
         }
+    } else if (auto error = image::updateDeviceImage(options.deviceRoot, programs::isRegistered)) {
+        // A root of an earlier version gains the programs added since, and keeps everything of the user's.
+        return fail(*error);
     }
 
     BootResult boot = bootDevice(options.deviceRoot, [server](const std::string& channel, const nlohmann::json& message) {

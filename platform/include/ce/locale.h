@@ -34,6 +34,17 @@ struct SYSTEMTIME {
 // The classes of `count` characters of `text` (-1: up to its NUL) into `types`, one word each.
 BOOL GetStringTypeW(DWORD infoType, LPCWSTR text, int count, WORD* types);
 
+// Comparing texts: CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN (0 on a bad argument), by UTF-16 units
+// and, with NORM_IGNORECASE, without regard to case as the device compares file names. A count of -1
+// reads up to the NUL.
+inline constexpr DWORD NORM_IGNORECASE = 0x00000001;
+inline constexpr int CSTR_LESS_THAN = 1;
+inline constexpr int CSTR_EQUAL = 2;
+inline constexpr int CSTR_GREATER_THAN = 3;
+int CompareStringW(LCID locale, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR second, int secondCount);
+// Negative, zero or positive, without regard to case.
+int lstrcmpiW(LPCWSTR first, LPCWSTR second);
+
 // A file time (100-ns intervals since 1 January 1601) as a calendar time; FALSE past the year 30827.
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);

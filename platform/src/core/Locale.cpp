@@ -1,3 +1,5 @@
+#include "storage/CaseFold.h"
+
 #include <ce/errors.h>
 #include <ce/locale.h>
 
@@ -187,4 +189,21 @@ int GetTimeFormatW(LCID, DWORD, const SYSTEMTIME* time, LPCWSTR format, LPWSTR b
         return 0;
     }
     return answer(expand(format != nullptr ? std::u16string_view(format) : u"h:mm:ss tt", t), buffer, size);
+}
+
+int CompareStringW(LCID, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR second, int secondCount) {
+    if (first == nullptr || second == nullptr || firstCount < -1 || secondCount < -1) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::u16string_view a = firstCount == -1 ? std::u16string_view(first) : std::u16string_view(first, firstCount);
+    std::u16string_view b = secondCount == -1 ? std::u16string_view(second) : std::u16string_view(second, secondCount);
+    int order = 0;
+    if ((flags & NORM_IGNORECASE) != 0) order = ce::storage::fold(a).compare(ce::storage::fold(b));
+    else order = a.compare(b);
+    return order < 0 ? CSTR_LESS_THAN : order > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+}
+
+int lstrcmpiW(LPCWSTR first, LPCWSTR second) {
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, first, -1, second, -1) - CSTR_EQUAL;
 }

@@ -13,8 +13,12 @@ namespace {
 
 class PhoneKeysTest : public programs::testing::ImageDeviceTest {
 protected:
+    // Letters and spaces, each a second apart, so that the service's layout makes nothing of them.
     void type(std::string_view letters) {
-        for (char c : letters) press(static_cast<BYTE>(c));
+        for (char c : letters) {
+            press(static_cast<BYTE>(c));
+            device_->advance(1000);
+        }
     }
 
     // Every window of the tree, depth first, whose class is `className`.
@@ -30,11 +34,15 @@ protected:
         return found;
     }
     std::string foregroundTitle() const { return foreground().value("title", ""); }
-    std::string notesText() const {
+    nlohmann::json notesEdit() const {
         for (const auto& main : windows("NotesMain"))
             for (const auto& child : main["children"])
-                if (child.value("class", "") == "EDIT") return child["state"].value("text", "");
-        return "(no Notes)";
+                if (child.value("class", "") == "EDIT") return child;
+        return nullptr;
+    }
+    std::string notesText() const {
+        const nlohmann::json edit = notesEdit();
+        return edit.is_object() ? edit["state"].value("text", "") : "(no Notes)";
     }
 
     // Starts a program from the home screen's list, by its name, with Up, Down and Action.
@@ -62,6 +70,28 @@ TEST_F(PhoneKeysTest, NotesStartedAgainComesForwardWithItsText) {
     EXPECT_EQ(notesText(), "hi");
     type("A");
     EXPECT_EQ(notesText(), "hia") << "the keys reach the Notes in front";
+}
+
+TEST_F(PhoneKeysTest, ALongLineInNotesWrapsItsWordsAndUpMovesBetweenTheRows) {
+    startFromHome("Notes");
+    type("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG");
+    nlohmann::json edit = notesEdit();
+    ASSERT_TRUE(edit.is_object());
+    const nlohmann::json& state = edit["state"];
+    EXPECT_EQ(state["visibleColumns"], 39) << "240 pixels less the margins";
+    ASSERT_EQ(state["lines"].size(), 2u);
+    EXPECT_EQ(state["lines"][0]["text"], "the quick brown fox jumps over the lazy ");
+    EXPECT_EQ(state["lines"][1]["text"], "dog");
+    EXPECT_EQ(state["caretLine"], 1);
+    EXPECT_EQ(state["caretColumn"], 3);
+    EXPECT_EQ(state["scrollColumn"], 0) << "nothing scrolls sideways";
+    EXPECT_EQ(edit["caret"]["x"], state["caretPos"][0]) << "the device's caret is where the rows put it";
+    EXPECT_EQ(edit["caret"]["y"], state["caretPos"][1]);
+    press(VK_UP);
+    EXPECT_EQ(notesEdit()["state"]["caret"], 3) << "Up goes to the row above, same column";
+    press(VK_DOWN);
+    press(VK_END);
+    EXPECT_EQ(notesEdit()["state"]["caret"], 43);
 }
 
 TEST_F(PhoneKeysTest, EndGoesToTheHomeScreenAndTheProgramKeepsRunning) {

@@ -21,6 +21,26 @@ TEST(Locale, SpacesAreClassifiedAsTheDeviceDoes) {
     EXPECT_NE(types[8] & C1_PUNCT, 0);
 }
 
+TEST(Locale, TextsCompareWithAndWithoutRegardToCase) {
+    struct Case {
+        LPCWSTR a;
+        int aCount;
+        LPCWSTR b;
+        DWORD flags;
+        int expected;
+    } cases[] = {
+        {u"\\Windows\\Notes.EXE", -1, u"\\windows\\notes.exe", NORM_IGNORECASE, CSTR_EQUAL},
+        {u"\\Windows\\Notes.EXE", -1, u"\\windows\\notes.exe", 0, CSTR_LESS_THAN},
+        {u"\u00C9t\u00E9", -1, u"\u00E9T\u00C9", NORM_IGNORECASE, CSTR_EQUAL},
+        {u"abc", 2, u"AB", NORM_IGNORECASE, CSTR_EQUAL},
+        {u"abd", -1, u"ABC", NORM_IGNORECASE, CSTR_GREATER_THAN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, c.flags, c.a, c.aCount, c.b, -1), c.expected);
+    EXPECT_EQ(lstrcmpiW(u"Mail", u"MAIL"), 0);
+    EXPECT_LT(lstrcmpiW(u"a", u"B"), 0);
+}
+
 TEST(Locale, FileTimesBecomeCalendarTimesAndBack) {
     struct Case {
         std::uint64_t ticks;

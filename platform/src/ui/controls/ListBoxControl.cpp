@@ -154,6 +154,12 @@ void registerClass() {
         state["rows"] = rows(hwnd);
         state["itemHeight"] = kItemHeight;
         state["sorted"] = hasStyle(hwnd, LBS_SORT);
+        state["itemHeight"] = kItemHeight;
+        nlohmann::json shown = nlohmann::json::array();
+        const LONG width = clientSize(hwnd).cx;
+        for (std::size_t i = l->topIndex(), n = 0; i < l->items().size() && n < rows(hwnd); ++i, ++n)
+            shown.push_back({{"index", i}, {"rect", rowRect(n, 0, kItemHeight, width)}});
+        state["shown"] = std::move(shown);
     });
 }
 
