@@ -2,7 +2,7 @@
 // readers of the screen the page last drew and the moves a user makes on the phone.
 import { join } from 'node:path';
 import { writeFileSync } from 'node:fs';
-import { startServing, tapvane, tempRoot, exited, run } from './harness.mjs';
+import { startServing, tapvane, tempRoot, exited, run, useBrowser } from './harness.mjs';
 
 export class EmulatedPhone {
   static async start(browser, { root, port = 0, viewport } = {}) {
@@ -91,6 +91,20 @@ export class EmulatedPhone {
   async type(text) {
     for (const c of text) await this.page.keyboard.press(c === ' ' ? 'Space' : 'Key' + c.toUpperCase());
   }
+}
+
+// One phone for the tests of a file, booted once with Notes in front, stopped after the last test; the
+// tests take turns with it and leave it as they found it.
+export function useNotesPhone(options = {}) {
+  const holder = { phone: null };
+  useBrowser({
+    async setUp(browser) {
+      holder.phone = await EmulatedPhone.start(browser, options);
+      await holder.phone.startFromHome('Notes');
+    },
+    tearDown: () => holder.phone?.stop(),
+  });
+  return holder;
 }
 
 export async function openTab(browser, url, { viewport } = {}) {
