@@ -170,6 +170,8 @@ TEST_F(PhoneKeysTest, TheHomeScreensSoftkeysAreLabelledAndWork) {
     EXPECT_EQ(buttons[0].value("text", ""), "Start");
     EXPECT_EQ(buttons[1].value("text", ""), "Programs");
     EXPECT_TRUE(buttons[1].value("popup", false));
+    EXPECT_EQ(buttons[1]["rect"], nlohmann::json::parse("[120, 0, 240, 26]"));
+    EXPECT_EQ(bars[0]["rect"], nlohmann::json::parse("[0, 294, 240, 320]")) << "over the softkey strip";
 
     press(VK_TSOFT1);
     EXPECT_EQ(foregroundTitle(), windows("HomeScreen")[0]["state"]["items"][0].get<std::string>())
