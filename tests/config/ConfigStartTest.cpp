@@ -162,7 +162,7 @@ std::vector<std::string> menuLines(const nlohmann::json& menu) {
     return lines;
 }
 
-TEST_F(ConfigDeviceTest, TheMenuSoftkeyOpensTheMenuWithKeymapFilesShowingNone) {
+TEST_F(ConfigDeviceTest, TheMenuSoftkeyOpensTheMenuWithTheLayoutFilesUnderKeymapFiles) {
     bootDevice();
     startConfig();
     press("Softkey2");
@@ -177,10 +177,10 @@ TEST_F(ConfigDeviceTest, TheMenuSoftkeyOpensTheMenuWithKeymapFilesShowingNone) {
     menus = visibleWindows("MNU");
     ASSERT_EQ(menus.size(), 2u) << "Keymap Files opened";
     const auto& submenu = menus[0]["state"].value("level", 0) == 1 ? menus[0] : menus[1];
-    EXPECT_EQ(menuLines(submenu), std::vector<std::string>{"1 None 40042"});
+    EXPECT_EQ(menuLines(submenu), std::vector<std::string>{"1 Test.lay 20000"});
     press("Enter");
     EXPECT_TRUE(visibleWindows("MNU").empty());
-    EXPECT_TRUE(sheet()) << "None changes nothing";
+    EXPECT_TRUE(sheet()) << "choosing the current layout file keeps the sheet";
     press("Softkey2");
     press("Back");
     EXPECT_TRUE(visibleWindows("MNU").empty());
