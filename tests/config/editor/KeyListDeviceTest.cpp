@@ -5,6 +5,8 @@
 #include "config/editor/EditorResources.h"
 #include "config/editor/KeyListDialog.h"
 
+#include <ce/files.h>
+
 namespace tapvane::editor::testing {
 namespace {
 
@@ -269,6 +271,32 @@ TEST_F(EditKeyMappingTest, OkSavesTheCurrentFileAndTellsTheService) {
     const std::u16string path(reinterpret_cast<const char16_t*>(sent.back().payload.data()),
                               sent.back().payload.size() / 2);
     EXPECT_EQ(path, std::u16string(kLayoutFile) + u'\0');
+}
+
+TEST_F(KeyListTest, WithoutACurrentFileOkWritesNothingAndSendsTheFolder) {
+    bootEditor();
+    layout_.keyType[0][0x45] = kChar;
+    start([this](HINSTANCE instance, CommandSender& service) { editKeyMapping(instance, layout_, u"", service); });
+    press("Down");
+    press("Down");
+    menuCommand("Delete Selected Item");
+    press("Softkey1");
+    EXPECT_FALSE(programRunning());
+    EXPECT_FALSE(layout_.defined(0, 0x45)) << "the edit lives on in the main layout";
+    bool anyFile = true;
+    asProgram([&] {
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW(u"\\My Documents\\Tapvane Lite\\*", &found);
+        anyFile = search != INVALID_HANDLE_VALUE;
+        if (anyFile) FindClose(search);
+    });
+    EXPECT_FALSE(anyFile) << "no layout file was written";
+    const auto sent = sentCommands();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().code, CMD_LOAD_LAYOUT);
+    const std::u16string path(reinterpret_cast<const char16_t*>(sent.back().payload.data()),
+                              sent.back().payload.size() / 2);
+    EXPECT_EQ(path, std::u16string(u"\\My Documents\\Tapvane Lite\\") + u'\0');
 }
 
 } // namespace
