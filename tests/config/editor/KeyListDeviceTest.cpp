@@ -129,6 +129,16 @@ TEST_F(KeyListTest, ShiftKeyTextsAreReadAsHexadecimalOnOk) {
     }
 }
 
+TEST_F(KeyListTest, APredefinedCodeGoesIntoTheShiftKeyField) {
+    openKeyList(sample());
+    press("Softkey2");
+    chooseMenuItem("Predefined Codes");
+    chooseMenuItem("Shift (0x10)");
+    EXPECT_EQ(controlText("Key List", IDC_CODE_EDIT), "0x10");
+    press("Softkey1");
+    EXPECT_EQ(layout_.shiftKey, 0x10);
+}
+
 TEST_F(KeyListTest, DeleteRemovesTheFocusedRowsKeyWithoutAsking) {
     openKeyList(sample());
     press("Down");
