@@ -18,8 +18,6 @@ public:
     // Copies the layout at once; OK (result 1) writes the copy back into it.
     KeyListDialog(HINSTANCE instance, KeyLayout& layout, CommandSender& service);
 
-    const KeyLayout& workingCopy() const { return layout_; }
-
 private:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();

@@ -20,17 +20,6 @@ KeyRef rowToKey(const KeyLayout& layout, int row) {
     return {1, 0};
 }
 
-int keyToRow(const KeyLayout& layout, KeyRef key) {
-    if (!layout.defined(key.set, key.vk)) return -1;
-    int row = 0;
-    for (int s = 0; s < kKeySets; ++s)
-        for (int vk = 0; vk < kVirtualKeys; ++vk) {
-            if (KeyRef{s, vk} == key) return row;
-            if (layout.defined(s, vk)) ++row;
-        }
-    return -1;
-}
-
 std::u16string listCodeText(KeyCode code) {
     switch (static_cast<CodeType>(code.type)) {
     case CodeType::VKey: return hexCodeText(code.code);

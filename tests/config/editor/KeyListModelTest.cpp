@@ -36,13 +36,10 @@ TEST(KeyListRows, ListTheNormalSetThenTheShiftedSetInKeyOrder) {
     const KeyLayout l = sampleLayout();
     ASSERT_EQ(definedKeyCount(l), 6);
     const KeyRef expected[] = {{0, 0x31}, {0, 0x41}, {0, 0x45}, {0, 0x46}, {1, 0x31}, {1, 0x45}};
-    for (int row = 0; row < 6; ++row) {
+    for (int row = 0; row < 6; ++row)
         EXPECT_EQ(rowToKey(l, row), expected[row]) << "row " << row;
-        EXPECT_EQ(keyToRow(l, expected[row]), row) << "row " << row;
-    }
     EXPECT_EQ(rowToKey(l, 6), (KeyRef{1, 0})) << "beyond the defined keys";
     EXPECT_EQ(rowToKey(l, 1000), (KeyRef{1, 0}));
-    EXPECT_EQ(keyToRow(l, {1, 0x41}), -1);
 }
 
 TEST(KeyListRows, AnEmptyLayoutHasNoRows) {
