@@ -45,7 +45,11 @@ Input parseInput(std::string_view text) {
         return InputError{"key message: \"vk\" " + std::to_string(code) + " is not a key of the device"};
     const auto down = message.find("down");
     if (down == message.end() || !down->is_boolean()) return InputError{"key message: \"down\" must be true or false"};
-    return KeyInput{static_cast<std::uint8_t>(code), down->get<bool>()};
+    const auto abandoned = message.find("abandoned");
+    if (abandoned != message.end() && (!abandoned->is_boolean() || (abandoned->get<bool>() && down->get<bool>())))
+        return InputError{"key message: \"abandoned\" must be true or false, and true only with \"down\" false"};
+    return KeyInput{static_cast<std::uint8_t>(code), down->get<bool>(),
+                    abandoned != message.end() && abandoned->get<bool>()};
 }
 
 } // namespace tapvane::emulator

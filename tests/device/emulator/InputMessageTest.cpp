@@ -9,6 +9,8 @@ TEST(InputMessage, KeysOfTheDeviceAreAccepted) {
     EXPECT_EQ(std::get<KeyInput>(parseInput(R"({"type":"key","vk":65,"down":true})")), (KeyInput{0x41, true}));
     EXPECT_EQ(std::get<KeyInput>(parseInput(R"({"type":"key","vk":113,"down":false})")), (KeyInput{0x71, false}));
     EXPECT_EQ(std::get<KeyInput>(parseInput(R"({"down":true,"vk":222,"type":"key"})")), (KeyInput{0xDE, true}));
+    EXPECT_EQ(std::get<KeyInput>(parseInput(R"({"type":"key","vk":20,"down":false,"abandoned":true})")),
+              (KeyInput{0x14, false, true}));
 }
 
 TEST(InputMessage, BadMessagesNameTheirFault) {
@@ -27,6 +29,10 @@ TEST(InputMessage, BadMessagesNameTheirFault) {
         {R"({"type":"key","vk":256,"down":true})", "key message: \"vk\" 256 is not a key of the device"},
         {R"({"type":"key","vk":145,"down":true})", "key message: \"vk\" 145 is not a key of the device"},
         {R"({"type":"key","vk":65,"down":1})", "key message: \"down\" must be true or false"},
+        {R"({"type":"key","vk":65,"down":true,"abandoned":true})",
+         "key message: \"abandoned\" must be true or false, and true only with \"down\" false"},
+        {R"({"type":"key","vk":65,"down":false,"abandoned":"yes"})",
+         "key message: \"abandoned\" must be true or false, and true only with \"down\" false"},
     };
     for (const auto& c : cases) {
         const Input input = parseInput(c.text);
