@@ -63,7 +63,9 @@ bool leavesTheDevice(std::u16string_view href) {
 
 // ---- the viewer window ----------------------------------------------------------------------------
 
-// A place the user can come back to with "Previous".
+// The places the user can come back to with "Previous": the oldest go once there are this many.
+constexpr std::size_t kHistoryPlaces = 64;
+
 struct Place {
     std::u16string path;
     int top = 0;
@@ -130,7 +132,10 @@ void show(HWND hwnd, const std::u16string& path, const std::u16string& anchor, b
         const int line =
             anchor.empty() || errorShown ? 0 : target.layout().anchorLine(target.document(), anchor);
         if (line < 0 && !opened) return false;
-        if (remember && v.view) v.history.push_back({v.path, v.view->top(), v.view->selectedLink()});
+        if (remember && v.view) {
+            if (v.history.size() == kHistoryPlaces) v.history.erase(v.history.begin());
+            v.history.push_back({v.path, v.view->top(), v.view->selectedLink()});
+        }
         if (opened) {
             v.view = std::move(opened);
             v.path = path;
