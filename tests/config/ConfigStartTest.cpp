@@ -52,6 +52,7 @@ TEST_F(ConfigDeviceTest, FirstStartOpensKeycapsWritesTheDefaultsAndSwitchesTheSe
     EXPECT_TRUE(shown->value("foreground", false));
     EXPECT_EQ((*shown)["state"]["tabs"], (nlohmann::json{"Keycaps", "D-pad"}));
     EXPECT_EQ((*shown)["state"]["current"], 0) << "the sheet opens on Keycaps";
+    EXPECT_EQ((*shown)["state"]["version"], 524) << "the sheet callback's answer to PSCB_GETVERSION";
     EXPECT_EQ(softkeys(), (std::vector<std::string>{"Deactivate", "Menu"}));
     EXPECT_EQ(registryValue(kCurrMainWinValue), decimal(handleOf(*shown)));
     EXPECT_EQ(deviceFile(kSettingsFile), defaultFile()) << "the defaults with an empty list, 50 bytes";
