@@ -40,7 +40,8 @@ Alt, CapsLock, Enter, Space, Backspace, Back, Delete, Left, Up, Right, Down, Hom
 Talk, End, Help.
 Nothing repeats by itself, and the run ends right after the last token.
 
-Output: the text of the focused edit (else the edit of the program in front) as UTF-8 and a newline.
+Output: the text of the focused edit (else of the first edit of the program in front, combo boxes aside)
+as UTF-8 and a newline.
 With --json: {"text": ..., "selection": [start, end], "clipboard": <text or null>,
 "focus": <class of the focus window or null>, "trace": [...]}. Each trace entry is "@MS EVENT", MS the
 virtual milliseconds since the script began, EVENT one of:
