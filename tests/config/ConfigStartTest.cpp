@@ -105,6 +105,24 @@ TEST_F(ConfigDeviceTest, ASecondStartBringsTheFirstSheetForwardAndEndsWithCode0)
     EXPECT_TRUE(sheet()->value("foreground", false));
 }
 
+TEST_F(ConfigDeviceTest, ASecondStartAlsoRestartsAServiceThatHasGone) {
+    bootDevice();
+    startConfig();
+    const auto service = sim().findWindow([](const nlohmann::json& w) { return w.value("class", "") == kServiceClass; });
+    ASSERT_TRUE(service);
+    HWND serviceWindow = handleOf(*service);
+    asProgram([&] { PostMessageW(serviceWindow, WM_CLOSE, 0, 0); });
+    device().runUntilIdle();
+    ASSERT_EQ(windowsOfClass(kServiceClass), 0u);
+
+    const DWORD second = startConfig();
+    EXPECT_EQ(device().exitCode(second), 0u);
+    EXPECT_EQ(traced("start \"\\Program Files\\Tapvane Lite\\TPVLServ.exe\"").size(), 1u)
+        << "the service is looked for before the single-instance test";
+    EXPECT_EQ(windowsOfClass(kServiceClass), 1u);
+    EXPECT_EQ(windowsOfClass("PropertySheet"), 1u);
+}
+
 TEST_F(ConfigDeviceTest, CurrMainWinThatNamesNoWindowLetsTheSheetOpen) {
     for (std::u16string_view stale : {u"", u"no digits", u"999999", u"-5"}) {
         SCOPED_TRACE(std::string(stale.begin(), stale.end()));
