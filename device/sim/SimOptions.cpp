@@ -61,8 +61,8 @@ With --screen the object also holds "screen": {"windows": [...], "menus": [...],
   windows   the visible top-level windows, front to back, each {"class", "text", "id", "rect",
             "visible", "enabled", "focused", "state", "children"}: text the window's text, id its control
             id, rect [left, top, right, bottom] in screen pixels, state what its class's describer gives
-            (items, selection, check, text, caret ...), children its visible child windows in z-order,
-            front first, in the same form
+            (items, selection, check, text, caret ...), children its child windows in z-order, front
+            first, in the same form (a hidden child too, with "visible": false)
   menus     the open popup menus, front to back (an open submenu before its parent), each {"rect",
             "items": [{"text", "id", "checked", "grayed", "highlighted", "submenu"}]}; a separator is an
             item with empty text and id 0
