@@ -119,7 +119,8 @@ std::vector<T> joined(std::span<const T> own, std::span<const T> editor) {
 const ce::ModuleResources& configResources() {
     // The key layout editor keeps its dialogs, menus and menu bars beside its code; the program lists them
     // with its own.
-    static const std::vector<ce::DialogTemplate> dialogs = joined<ce::DialogTemplate>(kDialogs, editor::editorDialogs());
+    static const std::vector<ce::DialogTemplate> dialogs =
+        joined<ce::DialogTemplate>(kDialogs, editor::editorDialogs());
     static const std::vector<ce::MenuTemplate> menus = joined<ce::MenuTemplate>(kMenus, editor::editorMenus());
     static const std::vector<ce::MenuBarTemplate> menuBars =
         joined<ce::MenuBarTemplate>(kMenuBars, editor::editorMenuBars());

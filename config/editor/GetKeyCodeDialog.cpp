@@ -28,8 +28,10 @@ GetKeyCodeDialog::GetKeyCodeDialog(HINSTANCE instance, std::u16string& result, C
 
 std::optional<LRESULT> GetKeyCodeDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: return onInitDialog();
-    case WM_COPYDATA: return onCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_INITDIALOG:
+        return onInitDialog();
+    case WM_COPYDATA:
+        return onCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_TIMER:
         if (wParam != kEndOfCaptureTimer) return std::nullopt;
         onEndOfCapture();
@@ -37,12 +39,20 @@ std::optional<LRESULT> GetKeyCodeDialog::HandleMessage(UINT message, WPARAM wPar
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
-        case vela::IDM_SHELL_DONE: onOk(); return 0;
-        case IDM_RETRY: onRetry(); return 0;
-        default: return std::nullopt;
+        case vela::IDM_SHELL_DONE:
+            onOk();
+            return 0;
+        case IDM_RETRY:
+            onRetry();
+            return 0;
+        default:
+            return std::nullopt;
         }
-    case WM_DESTROY: onDestroy(); return 0;
-    default: return std::nullopt;
+    case WM_DESTROY:
+        onDestroy();
+        return 0;
+    default:
+        return std::nullopt;
     }
 }
 

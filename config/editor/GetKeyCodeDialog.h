@@ -3,8 +3,8 @@
 // the first key-down; then the keys act normally again and "Retry" starts a new capture.
 #pragma once
 
-#include "ui/FullScreenDialog.h"
 #include "shared/Commands.h"
+#include "ui/FullScreenDialog.h"
 
 #include <bitset>
 #include <string>

@@ -4,9 +4,9 @@
 // started from it takes that role for its time and gives it back.
 #pragma once
 
-#include "ui/FullScreenDialog.h"
 #include "config/editor/KeyEntry.h"
 #include "shared/Commands.h"
+#include "ui/FullScreenDialog.h"
 
 namespace tapvane::editor {
 

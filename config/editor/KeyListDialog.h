@@ -2,10 +2,10 @@
 // works on a copy of the layout; OK hands the copy back, Cancel drops every change.
 #pragma once
 
-#include "ui/FullScreenDialog.h"
 #include "config/editor/KeyEntry.h"
 #include "shared/Commands.h"
 #include "shared/KeyLayout.h"
+#include "ui/FullScreenDialog.h"
 
 #include <ce/commctrl.h>
 
@@ -42,6 +42,7 @@ private:
 
 // "Edit Key-Mapping..." of the main sheet: runs the key list on the main layout and, on OK, saves it to the
 // current layout file and tells the service to load that file. A file that cannot be written is reported.
-void editKeyMapping(HINSTANCE instance, KeyLayout& layout, std::u16string_view currentLayoutName, CommandSender& service);
+void editKeyMapping(HINSTANCE instance, KeyLayout& layout, std::u16string_view currentLayoutName,
+                    CommandSender& service);
 
 } // namespace tapvane::editor

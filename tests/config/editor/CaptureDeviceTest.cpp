@@ -198,7 +198,9 @@ TEST_F(NestedCaptureTest, TheChosenCodeGoesIntoTheFieldTheMenuWasOpenedFrom) {
 TEST_F(NestedCaptureTest, FromTheKeyListTheCodeGoesIntoTheShiftKeyField) {
     bootEditor();
     KeyLayout layout;
-    start([&](HINSTANCE instance, CommandSender& commands) { KeyListDialog(instance, layout, commands).Run(nullptr); });
+    start([&](HINSTANCE instance, CommandSender& commands) {
+        KeyListDialog(instance, layout, commands).Run(nullptr);
+    });
     menuCommand("Get Key Code...");
     press("Softkey1");
     keys("t:1500");

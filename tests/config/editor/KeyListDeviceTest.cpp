@@ -94,15 +94,19 @@ TEST_F(KeyListTest, GetKeyCodeAndPredefinedCodesAreGreyedUnlessTheShiftKeyFieldH
     press("Down");
     press("Down");
     press("Softkey2");
-    const std::vector<std::string> inList{"Add New...", "Delete Selected Item", "Get Key Code... (grey)",
-                                          "Predefined Codes (grey)", "Save As...", "Cancel"};
+    const std::vector<std::string> inList{"Add New...",
+                                          "Delete Selected Item",
+                                          "Get Key Code... (grey)",
+                                          "Predefined Codes (grey)",
+                                          "Save As...",
+                                          "Cancel"};
     EXPECT_EQ(menuItems(), inList);
     press("Back");
     press("Up");
     ASSERT_EQ(focusId(), IDC_CODE_EDIT) << "Up on the first row";
     press("Softkey2");
-    const std::vector<std::string> inField{"Add New...", "Delete Selected Item", "Get Key Code...",
-                                           "Predefined Codes", "Save As...", "Cancel"};
+    const std::vector<std::string> inField{"Add New...",       "Delete Selected Item", "Get Key Code...",
+                                           "Predefined Codes", "Save As...",           "Cancel"};
     EXPECT_EQ(menuItems(), inField);
 }
 
@@ -170,7 +174,7 @@ TEST_F(KeyListTest, AddNewOverwritesAKeyAlreadyDefinedInItsSet) {
     openKeyList(sample());
     menuCommand("Add New...");
     ASSERT_TRUE(window("Dialog", "Key Config"));
-    type(u"1"); // the Key Code of a Char key is the character
+    type(u"1");    // the Key Code of a Char key is the character
     press("Down"); // Type:
     press("Down"); // Shift Code: (the fake box and field are disabled for a Char key)
     type(u"x");
@@ -286,7 +290,9 @@ TEST_F(EditKeyMappingTest, OkSavesTheCurrentFileAndTellsTheService) {
 TEST_F(KeyListTest, WithoutACurrentFileOkWritesNothingAndSendsTheFolder) {
     bootEditor();
     layout_.keyType[0][0x45] = kChar;
-    start([this](HINSTANCE instance, CommandSender& service) { editKeyMapping(instance, layout_, u"", service); });
+    start([this](HINSTANCE instance, CommandSender& service) {
+        editKeyMapping(instance, layout_, u"", service);
+    });
     press("Down");
     press("Down");
     menuCommand("Delete Selected Item");
