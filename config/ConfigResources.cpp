@@ -121,7 +121,8 @@ const ce::ModuleResources& configResources() {
     // with its own.
     static const std::vector<ce::DialogTemplate> dialogs =
         joined<ce::DialogTemplate>(kDialogs, editor::editorDialogs());
-    static const std::vector<ce::MenuTemplate> menus = joined<ce::MenuTemplate>(kMenus, editor::editorMenus());
+    static const std::vector<ce::MenuTemplate> menus =
+        joined<ce::MenuTemplate>(kMenus, editor::editorMenus());
     static const std::vector<ce::MenuBarTemplate> menuBars =
         joined<ce::MenuBarTemplate>(kMenuBars, editor::editorMenuBars());
     static const ce::ModuleResources resources{dialogs, menus, menuBars, kStrings, {}};

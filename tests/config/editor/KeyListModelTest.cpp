@@ -168,7 +168,8 @@ struct Accept {
     KeyEntry expected;
 };
 
-KeyEntry entry(std::uint8_t type, std::uint8_t vk, std::uint8_t shifted = 0, KeyCode shift = {}, KeyCode option = {}) {
+KeyEntry entry(std::uint8_t type, std::uint8_t vk, std::uint8_t shifted = 0, KeyCode shift = {},
+               KeyCode option = {}) {
     KeyEntry e;
     e.keyType = type;
     e.vk = vk;
@@ -189,8 +190,8 @@ KeyEntry withFake(KeyEntry e, std::uint8_t flag, std::uint8_t code) {
 }
 
 const Accept kAccepts[] = {
-    {"VKeyCodeKeepsItsLowByte", entry(kVKey, 0), {.keyCode = u"0x141", .fakeCode = u"0x0"}, entry(kVKey, 0x41)},
-    {"VKeyCodeClearsShifted", entry(kVKey, 0x31, 1), {.keyCode = u"31", .fakeCode = u"0x0"}, entry(kVKey, 0x31)},
+    {"VKeyCodeKeepsItsLowByte", entry(kVKey, 0), {.keyCode = u"0x141"}, entry(kVKey, 0x41)},
+    {"VKeyCodeClearsShifted", entry(kVKey, 0x31, 1), {.keyCode = u"31"}, entry(kVKey, 0x31)},
     {"UnreadableVKeyCodeRemovesTheKey",
      entry(kVKey, 0x41, 0, vkeyCode(5)),
      {.keyCode = u"0xZ", .shiftCode = u"0x7", .comment = u"ignored"},
