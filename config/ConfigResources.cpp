@@ -1,5 +1,7 @@
 #include "config/ConfigResources.h"
 
+#include "config/editor/EditorResources.h"
+
 #include <ce/controls.h>
 #include <ce/dialogs.h>
 #include <ce/menubar.h>
@@ -7,6 +9,8 @@
 #include <ce/windows.h>
 
 #include <array>
+#include <span>
+#include <vector>
 
 namespace tapvane::config {
 namespace {
@@ -103,12 +107,24 @@ constexpr std::array kStrings{
     ce::StringTemplate{IDS_RETRY, u"Retry"},
 };
 
-constexpr ce::ModuleResources kResources{kDialogs, kMenus, kMenuBars, kStrings, {}};
+template <class T>
+std::vector<T> joined(std::span<const T> own, std::span<const T> editor) {
+    std::vector<T> all(own.begin(), own.end());
+    all.insert(all.end(), editor.begin(), editor.end());
+    return all;
+}
 
 } // namespace
 
 const ce::ModuleResources& configResources() {
-    return kResources;
+    // The key layout editor keeps its dialogs, menus and menu bars beside its code; the program lists them
+    // with its own.
+    static const std::vector<ce::DialogTemplate> dialogs = joined<ce::DialogTemplate>(kDialogs, editor::editorDialogs());
+    static const std::vector<ce::MenuTemplate> menus = joined<ce::MenuTemplate>(kMenus, editor::editorMenus());
+    static const std::vector<ce::MenuBarTemplate> menuBars =
+        joined<ce::MenuBarTemplate>(kMenuBars, editor::editorMenuBars());
+    static const ce::ModuleResources resources{dialogs, menus, menuBars, kStrings, {}};
+    return resources;
 }
 
 } // namespace tapvane::config

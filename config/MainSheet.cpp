@@ -3,6 +3,8 @@
 #include "config/AppKey.h"
 #include "config/ConfigResources.h"
 #include "config/ServiceControl.h"
+#include "config/editor/KeyListDialog.h"
+#include "config/editor/KeymapFilesMenu.h"
 #include "shared/FileFormats.h"
 #include "ui/String.h"
 
@@ -10,7 +12,6 @@
 #include <ce/menubar.h>
 #include <ce/windows.h>
 
-#include <cstring>
 
 namespace tapvane::config {
 namespace {
@@ -106,13 +107,14 @@ void MainSheet::initialise() {
 
 LRESULT MainSheet::sheetWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* sheet = reinterpret_cast<MainSheet*>(GetWindowLongPtrW(hwnd, GWL_USERDATA));
-    return sheet->onMessage(message, wParam, lParam);
+    return sheet->onMessage(hwnd, message, wParam, lParam);
 }
 
-LRESULT MainSheet::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainSheet::onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
-        return onCommand(LOWORD(wParam), wParam, lParam);
+        if (onCommand(LOWORD(wParam))) return 0;
+        break;
     case WM_INITMENUPOPUP:
         // Only the "Menu" softkey's popup holds "Keymap Files".
         if (LOWORD(static_cast<std::uintptr_t>(lParam)) == IDR_MAIN_MENUBAR) {
@@ -126,31 +128,29 @@ LRESULT MainSheet::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
         const std::u16string valueName(kCurrMainWinValue);
         AppKeyDeleteValue(valueName.c_str());
-        const WNDPROC procedure = sheetProcedure_;
-        HWND sheet = window_;
         window_ = nullptr;
         menuBar_ = nullptr;
-        return CallWindowProcW(procedure, sheet, message, wParam, lParam);
+        break;
     }
     default:
         break;
     }
-    return CallWindowProcW(sheetProcedure_, window_, message, wParam, lParam);
+    return CallWindowProcW(sheetProcedure_, hwnd, message, wParam, lParam);
 }
 
-LRESULT MainSheet::onCommand(UINT id, WPARAM wParam, LPARAM lParam) {
+bool MainSheet::onCommand(UINT id) {
     switch (id) {
-    case IDM_TOGGLE_ACTIVE: return ToggleActive();
-    case IDM_EDIT_KEY_MAPPING: return onEditKeyMapping();
-    case IDM_HELP: ShowHelp(); return 0;
-    case IDM_EXIT: exit(); return 0;
+    case IDM_TOGGLE_ACTIVE: ToggleActive(); return true;
+    case IDM_EDIT_KEY_MAPPING: onEditKeyMapping(); return true;
+    case IDM_HELP: ShowHelp(); return true;
+    case IDM_EXIT: exit(); return true;
     default:
         if (id >= IDM_KEYMAP_FILE_FIRST && id <= IDM_KEYMAP_FILE_LAST) {
             onKeymapFile(id);
-            return 0;
+            return true;
         }
         // "Close" (IDOK) among them: the property sheet's own.
-        return CallWindowProcW(sheetProcedure_, window_, WM_COMMAND, wParam, lParam);
+        return false;
     }
 }
 
@@ -160,17 +160,16 @@ void MainSheet::exit() {
     PostQuitMessage(0);
 }
 
-LRESULT MainSheet::onEditKeyMapping() {
-    // FIXME: the key list dialog opens here; until it exists the command does nothing.
-    return 0;
+void MainSheet::onEditKeyMapping() {
+    editor::editKeyMapping(instance(), layout_, currentLayout_.name(), service_);
 }
 
-void MainSheet::onKeymapFile(UINT) {
-    // FIXME: the layout file of the item is selected here; until the menu lists files there are none.
+void MainSheet::onKeymapFile(UINT id) {
+    currentLayout_.selectLayout(editor::keymapFileName(keymapFilesMenu_, id));
 }
 
-void MainSheet::rebuildKeymapFilesMenu(HMENU) {
-    // FIXME: the layout files are listed here; until then the menu shows its resource item "None".
+void MainSheet::rebuildKeymapFilesMenu(HMENU submenu) {
+    editor::rebuildKeymapMenu(submenu, currentLayout_.name());
 }
 
 void MainSheet::UpdateActivateSoftkey() {

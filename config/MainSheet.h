@@ -56,13 +56,14 @@ private:
     static LRESULT sheetWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void attach(HWND sheet);
     void initialise();
-    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT onCommand(UINT id, WPARAM wParam, LPARAM lParam);
+    LRESULT onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The sheet's own commands (answered 0); false for those the property sheet handles.
+    bool onCommand(UINT id);
     void exit();
 
     // The editor and the layout files menu plug in here.
     // "Edit Key-Mapping...": the key list of the current layout.
-    LRESULT onEditKeyMapping();
+    void onEditKeyMapping();
     // A layout file item of "Keymap Files" (IDM_KEYMAP_FILE_FIRST to IDM_KEYMAP_FILE_LAST).
     void onKeymapFile(UINT id);
     // Rebuilds "Keymap Files" each time the "Menu" popup opens.

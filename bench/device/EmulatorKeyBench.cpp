@@ -61,7 +61,9 @@ void BM_KeyToScreenWithNotes(benchmark::State& state) {
         return;
     }
     ScreenWatch watch;
-    auto boot = tapvane::emulator::bootDevice(root, [&](const nlohmann::json& screen) { watch.onScreen(screen); });
+    auto boot = tapvane::emulator::bootDevice(root, [&](const std::string& channel, const nlohmann::json& message) {
+        if (channel == "screen") watch.onScreen(message["screen"]);
+    });
     if (!boot.session) {
         state.SkipWithError(boot.error.c_str());
         return;

@@ -1,5 +1,6 @@
 // The running device as the emulator sees it: boots on a device root with the real clock, takes the
-// page's keys in order, and reports every change of the screen.
+// page's keys in order, and reports what the page shows as soon as the device comes to rest after any
+// change, whether a key, a timer (a hold, a cycle step) or the clock caused it.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -15,24 +16,32 @@ namespace tapvane::emulator {
 
 class DeviceSession {
 public:
-    // Called on the session's own thread with the whole screen whenever it differs from the last one,
-    // and once with `stopped` set when the device ends by itself.
-    using ScreenListener = std::function<void(const nlohmann::json& screen)>;
+    // Called on the session's own thread, one message at a time, with the channel and the message:
+    //   "screen": {"type": "screen", "screen": ...} (ScreenModel.h) whenever the screen differs from the
+    //             last one, and once with "stopped" set when the device ends by itself;
+    //   "trace":  {"type": "trace", "next": number of lines so far, "lines": the latest lines in the form
+    //             of `tapvane sim --json`'s trace, "keys": the key events since the screen's title last
+    //             changed (the program in front), [{"t": ms since boot, "vk", "down"}]};
+    //   "device" and "modes" (DeviceFacts.h) when they change.
+    using Publisher = std::function<void(const std::string& channel, const nlohmann::json& message)>;
 
     virtual ~DeviceSession() = default;
 
     // Queues a hardware key event; events reach the device in the order of these calls.
     virtual void keyEvent(std::uint8_t vk, bool down) = 0;
+    // Lets go of a key whose page went away while holding it, taking the press back: a lock key is
+    // pressed once more, so that the lost page leaves Caps Lock as it found it.
+    virtual void abandonKey(std::uint8_t vk) = 0;
     // Ends every process and releases the device root. Idempotent.
     virtual void shutdown() = 0;
 };
 
-// Boots the device on `root` (with the image already in place) and starts reporting screens. On failure
-// answers one line naming the root and the fault.
+// Boots the device on `root` (with the image already in place) and starts reporting. On failure answers
+// one line naming the root and the fault.
 struct BootResult {
     std::unique_ptr<DeviceSession> session;
     std::string error;
 };
-BootResult bootDevice(const std::filesystem::path& root, DeviceSession::ScreenListener onScreen);
+BootResult bootDevice(const std::filesystem::path& root, DeviceSession::Publisher publish);
 
 } // namespace tapvane::emulator

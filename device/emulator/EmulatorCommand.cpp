@@ -10,8 +10,8 @@
 #include "device/programs/Programs.h"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 2;
+constexpr auto kClosingTime = std::chrono::milliseconds(300);
 
 constexpr std::string_view kHelp =
     "Boots the simulated phone and shows it in a web page on 127.0.0.1.\n"
@@ -62,7 +63,9 @@ int run(std::span<const std::string_view> args) {
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     std::shared_ptr<DeviceSession> device;
     auto server = std::make_shared<Server>(io, makeToken(), [&device](const KeyInput& key) {
-        if (device) device->keyEvent(key.vk, key.down);
+        if (!device) return;
+        if (key.abandoned) device->abandonKey(key.vk);
+        else device->keyEvent(key.vk, key.down);
     });
     // The port before the root: it is the cheapest thing to find taken, and nothing has been touched yet.
     try {
@@ -82,23 +85,32 @@ int run(std::span<const std::string_view> args) {
             discardFreshRoot(options.deviceRoot);
             return fail(*error);
         }
+    } else if (auto error = image::updateDeviceImage(options.deviceRoot, programs::isRegistered)) {
+        // A root of an earlier version gains the programs added since, and keeps everything of the user's.
+        return fail(*error);
     }
 
-    BootResult boot = bootDevice(options.deviceRoot, [server](const nlohmann::json& screen) {
-        nlohmann::json message{{"type", "screen"}, {"screen", screen}};
-        server->publish("screen", message.dump());
-        if (screen.value("stopped", false)) {
-            nlohmann::json status{{"type", "status"}, {"state", "stopped"}, {"error", screen.value("error", "")}};
+    BootResult boot = bootDevice(options.deviceRoot, [server](const std::string& channel, const nlohmann::json& message) {
+        server->publish(channel, message.dump());
+        if (channel == "screen" && message["screen"].value("stopped", false)) {
+            nlohmann::json status{{"type", "status"}, {"state", "stopped"},
+                                  {"error", message["screen"].value("error", "")}};
             server->publish("status", status.dump());
         }
     });
     if (!boot.session) return fail(boot.error);
     device = std::move(boot.session);
     server->publish("status", nlohmann::json{{"type", "status"}, {"state", "running"}}.dump());
+    boost::asio::steady_timer stopTimer(io);
     signals.async_wait([&](const boost::system::error_code&, int) {
         device->shutdown();
+        // The pages hear that the device is gone before their connections close.
+        server->publish("status", nlohmann::json{{"type", "status"}, {"state", "stopped"}, {"reason", "shutdown"}}.dump());
         server->close();
-        boost::asio::post(io, [&io] { io.stop(); });
+        // Long enough for the last messages and the closing handshakes to go out, not for a page that
+        // does not answer to hold the exit up.
+        stopTimer.expires_after(kClosingTime);
+        stopTimer.async_wait([&io](const boost::system::error_code&) { io.stop(); });
     });
 
     std::cout << "Tapvane Lite emulator on http://127.0.0.1:" << server->port()

@@ -1,10 +1,16 @@
-// The emulator's device: the simulated phone on the real clock, driven from one pump thread that feeds
-// it the page's keys in order and reports the screen whenever it changes.
+// The emulator's device: the simulated phone on the real clock. A pump thread feeds it the page's keys in
+// order; a watcher thread waits for the device to come to rest after anything ran in it and then reports
+// what changed, so that a timer's work (a hold's option character, a cycle step) reaches the page as soon
+// as a key's does.
+#include "device/emulator/DeviceFacts.h"
 #include "device/emulator/DeviceSession.h"
 #include "device/emulator/ScreenModel.h"
 #include "device/image/DeviceImage.h"
+#include "device/sim/SimDevice.h"
 
 #include "kernel/Device.h"
+
+#include <ce/keyboard.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -16,9 +22,15 @@
 namespace tapvane::emulator {
 namespace {
 
-// Timers change the screen too (a held key's option character, a cycle step), so the pump also looks
-// at the screen this often when no key arrives; a screen is sent only when it differs from the last.
-constexpr auto kScreenCheckInterval = std::chrono::milliseconds(15);
+using nlohmann::json;
+
+// The page shows the latest trace lines and copies the latest keys; older ones are dropped.
+constexpr std::size_t kTraceLinesKept = 300;
+constexpr std::size_t kKeysKept = 1000;
+// With nothing running, the watcher still looks once a second, for the clock in the title bar.
+constexpr auto kLongestRest = std::chrono::milliseconds(1000);
+
+constexpr std::string_view kServiceWindowClass = "_Tapvane_HIDE_WND_";
 
 std::string wallClock() {
     const std::time_t now = std::time(nullptr);
@@ -29,26 +41,40 @@ std::string wallClock() {
     return text;
 }
 
+// The service's window among all windows, hidden ones included; nothing when the service is not running.
+const json* serviceWindow(const json& windows) {
+    for (const auto& w : windows) {
+        if (w.value("class", "") == kServiceWindowClass) return &w;
+        if (const auto it = w.find("children"); it != w.end() && it->is_array())
+            if (const auto* inner = serviceWindow(*it)) return inner;
+    }
+    return nullptr;
+}
+
 struct KeyEvent {
+    std::uint8_t vk;
+    bool down;
+    bool abandoned = false;
+};
+
+struct LoggedKey {
+    ce::kernel::Tick t;
     std::uint8_t vk;
     bool down;
 };
 
 class KernelSession final : public DeviceSession {
 public:
-    KernelSession(std::unique_ptr<ce::kernel::Device> device, ScreenListener onScreen)
-        : device_(std::move(device)), onScreen_(std::move(onScreen)) {
+    KernelSession(std::unique_ptr<ce::kernel::Device> device, const std::filesystem::path& root, Publisher publish)
+        : device_(std::move(device)), publish_(std::move(publish)), facts_(root) {
+        device_->clearTrace();
+        watcher_ = std::thread([this] { watchLoop(); });
         pump_ = std::thread([this] { pumpLoop(); });
     }
     ~KernelSession() override { shutdown(); }
 
-    void keyEvent(std::uint8_t vk, bool down) override {
-        {
-            std::lock_guard lock(mutex_);
-            keys_.push_back({vk, down});
-        }
-        wake_.notify_one();
-    }
+    void keyEvent(std::uint8_t vk, bool down) override { queue({vk, down}); }
+    void abandonKey(std::uint8_t vk) override { queue({vk, false, true}); }
 
     void shutdown() override {
         {
@@ -56,57 +82,157 @@ public:
             if (stopping_) return;
             stopping_ = true;
         }
-        wake_.notify_one();
+        wake_.notify_all();
         if (pump_.joinable()) pump_.join();
+        if (watcher_.joinable()) watcher_.join();
         device_->shutdown();
     }
 
 private:
+    void queue(KeyEvent key) {
+        {
+            std::lock_guard lock(mutex_);
+            keys_.push_back(key);
+        }
+        wake_.notify_all();
+    }
+
+    bool stopping() {
+        std::lock_guard lock(mutex_);
+        return stopping_;
+    }
+
     void pumpLoop() {
         try {
-            publishIfChanged();
             for (;;) {
                 std::deque<KeyEvent> keys;
                 {
                     std::unique_lock lock(mutex_);
-                    wake_.wait_for(lock, kScreenCheckInterval, [this] { return stopping_ || !keys_.empty(); });
+                    wake_.wait(lock, [this] { return stopping_ || !keys_.empty(); });
                     if (stopping_) return;
                     keys.swap(keys_);
                 }
                 for (const KeyEvent& key : keys) {
-                    if (key.down) device_->keyDown(key.vk);
-                    else device_->keyUp(key.vk);
+                    press(key.vk, key.down);
+                    // The press that turned a lock on or off is undone by another one.
+                    if (key.abandoned && key.vk == VK_CAPITAL) {
+                        press(key.vk, true);
+                        press(key.vk, false);
+                    }
                 }
-                if (!keys.empty()) device_->runUntilIdle();
-                publishIfChanged();
             }
         } catch (const std::exception& e) {
-            // The device cannot go on; the page shows why and keeps the last screen.
-            onScreen_(nlohmann::json{{"stopped", true}, {"error", e.what()}, {"windows", nlohmann::json::array()}});
+            stopped(e.what());
         }
     }
 
-    void publishIfChanged() {
-        nlohmann::json screen = screenFromWindowTree(device_->windowTree(), wallClock());
-        std::string text = screen.dump();
-        if (text == lastScreen_) return;
-        lastScreen_ = std::move(text);
-        onScreen_(screen);
+    void press(std::uint8_t vk, bool down) {
+        {
+            std::lock_guard lock(logMutex_);
+            keyLog_.push_back({device_->now(), vk, down});
+            if (keyLog_.size() > kKeysKept) keyLog_.pop_front();
+        }
+        if (down) device_->keyDown(vk);
+        else device_->keyUp(vk);
+    }
+
+    void watchLoop() {
+        try {
+            std::uint64_t seen = 0;
+            report();
+            while (!stopping()) {
+                device_->waitForActivity(seen, kLongestRest);
+                report();
+            }
+        } catch (const std::exception& e) {
+            stopped(e.what());
+        }
+    }
+
+    // Everything the page shows, each part sent only when it changed. The screen goes first: it is what
+    // the user waits for.
+    void report() {
+        const json tree = device_->windowTree();
+        json screen = screenFromWindowTree(tree, wallClock());
+        if (std::string text = screen.dump(); text != lastScreen_) {
+            lastScreen_ = std::move(text);
+            // A popup menu takes the foreground but belongs to its program; a new title is a new program.
+            if (screen["title"] != lastTitle_) {
+                lastTitle_ = screen["title"];
+                std::lock_guard lock(logMutex_);
+                foregroundSince_ = device_->now();
+            }
+            publish_("screen", json{{"type", "screen"}, {"screen", std::move(screen)}});
+        }
+        const json* service = serviceWindow(tree);
+        reportTrace(service);
+        if (auto device = facts_.refresh()) publish_("device", *device);
+        json modes = modesMessage(facts_.modes(service != nullptr));
+        if (modes != lastModes_) {
+            lastModes_ = modes;
+            publish_("modes", modes);
+        }
+    }
+
+    void reportTrace(const json* service) {
+        if (service)
+            trace_.knowService(service->value("process", 0ULL), service->value("handle", std::uintptr_t{0}));
+        std::vector<std::string> lines;
+        trace_.follow(device_->takeTrace(), lines);
+        json keys = json::array();
+        {
+            std::lock_guard lock(logMutex_);
+            if (lines.empty() && keyLog_.size() == keysReported_) return;
+            keysReported_ = keyLog_.size();
+            for (const LoggedKey& key : keyLog_)
+                if (key.t >= foregroundSince_) keys.push_back({{"t", key.t}, {"vk", key.vk}, {"down", key.down}});
+        }
+        for (const auto& line : lines) {
+            traceLines_.push_back(line);
+            if (traceLines_.size() > kTraceLinesKept) traceLines_.pop_front();
+        }
+        traceCount_ += lines.size();
+        publish_("trace", json{{"type", "trace"},
+                               {"next", traceCount_},
+                               {"lines", json(traceLines_)},
+                               {"keys", std::move(keys)}});
+    }
+
+    void stopped(const std::string& why) {
+        // The device cannot go on; the page shows why and keeps the last screen.
+        publish_("screen", json{{"type", "screen"},
+                                {"screen", {{"stopped", true}, {"error", why}, {"windows", json::array()}}}});
     }
 
     std::unique_ptr<ce::kernel::Device> device_;
-    ScreenListener onScreen_;
+    Publisher publish_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<KeyEvent> keys_;
     bool stopping_ = false;
+
+    // The key events the device got, for the sim script the page copies.
+    std::mutex logMutex_;
+    std::deque<LoggedKey> keyLog_;
+    std::size_t keysReported_ = 0;
+    ce::kernel::Tick foregroundSince_ = 0;
+
+    // The watcher's own.
+    DeviceFacts facts_;
     std::string lastScreen_;
+    json lastTitle_;
+    json lastModes_;
+    sim::ServiceTrace trace_{0};
+    std::deque<std::string> traceLines_;
+    std::size_t traceCount_ = 0;
+
+    std::thread watcher_;
     std::thread pump_;
 };
 
 } // namespace
 
-BootResult bootDevice(const std::filesystem::path& root, DeviceSession::ScreenListener onScreen) {
+BootResult bootDevice(const std::filesystem::path& root, DeviceSession::Publisher publish) {
     ce::kernel::BootOptions options;
     options.root = root;
     options.clock = ce::kernel::ClockKind::Real;
@@ -118,7 +244,7 @@ BootResult bootDevice(const std::filesystem::path& root, DeviceSession::ScreenLi
     if (device->launch(std::u16string(image::kHomePath), u"", &launchError) == 0)
         return {nullptr, "the home screen did not start (error " + std::to_string(launchError) + ")"};
     device->runUntilIdle();
-    return {std::make_unique<KernelSession>(std::move(device), std::move(onScreen)), ""};
+    return {std::make_unique<KernelSession>(std::move(device), root, std::move(publish)), ""};
 }
 
 } // namespace tapvane::emulator

@@ -1,29 +1,25 @@
 #include "device/emulator/ScreenModel.h"
 
+#include "device/screen/ScreenView.h"
+
 namespace tapvane::emulator {
 namespace {
 
 using nlohmann::json;
 
-// Copies the fields the page uses, under the page's names, with the children back to front.
+// The shared window view, with the children back to front as the page paints them, hidden ones left
+// out, and the fields the page knows windows by.
 json pageWindow(const json& window) {
-    json out = json::object();
-    out["id"] = window.value("handle", 0);
-    out["class"] = window.value("class", "");
-    out["title"] = window.value("title", "");
-    out["rect"] = window.contains("rect") ? window["rect"] : json::array({0, 0, 0, 0});
-    out["visible"] = true;
-    out["enabled"] = window.value("enabled", true);
-    out["focused"] = window.value("focus", false);
-    if (window.contains("caret")) out["caret"] = window["caret"];
-    out["state"] = window.contains("state") ? window["state"] : json::object();
-    json children = json::array();
-    if (const auto it = window.find("children"); it != window.end() && it->is_array()) {
-        for (auto child = it->rbegin(); child != it->rend(); ++child)
-            if (child->is_object() && child->value("visible", false)) children.push_back(pageWindow(*child));
-    }
-    out["children"] = std::move(children);
-    return out;
+    screen::ViewOptions options;
+    options.order = screen::ChildOrder::BackToFront;
+    options.hiddenChildren = false;
+    options.decorate = [](const json& device, screen::View& view) {
+        view["id"] = device.value("handle", 0);
+        view["title"] = device.value("title", "");
+        view["style"] = device.value("style", 0);
+        if (device.contains("caret")) view["caret"] = device["caret"];
+    };
+    return screen::windowView(window, options);
 }
 
 } // namespace

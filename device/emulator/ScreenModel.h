@@ -6,7 +6,8 @@
 //
 //   {"title": the foreground window's title (or, when it has none, as for a popup menu, the title of the
 //             frontmost window that has one), "foreground": its handle, "clock": "HH:MM",
-//    "windows": [{"id", "class", "title", "rect", "enabled", "focused", "caret"?, "state", "children"}]}
+//    "windows": [{"id", "class", "title", "style", "rect", "enabled", "focused", "caret"?, "state",
+//                 "children"}]}
 //
 // Hidden windows and everything inside them are left out.
 #pragma once

@@ -1,8 +1,9 @@
 // The emulator's server: HTTP for the page and one WebSocket per open page, on one port of 127.0.0.1.
 // Every request passes the RequestGuard first. The device side talks to it with two calls: publish()
 // pushes a message to every page (the last message of each channel is replayed to a page that connects
-// later), and the input handler receives the pages' keys one after another, in arrival order. A page
-// whose connection drops has every key it still holds released.
+// later), and the input handler receives the pages' keys one after another, in arrival order. The device
+// has one keyboard however many pages are open: a key stays down while any page holds it, and a page
+// whose connection drops lets go only of what it pressed and no other page still holds.
 #pragma once
 
 #include "device/emulator/InputMessage.h"
@@ -10,6 +11,10 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <array>
+#include <chrono>
 
 #include <functional>
 #include <map>
@@ -29,7 +34,8 @@ public:
     Server(boost::asio::io_context& io, std::string token, InputHandler onInput);
 
     // Binds 127.0.0.1:port (0 picks a free port) and starts accepting; throws boost::system::system_error
-    // when the port cannot be bound.
+    // when the port cannot be bound. A port left in TIME-WAIT by the previous run is bound again at once;
+    // one that another program listens on still fails.
     void listen(unsigned short port);
     unsigned short port() const;
     // The guard exists once the port is bound, since the Host check names the port.
@@ -44,10 +50,16 @@ public:
     // Used by the sessions.
     void attach(const std::shared_ptr<WebSocketSession>& session);
     void detach(const std::shared_ptr<WebSocketSession>& session);
-    void deliverInput(const KeyInput& key) const { onInput_(key); }
+    // A page pressed or released `vk`; `held` says whether that page held it before.
+    void keyFromPage(const KeyInput& key, bool held);
+    // A page went away while holding `vk`.
+    void abandonKey(std::uint8_t vk);
 
 private:
     void accept();
+    // When accepting fails (out of file descriptors, most often) the next try waits, longer each time up
+    // to a limit, instead of failing again at once in a loop that takes a whole core.
+    void acceptLater();
 
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::acceptor acceptor_;
@@ -56,6 +68,9 @@ private:
     InputHandler onInput_;
     std::map<std::string, std::shared_ptr<const std::string>> latest_; // channel -> last message
     std::set<std::shared_ptr<WebSocketSession>> sessions_;
+    std::array<unsigned, 256> holders_{}; // per key, how many pages hold it down
+    boost::asio::steady_timer acceptRetry_;
+    std::chrono::milliseconds acceptDelay_;
 };
 
 } // namespace tapvane::emulator

@@ -29,7 +29,16 @@ inline constexpr std::u16string_view kLayoutValue = u"LayoutFileName";
 
 struct ImageShortcut {
     std::u16string path;
-    std::u16string target; // the shortcut's command line, quoted as the shell writes it
+    std::u16string target;  // the shortcut's command line, quoted as the shell writes it
+    std::u16string program; // the executable it starts
+    bool startMenu = false; // an entry of the Start Menu, rather than the StartUp folder's
+};
+
+// What of the image a root gets beside its folders, programs and Start Menu shortcuts. The sim's device
+// leaves the user's own files out, so that a first start of the configuration program can be tried.
+struct ImageParts {
+    bool startUpShortcut = true; // the service starts with the device
+    bool userFiles = true;       // the sample layouts, the current layout and the default settings file
 };
 
 struct DeviceImagePlan {
@@ -37,18 +46,28 @@ struct DeviceImagePlan {
     std::vector<std::u16string> programs; // executable files of the programs the device has
     std::vector<ImageShortcut> shortcuts;
     std::vector<SampleLayout> layouts;    // written into kLayoutFolder
-    std::u16string currentLayout;         // the registry value kLayoutValue
+    std::u16string currentLayout;         // the registry value kLayoutValue; empty for none
+    bool defaultSettings = false;         // kSettingsPath written with the defaults
 };
 
 // `hasProgram` tells which executable paths the device can run; a Start Menu shortcut is made only for
 // those, so that the menu never offers a program that cannot start.
-DeviceImagePlan deviceImagePlan(const std::function<bool(std::u16string_view path)>& hasProgram);
+DeviceImagePlan deviceImagePlan(const std::function<bool(std::u16string_view path)>& hasProgram,
+                                ImageParts parts = {});
 
 // Lays the plan out on the host folder `root` with the device's own calls, the layouts and the settings
 // file through the project's writers (the settings with their defaults). Nothing on success, else one
 // line naming the root or the device file at fault. The root must not be in use by a running device.
-[[nodiscard]] std::optional<std::string> buildDeviceImage(const std::filesystem::path& root,
-                                                          const std::function<bool(std::u16string_view)>& hasProgram);
+[[nodiscard]] std::optional<std::string>
+buildDeviceImage(const std::filesystem::path& root,
+                 const std::function<bool(std::u16string_view)>& hasProgram, ImageParts parts = {});
+
+// Brings a device root made by an earlier version up to this image: the folders, each program the root
+// does not have yet, and that program's Start Menu shortcut. What the root already holds (the user's
+// files, settings, registry, the shortcuts as the user left them) stays as it is. Nothing on success, else
+// one line naming the root or the device file at fault.
+[[nodiscard]] std::optional<std::string> updateDeviceImage(const std::filesystem::path& root,
+                                                           const std::function<bool(std::u16string_view)>& hasProgram);
 
 // Nothing when no device runs on `root`, else the line that says so.
 [[nodiscard]] std::optional<std::string> checkRootFree(const std::filesystem::path& root);

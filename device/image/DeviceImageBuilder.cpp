@@ -86,7 +86,33 @@ std::optional<std::string> writeDefaultSettings() {
     return std::nullopt;
 }
 
+std::optional<std::string> makeFolders(const DeviceImagePlan& plan) {
+    for (const auto& folder : plan.folders)
+        if (auto error = makeFolder(folder)) return error;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<std::string> updateDeviceImage(const std::filesystem::path& root,
+                                             const std::function<bool(std::u16string_view)>& hasProgram) {
+    MountedRoot mounted(root);
+    if (mounted.error()) return mounted.error();
+    const DeviceImagePlan plan = deviceImagePlan(hasProgram);
+    if (auto error = makeFolders(plan)) return error;
+    for (const auto& program : plan.programs) {
+        if (GetFileAttributesW(program.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        if (auto error = writeProgramFile(program)) return error;
+        // A program new to this root comes with its Start Menu entry; the StartUp shortcut follows the
+        // user's "Enable on Reset" and is never made here.
+        for (const auto& shortcut : plan.shortcuts) {
+            if (shortcut.program != program || !shortcut.startMenu) continue;
+            if (!SHCreateShortcut(shortcut.path.c_str(), shortcut.target.c_str()))
+                return fault(shortcut.path, "create the shortcut", GetLastError());
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> checkRootFree(const std::filesystem::path& root) {
     std::error_code ec;
@@ -96,21 +122,22 @@ std::optional<std::string> checkRootFree(const std::filesystem::path& root) {
 }
 
 std::optional<std::string> buildDeviceImage(const std::filesystem::path& root,
-                                            const std::function<bool(std::u16string_view)>& hasProgram) {
+                                            const std::function<bool(std::u16string_view)>& hasProgram,
+                                            ImageParts parts) {
     MountedRoot mounted(root);
     if (mounted.error()) return mounted.error();
-    const DeviceImagePlan plan = deviceImagePlan(hasProgram);
-    for (const auto& folder : plan.folders)
-        if (auto error = makeFolder(folder)) return error;
+    const DeviceImagePlan plan = deviceImagePlan(hasProgram, parts);
+    if (auto error = makeFolders(plan)) return error;
     for (const auto& program : plan.programs)
         if (auto error = writeProgramFile(program)) return error;
     for (const auto& layout : plan.layouts)
         if (auto error = writeLayoutFile(layout)) return error;
-    if (auto error = writeDefaultSettings()) return error;
+    if (plan.defaultSettings)
+        if (auto error = writeDefaultSettings()) return error;
     for (const auto& shortcut : plan.shortcuts)
         if (!SHCreateShortcut(shortcut.path.c_str(), shortcut.target.c_str()))
             return fault(shortcut.path, "create the shortcut", GetLastError());
-    if (!storeLayoutFileName(plan.currentLayout))
+    if (!plan.currentLayout.empty() && !storeLayoutFileName(plan.currentLayout))
         return fault(kLayoutValue, "store the registry value", GetLastError());
     return std::nullopt;
 }

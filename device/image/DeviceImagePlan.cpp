@@ -17,7 +17,8 @@ constexpr MenuEntry kStartMenu[] = {
 
 } // namespace
 
-DeviceImagePlan deviceImagePlan(const std::function<bool(std::u16string_view path)>& hasProgram) {
+DeviceImagePlan deviceImagePlan(const std::function<bool(std::u16string_view path)>& hasProgram,
+                                ImageParts parts) {
     DeviceImagePlan plan;
     plan.folders = {
         u"\\Windows",
@@ -33,15 +34,21 @@ DeviceImagePlan deviceImagePlan(const std::function<bool(std::u16string_view pat
         if (hasProgram(path)) plan.programs.emplace_back(path);
 
     // The service starts with the device, as the configuration program sets it up with "Enable on Reset".
-    plan.shortcuts.push_back({std::u16string(kStartUpShortcut), quoted(kServicePath)});
+    if (parts.startUpShortcut)
+        plan.shortcuts.push_back(
+            {std::u16string(kStartUpShortcut), quoted(kServicePath), std::u16string(kServicePath)});
     for (const auto& entry : kStartMenu) {
         if (!hasProgram(entry.program)) continue;
         plan.shortcuts.push_back(
-            {std::u16string(kProgramsFolder) + u"\\" + std::u16string(entry.name) + u".lnk", quoted(entry.program)});
+            {std::u16string(kProgramsFolder) + u"\\" + std::u16string(entry.name) + u".lnk", quoted(entry.program),
+             std::u16string(entry.program), true});
     }
 
-    plan.layouts = sampleLayouts();
-    plan.currentLayout = plan.layouts.front().fileName;
+    if (parts.userFiles) {
+        plan.layouts = sampleLayouts();
+        plan.currentLayout = plan.layouts.front().fileName;
+        plan.defaultSettings = true;
+    }
     return plan;
 }
 

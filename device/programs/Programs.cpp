@@ -2,6 +2,7 @@
 
 #include "config/ConfigProgram.h"
 #include "config/ConfigResources.h"
+#include "device/programs/help/HelpViewer.h"
 #include "device/programs/home/HomeScreen.h"
 #include "device/programs/notes/NotesProgram.h"
 #include "service/host/ServiceProgram.h"
@@ -20,6 +21,7 @@ void registerDevicePrograms() {
     static std::once_flag once;
     std::call_once(once, [] {
         home::registerHomeProgram();
+        help::registerHelpProgram();
         ce::kernel::registerProgram(std::u16string(notes::kNotesExecutablePath), &notes::notesMain,
                                     &notes::notesResources());
         ce::kernel::registerProgram(std::u16string(service::kServiceExecutablePath), &service::serviceMain,

@@ -2,38 +2,44 @@
 #include "device/sim/SimDevice.h"
 #include "device/sim/SimOptions.h"
 #include "device/sim/SimOutput.h"
+#include "device/sim/TemporaryRoot.h"
 #include "device/Subcommand.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 namespace tapvane::sim {
 namespace {
 
 constexpr int kUsageError = 2;
 
-// A fresh device root for one run, removed when the run ends.
-class TemporaryRoot {
-public:
-    TemporaryRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tapvane-sim-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TemporaryRoot() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 int fail(const std::string& message) {
     std::cerr << "tapvane sim: " << message << "\n";
     return kUsageError;
+}
+
+// Boots the device on `root`, plays the script and prints what the run asks for.
+int play(const SimOptions& options, const std::filesystem::path& root) {
+    SimSetup setup;
+    setup.root = root;
+    setup.layoutFile = options.layoutFile;
+    setup.settingsFile = options.settingsFile;
+    setup.app = options.app;
+    std::string error;
+    auto sim = SimDevice::boot(setup, error);
+    if (!sim) return fail(error);
+    sim->play(options.steps);
+    const NotesState state = sim->notesState();
+    std::string out;
+    if (!options.json) {
+        out = plainOutput(state);
+    } else {
+        std::optional<nlohmann::ordered_json> screen;
+        if (options.screen) screen = sim->screen();
+        out = jsonOutput(state, sim->trace(), screen);
+    }
+    sim.reset();
+    std::cout << out << std::flush;
+    return std::cout ? 0 : fail("cannot write the output");
 }
 
 int runSim(std::span<const std::string_view> args) {
@@ -44,31 +50,16 @@ int runSim(std::span<const std::string_view> args) {
         std::cout << simHelp();
         return 0;
     }
+    if (options->deviceRoot) return play(*options, *options->deviceRoot);
 
-    std::optional<TemporaryRoot> temporary;
-    SimSetup setup;
-    if (options->deviceRoot) {
-        setup.root = *options->deviceRoot;
-    } else {
-        temporary.emplace();
-        if (temporary->path().empty()) return fail("cannot make a temporary device root");
-        setup.root = temporary->path() / "device";
-    }
-    if (options->layoutFile) setup.layoutFile = *options->layoutFile;
-    if (options->settingsFile) setup.settingsFile = *options->settingsFile;
-
-    auto sim = SimDevice::boot(setup, error);
-    if (!sim) return fail(error);
-    sim->play(options->steps);
-    const NotesState state = sim->notesState();
-    const std::string out = options->json ? jsonOutput(state, sim->trace()) : plainOutput(state);
-    sim.reset();
-    std::cout << out;
-    return 0;
+    TemporaryRoot temporary;
+    if (temporary.path().empty()) return fail("cannot make a temporary device root");
+    return temporary.runGuarded([&] { return play(*options, temporary.path() / "device"); });
 }
 
 const cli::SubcommandRegistration kRegistration{
-    {"sim", "play a key script into Notes on a headless device and print what it holds", &runSim}};
+    {"sim", "play a key script into Notes or another program on a headless device and print what it holds",
+     &runSim}};
 
 } // namespace
 } // namespace tapvane::sim

@@ -3,6 +3,7 @@
 #include "device/image/DeviceImage.h"
 #include "device/programs/notes/NotesProgram.h"
 #include "device/programs/Programs.h"
+#include "device/screen/ScreenView.h"
 #include "service/host/ServiceProgram.h"
 #include "shared/FileFormats.h"
 #include "shared/LayoutName.h"
@@ -10,25 +11,19 @@
 #include "storage/TextCodec.h"
 #include "ui/controls/Utf8.h"
 
+#include <ce/errors.h>
 #include <ce/files.h>
 #include <ce/keyboard.h>
-#include <ce/shortcuts.h>
+#include <ce/shellexec.h>
+#include <ce/windows.h>
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace tapvane::sim {
 namespace {
 
-std::optional<std::string> readHostFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
+constexpr std::string_view kServiceClass = "_Tapvane_HIDE_WND_";
 
 bool writeDeviceFile(const std::u16string& path, const std::string& bytes) {
     HANDLE file =
@@ -47,33 +42,32 @@ void createFolders(std::u16string_view path) {
     }
 }
 
-std::optional<std::string> installLayout(const std::filesystem::path& file) {
-    auto bytes = readHostFile(file);
-    if (!bytes) return "cannot read layout file '" + file.string() + "'";
-    auto name = ce::storage::toUtf16(file.filename().string());
-    if (!name || name->empty()) return "layout file '" + file.string() + "' has no usable name";
+std::optional<std::string> installLayout(const tools::HostFileCopy& file) {
+    const std::string shown = file.path.string();
+    auto name = ce::storage::toUtf16(file.path.filename().string());
+    if (!name || name->empty()) return "layout file '" + shown + "' has no usable name";
     const std::u16string folder = layoutFolder(CreateFolder::Yes);
-    if (folder.empty() || !writeDeviceFile(folder + u"\\" + *name, *bytes))
-        return "cannot write layout file '" + file.string() + "' into the device";
-    if (!storeLayoutFileName(*name)) return "cannot make layout file '" + file.string() + "' current";
+    if (folder.empty() || !writeDeviceFile(folder + u"\\" + *name, file.bytes))
+        return "cannot write layout file '" + shown + "' into the device";
+    if (!storeLayoutFileName(*name)) return "cannot make layout file '" + shown + "' current";
     return std::nullopt;
 }
 
-std::optional<std::string> installSettings(const std::filesystem::path& file) {
-    auto bytes = readHostFile(file);
-    if (!bytes) return "cannot read settings file '" + file.string() + "'";
+std::optional<std::string> installSettings(const tools::HostFileCopy& file) {
     createFolders(image::kInstallFolder);
-    if (!writeDeviceFile(std::u16string(image::kSettingsPath), *bytes))
-        return "cannot write settings file '" + file.string() + "' into the device";
+    if (!writeDeviceFile(std::u16string(image::kSettingsPath), file.bytes))
+        return "cannot write settings file '" + file.path.string() + "' into the device";
     return std::nullopt;
 }
 
-// The shortcut with which the device starts the service at boot.
-bool installStartUpShortcut() {
-    const std::u16string shortcut(image::kStartUpShortcut);
-    createFolders(shortcut.substr(0, shortcut.rfind(u'\\')));
-    const std::u16string target = u"\"" + std::u16string(service::kServiceExecutablePath) + u"\"";
-    return SHCreateShortcut(shortcut.c_str(), target.c_str()) != FALSE;
+// A root that holds nothing yet gets the device image.
+bool isFreshRoot(const std::filesystem::path& root) {
+    std::error_code ec;
+    return !std::filesystem::exists(root, ec) || std::filesystem::is_empty(root, ec);
+}
+
+std::string narrow(std::u16string_view text) {
+    return ce::storage::toUtf8(text).value_or("?");
 }
 
 std::optional<nlohmann::json> findIn(const nlohmann::json& windows,
@@ -90,13 +84,7 @@ std::u16string toDeviceText(const std::string& utf8) {
 }
 
 bool classIs(const nlohmann::json& w, std::string_view name) {
-    const std::string cls = w.value("class", "");
-    if (cls.size() != name.size()) return false;
-    for (std::size_t i = 0; i < cls.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(cls[i])) !=
-            std::toupper(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
+    return screen::isClass(w, name);
 }
 
 // "0x41" from the device's "vk=0x41" fields.
@@ -110,34 +98,66 @@ std::string field(std::string_view line, std::string_view name) {
         line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
-std::string hexNumber(std::string_view hexText) {
+unsigned long long hexValue(std::string_view hexText) {
     unsigned long long value = 0;
-    std::from_chars(hexText.data() + std::min<std::size_t>(2, hexText.size()),
-                    hexText.data() + hexText.size(), value, 16);
+    if (hexText.starts_with("0x") || hexText.starts_with("0X")) hexText.remove_prefix(2);
+    std::from_chars(hexText.data(), hexText.data() + hexText.size(), value, 16);
+    return value;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::string hexNumber(std::string_view hexText) {
     char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "0x%llX", value);
+    std::snprintf(buffer, sizeof buffer, "0x%llX", hexValue(hexText));
     return buffer;
+}
+
+// Empties a root whose image could not be laid out whole, so that the next run lays it out again rather
+// than taking the broken one for an earlier run's root.
+void discardImage(const std::filesystem::path& root) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 } // namespace
 
 std::optional<std::string> SimDevice::layOut(const SimSetup& setup) {
+    if (isFreshRoot(setup.root)) {
+        std::error_code ec;
+        std::filesystem::create_directories(setup.root, ec);
+        if (ec) return "cannot make the device root '" + setup.root.string() + "': " + ec.message();
+        image::ImageParts parts;
+        parts.startUpShortcut = setup.startService;
+        parts.userFiles = false;
+        if (auto why = image::buildDeviceImage(setup.root, programs::isRegistered, parts)) return why;
+    }
+    if (!setup.layoutFile && !setup.settingsFile) return std::nullopt;
     if (auto why = ce::storage::mount(setup.root)) return why;
     std::optional<std::string> error;
-    createFolders(image::kInstallFolder);
     if (setup.layoutFile) error = installLayout(*setup.layoutFile);
     if (!error && setup.settingsFile) error = installSettings(*setup.settingsFile);
-    if (!error && setup.startService && !installStartUpShortcut())
-        error = "cannot write the StartUp shortcut of TPVLServ into the device";
     ce::storage::unmount();
     return error;
 }
 
 std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& error) {
     programs::registerDevicePrograms();
+    if (setup.app && !programs::isRegistered(*setup.app)) {
+        error = "no program '" + narrow(*setup.app) + "' on the device";
+        return nullptr;
+    }
+    const bool fresh = isFreshRoot(setup.root);
     // The run's files are in place before the device boots, so that the service finds them when the
     // StartUp folder starts it.
     if (auto why = layOut(setup)) {
+        if (fresh) discardImage(setup.root);
         error = *why;
         return nullptr;
     }
@@ -148,18 +168,20 @@ std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& e
     options.tickCountAtBoot = setup.tickCountAtBoot;
     sim->device_ = ce::kernel::Device::boot(options, &error);
     if (!sim->device_) return nullptr;
-    if (setup.startService) {
-        const auto window = sim->findWindow(
-            [](const nlohmann::json& w) { return w.value("class", "") == "_Tapvane_HIDE_WND_"; });
-        sim->serviceProcess_ = window ? window->value("process", 0u) : 0;
-        if (sim->serviceProcess_ == 0) {
-            error = "TPVLServ did not start";
-            return nullptr;
-        }
+    if (const auto window =
+            sim->findWindow([](const nlohmann::json& w) { return classIs(w, kServiceClass); })) {
+        sim->serviceProcess_ = window->value("process", 0u);
+        sim->serviceWindows_.push_back(window->value("handle", std::uintptr_t{0}));
     }
-    if (setup.startNotes && sim->startNotes() == 0) {
-        error = "Notes did not start";
+    // A root of an earlier run starts what its own StartUp folder holds.
+    if (setup.startService && fresh && sim->serviceProcess_ == 0) {
+        error = "TPVLServ did not start";
         return nullptr;
+    }
+    if (setup.startNotes) {
+        const std::u16string app = setup.app.value_or(std::u16string(notes::kNotesExecutablePath));
+        if (!sim->startInFront(app, error)) return nullptr;
+        if (!setup.app) sim->notesProcess_ = sim->appProcess_;
     }
     sim->device_->clearTrace();
     sim->scriptStart_ = sim->device_->now();
@@ -179,6 +201,31 @@ DWORD SimDevice::launch(std::u16string_view path) {
 DWORD SimDevice::startService() {
     serviceProcess_ = launch(service::kServiceExecutablePath);
     return serviceProcess_;
+}
+
+bool SimDevice::startInFront(std::u16string_view path, std::string& error) {
+    const std::u16string file(path);
+    BOOL started = FALSE;
+    DWORD code = 0;
+    {
+        // The home screen hands a program to the shell, which starts it or brings it forward.
+        auto shell = device_->attach(std::u16string(image::kHomePath));
+        SHELLEXECUTEINFO info{};
+        info.cbSize = SHELLEXECUTEINFO_DEVICE_SIZE;
+        info.lpFile = file.c_str();
+        info.nShow = SW_SHOW;
+        started = ShellExecuteEx(&info);
+        code = GetLastError();
+    }
+    if (!started) {
+        error = "cannot start '" + narrow(path) + "' on the device (error " + std::to_string(code) + ")";
+        return false;
+    }
+    device_->runUntilIdle();
+    device_->advance(kRestMs);
+    const auto front = findWindow([](const nlohmann::json& w) { return w.value("foreground", false); });
+    appProcess_ = front ? front->value("process", 0u) : 0;
+    return true;
 }
 
 DWORD SimDevice::startNotes() {
@@ -219,18 +266,30 @@ SimDevice::findWindow(const std::function<bool(const nlohmann::json&)>& match) c
     return findIn(device_->windowTree(), match);
 }
 
+std::optional<nlohmann::json> SimDevice::editOf(DWORD process) const {
+    // The edit a user types into: a combo box's own edit only shows the box's value.
+    std::function<std::optional<nlohmann::json>(const nlohmann::json&)> find =
+        [&](const nlohmann::json& windows) -> std::optional<nlohmann::json> {
+        for (const auto& w : windows) {
+            if (classIs(w, "EDIT") && w.value("process", 0u) == process && w.value("visible", false))
+                return w;
+            if (classIs(w, "COMBOBOX") || !w.contains("children")) continue;
+            if (auto found = find(w["children"])) return found;
+        }
+        return std::nullopt;
+    };
+    return find(device_->windowTree());
+}
+
 std::optional<nlohmann::json> SimDevice::notesEdit() const {
-    const DWORD notes = notesProcess_;
-    return findWindow([notes](const nlohmann::json& w) {
-        return classIs(w, "EDIT") && w.value("process", 0u) == notes && w.value("visible", false);
-    });
+    return editOf(notesProcess_);
 }
 
 NotesState SimDevice::notesState() const {
     NotesState result;
     const auto focus = findWindow([](const nlohmann::json& w) { return w.value("focus", false); });
     if (focus) result.focusClass = toDeviceText(focus->value("class", ""));
-    const auto edit = focus && classIs(*focus, "EDIT") ? focus : notesEdit();
+    const auto edit = focus && classIs(*focus, "EDIT") ? focus : editOf(appProcess_);
     if (edit && edit->contains("state")) {
         const auto& state = (*edit)["state"];
         result.text = toDeviceText(state.value("text", ""));
@@ -242,26 +301,58 @@ NotesState SimDevice::notesState() const {
     return result;
 }
 
+nlohmann::ordered_json SimDevice::screen() const {
+    return screen::screenView(device_->windowTree());
+}
+
 std::vector<std::string> SimDevice::trace() const {
-    // Only the service window's timers belong to the trace; other programs' timers are their own affair.
-    const auto service = findWindow([](const nlohmann::json& w) { return classIs(w, "_Tapvane_HIDE_WND_"); });
-    std::string serviceWindow = "-";
-    if (service) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "0x%jX", static_cast<std::uintmax_t>(service->value("handle", std::uintmax_t{0})));
-        serviceWindow = buffer;
-    }
+    ServiceTrace trace(scriptStart_);
+    for (const auto window : serviceWindows_) trace.knowService(serviceProcess_, window);
+    if (const auto service = findWindow([](const nlohmann::json& w) { return classIs(w, kServiceClass); }))
+        trace.knowService(serviceProcess_, service->value("handle", std::uintptr_t{0}));
     std::vector<std::string> lines;
-    for (const auto& line : device_->trace()) {
-        const std::string_view view(line);
-        if (view.find(" timer ") != std::string_view::npos && !view.ends_with(" -> " + serviceWindow)) continue;
-        if (auto shortLine = shortTraceLine(line, scriptStart_)) lines.push_back(std::move(*shortLine));
-    }
+    trace.follow(device_->trace(), lines);
     return lines;
 }
 
+void ServiceTrace::knowService(unsigned long long process, std::uintptr_t window) {
+    if (process != 0 && std::find(processes_.begin(), processes_.end(), process) == processes_.end())
+        processes_.push_back(process);
+    if (window != 0 && std::find(windows_.begin(), windows_.end(), window) == windows_.end())
+        windows_.push_back(window);
+}
+
+bool ServiceTrace::ofServiceWindow(std::string_view rest) const {
+    const auto arrow = rest.rfind(" -> ");
+    const auto target = arrow == std::string_view::npos ? 0 : hexValue(rest.substr(arrow + 4));
+    return std::find(windows_.begin(), windows_.end(), target) != windows_.end();
+}
+
+void ServiceTrace::follow(const std::vector<std::string>& deviceLines, std::vector<std::string>& out) {
+    const std::string servicePath = "\"" + narrow(service::kServiceExecutablePath) + "\"";
+    for (const auto& line : deviceLines) {
+        const std::string_view view(line);
+        const std::string_view rest = view.substr(std::min(view.find(' '), view.size() - 1) + 1);
+        if (rest.starts_with("start ")) {
+            // "start 0xID \"PATH\" ARGS": a service started later (by the configuration program) counts too.
+            const auto id = rest.substr(6, rest.find(' ', 6) - 6);
+            const auto path = rest.substr(std::min(rest.size(), 6 + id.size() + 1));
+            if (equalsIgnoringCase(path.substr(0, servicePath.size()), servicePath)) processes_.push_back(hexValue(id));
+        } else if (rest.starts_with("hook ")) {
+            const std::string process = field(rest, "process");
+            if (!process.empty() && std::find(processes_.begin(), processes_.end(), hexValue(process)) == processes_.end())
+                continue;
+        } else if (rest.starts_with("timer ")) {
+            if (!ofServiceWindow(rest)) continue;
+        } else if (rest.starts_with("copydata ") || rest.starts_with("close ")) {
+            if (!equalsIgnoringCase(field(rest, "class"), kServiceClass)) continue;
+        }
+        if (auto shortLine = shortTraceLine(line, since_)) out.push_back(std::move(*shortLine));
+    }
+}
+
 std::optional<std::string> shortTraceLine(std::string_view deviceLine, ce::kernel::Tick since) {
-    // The device writes "<tick> <kind> ..." with named fields; the sim keeps four kinds.
+    // The device writes "<tick> <kind> ..." with named fields; the sim keeps the kinds of its help.
     const auto space = deviceLine.find(' ');
     if (space == std::string_view::npos) return std::nullopt;
     unsigned long long tick = 0;
@@ -286,6 +377,16 @@ std::optional<std::string> shortTraceLine(std::string_view deviceLine, ce::kerne
     if (rest.starts_with("timer set "))
         return stamp + "timer set " + hexNumber(field(rest, "id")) + " " + field(rest, "ms") + "ms";
     if (rest.starts_with("timer kill ")) return stamp + "timer kill " + hexNumber(field(rest, "id"));
+    if (rest.starts_with("copydata "))
+        return stamp + "cmd " + field(rest, "code") + " " + field(rest, "bytes");
+    if (rest.starts_with("close ")) return stamp + "close";
+    // "start 0xID \"PATH\" ARGS" and "exit 0xID \"PATH\" CODE": the process id is the device's own business.
+    for (std::string_view kind : {"start ", "exit "}) {
+        if (!rest.starts_with(kind)) continue;
+        const auto afterId = rest.find(' ', kind.size());
+        if (afterId == std::string_view::npos) return std::nullopt;
+        return stamp + std::string(kind) + std::string(rest.substr(afterId + 1));
+    }
     return std::nullopt;
 }
 

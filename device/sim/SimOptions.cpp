@@ -1,38 +1,47 @@
 #include "device/sim/SimOptions.h"
 
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include "storage/TextCodec.h"
 
 namespace tapvane::sim {
 namespace {
 
 constexpr std::string_view kHelp =
-    R"(usage: tapvane sim [--device DIR] [--layout FILE.lay] [--settings FILE.dat] [--json]
-                   [--script FILE|-] [TOKEN ...]
+    R"(usage: tapvane sim [--device DIR] [--layout FILE.lay] [--settings FILE.dat] [--app PATH] [--json]
+                   [--screen] [--script FILE|-] [TOKEN ...]
 
 Boots a fresh device on the virtual clock (in a temporary folder, or in DIR), starts TPVLServ as the
-device does at boot, starts Notes in the foreground, plays the key script and prints what Notes holds.
+device does at boot, starts Notes (or the program of --app) in the foreground, lets the device come to
+rest (a second of virtual time), plays the key script and prints what the program's edit holds.
 
-  --device DIR        use DIR as the device root (created when missing, kept afterwards)
+  --device DIR        use DIR as the device root (kept afterwards); a missing or empty DIR gets the
+                      device's programs and shortcuts first, an existing device root is used as it is
   --layout FILE.lay   copy FILE into "\My Documents\Tapvane Lite\" under its own name and make it the
                       current layout (registry value "LayoutFileName") before the service starts
-  --settings FILE.dat copy FILE as "TapvaneLite.dat" beside TPVLServ.exe; without it there is no settings
-                      file and the service passes every key
+  --settings FILE.dat copy FILE as "TapvaneLite.dat" beside TPVLServ.exe; without it a fresh device has
+                      no settings file and the service passes every key
+  --app PATH          start the program at device path PATH instead of Notes, as the home screen starts
+                      programs, for example "\Program Files\Tapvane Lite\TapvaneLite.exe"
   --json              print one JSON object instead of the text
+  --screen            add the whole screen to the JSON object (implies --json)
   --script FILE|-     read tokens from FILE, or from standard input for '-'; they play before the
                       tokens of the command line
+
+A fresh device holds every program of the device image (the home screen, Notes, the help viewer, TPVLServ,
+Tapvane Lite and the picker library as far as they exist) with their Start Menu shortcuts and the StartUp
+shortcut of TPVLServ, but no layout and no settings file unless --layout and --settings give them, so
+that a first start of Tapvane Lite can be tried.
 
 Tokens (whitespace-separated; '#' starts a comment that runs to the end of the line):
   d:KEY   hardware key-down; a key-down of a held key is the keyboard's auto-repeat
   u:KEY   hardware key-up
   t:MS    let MS milliseconds of virtual time pass (0 to 3600000), running everything that falls due
 KEY is 0x followed by one or two hex digits (the virtual-key code), or a name: A-Z, 0-9, Shift, Control,
-Alt, CapsLock, Enter, Space, Backspace, Back, Delete, Left, Up, Right, Down, Home, Softkey1, Softkey2.
+Alt, CapsLock, Enter, Space, Backspace, Back, Delete, Left, Up, Right, Down, Home, Softkey1, Softkey2,
+Talk, End, Help.
 Nothing repeats by itself, and the run ends right after the last token.
 
-Output: the text of the focused edit (Notes' edit when the focus is elsewhere) as UTF-8 and a newline.
+Output: the text of the focused edit (else of the first edit of the program in front, combo boxes aside)
+as UTF-8 and a newline.
 With --json: {"text": ..., "selection": [start, end], "clipboard": <text or null>,
 "focus": <class of the focus window or null>, "trace": [...]}. Each trace entry is "@MS EVENT", MS the
 virtual milliseconds since the script began, EVENT one of:
@@ -42,27 +51,47 @@ virtual milliseconds since the script began, EVENT one of:
   inject d:0xVK | inject u:0xVK   a key event injected with keybd_event
   char 0xCODE                  a character posted with PostKeybdMessage (0x0008 erases)
   timer set 0xID MSms | timer kill 0xID   a timer of the service window
-Errors (a bad option or token, an unknown key name, a file that cannot be read) print one line naming
-the token and its position, exit with status 2, and run nothing.
+  cmd CODE BYTES               a WM_COPYDATA command the service window receives: its code (38 layout,
+                               39 settings, 40 exception list, 41 capture window) and payload size
+  close                        a WM_CLOSE the service window receives
+  start "PATH" ARGS            a program started, with its command line's arguments (if any)
+  exit "PATH" CODE             a program ended, with its exit code
+
+With --screen the object also holds "screen": {"windows": [...], "menus": [...], "softkeys": [LEFT, RIGHT]}:
+  windows   the visible top-level windows, front to back, each {"class", "text", "id", "rect",
+            "visible", "enabled", "focused", "state", "children"}: text the window's text, id its control
+            id, rect [left, top, right, bottom] in screen pixels, state what its class's describer gives
+            (items, selection, check, text, caret ...), children its child windows in z-order, front
+            first, in the same form (a hidden child too, with "visible": false)
+  menus     the open popup menus, front to back (an open submenu before its parent), each {"rect",
+            "items": [{"text", "id", "checked", "grayed", "highlighted", "submenu"}]}; a separator is an
+            item with empty text and id 0
+  softkeys  the labels of the two softkeys of the front window's menu bar ("" when there is none)
+
+Errors (a bad option or token, an unknown key name or program, a file that cannot be read) print one
+line naming the token, program or file, exit with status 2, and leave nothing behind.
 )";
 
-bool readScript(std::string_view name, std::string& text) {
-    if (name == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
+std::optional<tools::HostFileCopy> readRunFile(const std::string& path, std::string_view what,
+                                               std::string& error) {
+    std::string fault;
+    auto bytes = tools::readHostFile(path, fault);
+    if (!bytes) {
+        error = "cannot read " + std::string(what) + " '" + path + "': " + fault;
+        return std::nullopt;
     }
-    std::ifstream in{std::string(name), std::ios::binary};
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return false;
-    text = content.str();
-    return true;
+    return tools::HostFileCopy{path, std::move(*bytes)};
 }
 
-bool readable(const std::string& path) {
-    std::ifstream in{path, std::ios::binary};
-    return static_cast<bool>(in);
+bool readScript(const std::string& name, std::string& text, std::string& error) {
+    std::string fault;
+    auto bytes = name == "-" ? tools::readStandardInput(fault) : tools::readHostFile(name, fault);
+    if (!bytes) {
+        error = "cannot read script '" + name + "': " + fault;
+        return false;
+    }
+    text = std::move(*bytes);
+    return true;
 }
 
 } // namespace
@@ -73,7 +102,7 @@ std::string_view simHelp() {
 
 std::optional<SimOptions> parseSimOptions(std::span<const std::string_view> args, std::string& error) {
     SimOptions options;
-    std::optional<std::string> script;
+    std::optional<std::string> script, layout, settings, app;
     std::vector<Step> argumentSteps;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -96,12 +125,23 @@ std::optional<SimOptions> parseSimOptions(std::span<const std::string_view> args
             return options;
         } else if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--screen") {
+            options.screen = options.json = true;
         } else if (arg == "--device") {
             if (!value(options.deviceRoot)) return std::nullopt;
         } else if (arg == "--layout") {
-            if (!value(options.layoutFile)) return std::nullopt;
+            if (!value(layout)) return std::nullopt;
         } else if (arg == "--settings") {
-            if (!value(options.settingsFile)) return std::nullopt;
+            if (!value(settings)) return std::nullopt;
+        } else if (arg == "--app") {
+            if (!value(app)) return std::nullopt;
+            auto path = ce::storage::toUtf16(*app);
+            if (!path || path->empty() || path->front() != u'\\') {
+                error = "--app needs a device path starting with '\\', not '" + *app + "' (argument " +
+                        std::to_string(i + 1) + ")";
+                return std::nullopt;
+            }
+            options.app = std::move(*path);
         } else if (arg == "--script") {
             if (!value(script)) return std::nullopt;
         } else if (arg.starts_with("--")) {
@@ -117,19 +157,12 @@ std::optional<SimOptions> parseSimOptions(std::span<const std::string_view> args
             argumentSteps.push_back(*step);
         }
     }
-    for (const auto* file : {&options.layoutFile, &options.settingsFile}) {
-        if (*file && !readable(**file)) {
-            error = "cannot read " + std::string(file == &options.layoutFile ? "layout" : "settings") +
-                    " file '" + **file + "'";
-            return std::nullopt;
-        }
-    }
+    if (layout && !(options.layoutFile = readRunFile(*layout, "layout file", error))) return std::nullopt;
+    if (settings && !(options.settingsFile = readRunFile(*settings, "settings file", error)))
+        return std::nullopt;
     if (script) {
         std::string text;
-        if (!readScript(*script, text)) {
-            error = "cannot read script '" + *script + "'";
-            return std::nullopt;
-        }
+        if (!readScript(*script, text, error)) return std::nullopt;
         ScriptError scriptError;
         if (!parseScript(text, *script == "-" ? "standard input" : *script, options.steps, scriptError)) {
             error = scriptError.message;

@@ -1,5 +1,5 @@
-// What `tapvane sim` prints: the text of Notes' edit, or one JSON object with text, selection, clipboard,
-// focus and trace.
+// What `tapvane sim` prints: the text of the program's edit, or one JSON object with text, selection,
+// clipboard, focus, trace and, on request, the screen.
 #pragma once
 
 #include "device/sim/SimDevice.h"
@@ -10,6 +10,8 @@
 namespace tapvane::sim {
 
 std::string plainOutput(const NotesState& state);
-std::string jsonOutput(const NotesState& state, const std::vector<std::string>& trace);
+// `screen` is added as "screen" when given (--screen).
+std::string jsonOutput(const NotesState& state, const std::vector<std::string>& trace,
+                       const std::optional<nlohmann::ordered_json>& screen = std::nullopt);
 
 } // namespace tapvane::sim

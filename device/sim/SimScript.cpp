@@ -19,6 +19,7 @@ constexpr std::array kKeyNames{
     KeyName{"Enter", 0x0D},  KeyName{"Space", 0x20},   KeyName{"Backspace", 0x08}, KeyName{"Back", 0x1B},
     KeyName{"Delete", 0x2E}, KeyName{"Left", 0x25},    KeyName{"Up", 0x26},        KeyName{"Right", 0x27},
     KeyName{"Down", 0x28},   KeyName{"Home", 0x5B},    KeyName{"Softkey1", 0x70},  KeyName{"Softkey2", 0x71},
+    KeyName{"Talk", 0x72},   KeyName{"End", 0x73},     KeyName{"Help", 0x2F},
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

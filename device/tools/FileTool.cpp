@@ -1,37 +1,18 @@
 #include "device/tools/FileTool.h"
 
 #include "device/tools/FileImage.h"
+#include "device/tools/HostFile.h"
 #include "device/tools/TextSyntax.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <unistd.h>
 
 namespace tapvane::tools {
 namespace {
-
-std::optional<std::string> readHostFile(const std::string& path, std::string& fault) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        fault = "is a folder, not a file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fault = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        fault = "read error";
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 // Writes beside the target and renames over it, so that a failed write never leaves half a file.
 bool writeHostFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& fault) {
@@ -48,7 +29,8 @@ bool writeHostFile(const std::string& path, const std::vector<std::uint8_t>& byt
         out.close();
         if (!out) {
             fault = "write error";
-            std::filesystem::remove(temporary);
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
             return false;
         }
     }

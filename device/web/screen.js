@@ -1,19 +1,18 @@
 'use strict';
-// Draws the device's screen from the window tree the emulator sends: every window at its rectangle,
-// each class by its own painter from the state its describer reports. The screen is 240 × 320 device
-// pixels: a title bar of 22 pixels at the top, a softkey bar of 26 pixels at the bottom.
+// Draws the device's screen from the window tree the emulator sends: every window at the rectangle the
+// device gives it, each class by its own painter from the state its describer reports, with the
+// device's own geometry (rows, line heights, scroll positions, the caret's place). The page lays out
+// nothing itself. The screen is 240 × 320 device pixels: a title bar of 22 pixels at the top, a softkey
+// bar of 26 pixels at the bottom, and text in the device's fixed-pitch system font, 6 × 12 pixels a
+// character (the style sheet sets the font to that pitch).
 const Screen = (() => {
   const WIDTH = 240, HEIGHT = 320, TITLE_BAR = 22, SOFTKEY_BAR = 26;
+  const CHAR_WIDTH = 6, LINE_HEIGHT = 12;
+  const SS_TYPEMASK = 0x1F, SS_LEFTNOWORDWRAP = 0x0C;
 
-  // A state field under any of the names the describers use for it.
-  function field(state, ...names) {
-    if (!state) return undefined;
-    for (const n of names) if (state[n] !== undefined && state[n] !== null) return state[n];
-    return undefined;
-  }
   function text(value) {
     if (value === undefined || value === null) return '';
-    return typeof value === 'string' ? value : String(value.text ?? value.label ?? value.caption ?? '');
+    return typeof value === 'string' ? value : String(value.text ?? '');
   }
   function el(tag, className, parent) {
     const node = document.createElement(tag);
@@ -21,189 +20,196 @@ const Screen = (() => {
     if (parent) parent.appendChild(node);
     return node;
   }
-  function place(node, rect, origin) {
+  function place(node, rect, origin = { left: 0, top: 0 }) {
     node.style.left = (rect.left - origin.left) + 'px';
     node.style.top = (rect.top - origin.top) + 'px';
     node.style.width = Math.max(0, rect.right - rect.left) + 'px';
     node.style.height = Math.max(0, rect.bottom - rect.top) + 'px';
   }
-  function rectOf(w) {
-    const r = w.rect;
+  function box(left, top, width, height) {
+    return { left, top, right: left + width, bottom: top + height };
+  }
+  function rectOf(r) {
     if (Array.isArray(r)) return { left: r[0], top: r[1], right: r[2], bottom: r[3] };
     return r || { left: 0, top: 0, right: 0, bottom: 0 };
   }
-  function selectedIndex(state) {
-    const s = field(state, 'selected', 'selection', 'current', 'curSel');
-    return typeof s === 'number' ? s : -1;
+  // A row of a list at its place: `index` rows down from `top`, `height` pixels each.
+  function row(parent, index, top, height, width, className = 'row') {
+    const node = el('div', className, parent);
+    place(node, box(0, top + index * height, width, height));
+    return node;
   }
   function cssColor(c) {
     if (typeof c === 'string') return c;
     if (typeof c !== 'number') return 'transparent';
-    // COLORREF: 0x00BBGGRR.
-    return `rgb(${c & 255},${(c >> 8) & 255},${(c >> 16) & 255})`;
+    return `rgb(${c & 255},${(c >> 8) & 255},${(c >> 16) & 255})`; // COLORREF: 0x00BBGGRR
   }
 
   // --- painters, one per kind of window -------------------------------------------------------------
 
   function paintStatic(node, w) {
     node.classList.add('static');
-    node.textContent = w.title || text(field(w.state, 'text'));
+    const align = w.state?.align;
+    if (align && align !== 'left') node.style.textAlign = align;
+    if (((w.style || 0) & SS_TYPEMASK) === SS_LEFTNOWORDWRAP) node.classList.add('nowrap');
+    node.textContent = w.title;
   }
 
-  // Button kinds as the device names them: push buttons, check boxes, radio buttons, group boxes and
-  // owner-drawn buttons, whose picture is the display list their parent drew.
+  // Push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons, whose picture is the
+  // display list their parent drew.
   const BUTTON_KINDS = {
-    push: 'button', defpush: 'button', pushbox: 'button', userbutton: 'button',
-    checkbox: 'checkbox', autocheckbox: 'checkbox', '3state': 'checkbox', auto3state: 'checkbox',
-    radio: 'radio', autoradio: 'radio', groupbox: 'group', ownerdraw: 'picture',
+    push: 'button', defpush: 'button', checkbox: 'checkbox', autocheckbox: 'checkbox', '3state': 'checkbox',
+    auto3state: 'checkbox', radio: 'radio', autoradio: 'radio', groupbox: 'group', ownerdraw: 'picture',
   };
   function paintButton(node, w) {
     const s = w.state || {};
-    const kind = BUTTON_KINDS[String(field(s, 'kind') || 'push').toLowerCase()] || 'button';
-    const check = field(s, 'check', 'checked') || 0;
-    if (kind === 'picture') return paintDisplayList(node, field(s, 'picture', 'displayList'));
-    if (kind === 'radio') {
-      node.classList.add('radio');
-      el('span', 'mark', node).textContent = check ? '\u25C9' : '\u25CB';
-      el('span', 'label', node).textContent = w.title;
-    } else if (kind === 'checkbox') {
-      node.classList.add('checkbox');
-      el('span', 'mark', node).textContent = check === 2 ? '\u25A3' : check ? '\u2611' : '\u2610';
+    const kind = BUTTON_KINDS[s.kind] || 'button';
+    if (kind === 'picture') return paintDisplayList(node, s.picture);
+    node.classList.add(kind);
+    if (kind === 'radio' || kind === 'checkbox') {
+      const mark = kind === 'radio' ? (s.check ? '\u25C9' : '\u25CB')
+        : s.check === 2 ? '\u25A3' : s.check ? '\u2611' : '\u2610';
+      el('span', 'mark', node).textContent = mark;
       el('span', 'label', node).textContent = w.title;
     } else if (kind === 'group') {
-      node.classList.add('group');
       el('span', 'label', node).textContent = w.title;
     } else {
-      node.classList.add('button');
       node.textContent = w.title;
-      if (field(s, 'pushed', 'pressed')) node.classList.add('pressed');
+      if (s.pushed) node.classList.add('pressed');
+      if (s.kind === 'defpush') node.classList.add('default');
     }
   }
 
-  // Text with the selection marked and a caret at its place; newlines break lines in multi-line edits.
+  // The rows the device laid out, from its first row shown, each at the device's pitch; the selection
+  // marked within each row, and the caret where the device puts it.
   function paintEdit(node, w) {
     const s = w.state || {};
     node.classList.add('edit');
-    const value = text(field(s, 'text')) || w.title || '';
-    let start = field(s, 'selStart', 'selectionStart');
-    let end = field(s, 'selEnd', 'selectionEnd');
-    const sel = field(s, 'selection');
-    if (Array.isArray(sel)) [start, end] = sel;
-    else if (sel && typeof sel === 'object') ({ start, end } = sel);
-    start = Math.max(0, Math.min(value.length, start ?? value.length));
-    end = Math.max(0, Math.min(value.length, end ?? start));
-    const shownSelection = field(s, 'showSelection') !== false;
-    const lo = shownSelection ? Math.min(start, end) : 0, hi = shownSelection ? Math.max(start, end) : 0;
-    const caretAt = field(s, 'caret', 'caretIndex') ?? end;
-    if (field(s, 'multiline', 'multiLine')) node.classList.add('multiline');
-    const masked = field(s, 'password') ? (t) => '\u2022'.repeat(t.length) : (t) => t;
-    const body = el('span', 'text', node);
+    if (s.multiLine) node.classList.add('multiline');
+    const value = text(s.text);
+    const cw = s.charWidth ?? CHAR_WIDTH, lh = s.lineHeight ?? LINE_HEIGHT;
+    const [mx, my] = s.margin ?? [2, 1];
+    const lines = s.lines ?? unwrappedRows(value);
+    const first = s.firstLine || 0, column = s.scrollColumn || 0;
+    const shown = s.visibleLines ?? lines.length;
+    const lo = s.showSelection === false ? 0 : Math.min(s.selStart ?? 0, s.selEnd ?? 0);
+    const hi = s.showSelection === false ? 0 : Math.max(s.selStart ?? 0, s.selEnd ?? 0);
+    const body = el('div', 'rows', node);
     body.dataset.text = value;
-    const caretShown = w.focused && (w.caret ? w.caret.visible !== false : true);
-    const firstLine = field(s, 'firstLine') || 0;
-    if (firstLine > 0) body.style.marginTop = (-firstLine * 14) + 'px';
-    const scrollColumn = field(s, 'scrollColumn') || 0;
-    if (scrollColumn > 0 && !field(s, 'multiline', 'multiLine')) body.style.marginLeft = (-scrollColumn * 6) + 'px';
-    const cuts = [...new Set([0, lo, hi, caretAt, value.length])].sort((x, y) => x - y);
-    cuts.forEach((a, i) => {
-      if (caretShown && a === caretAt) el('span', 'caret', body);
-      const b = cuts[i + 1];
-      if (b === undefined || b <= a) return;
-      el('span', a >= lo && b <= hi && hi > lo ? 'selected' : '', body).textContent = masked(value.slice(a, b));
+    lines.slice(first, first + shown).forEach((line, i) => {
+      const rowNode = el('div', 'row', body);
+      rowNode.style.left = (mx - column * cw) + 'px';
+      rowNode.style.top = (my + i * lh) + 'px';
+      rowNode.style.height = lh + 'px';
+      const rowText = line.text ?? value.slice(line.start, line.end);
+      const from = Math.max(lo, line.start), to = Math.min(hi, line.end);
+      if (to > from) {
+        el('span', '', rowNode).textContent = rowText.slice(0, from - line.start);
+        el('span', 'selected', rowNode).textContent = rowText.slice(from - line.start, to - line.start);
+        el('span', '', rowNode).textContent = rowText.slice(to - line.start);
+      } else {
+        rowNode.textContent = rowText;
+      }
     });
+    if (w.focused && w.caret?.visible !== false && Array.isArray(s.caretPos)) {
+      const caret = el('div', 'caret', node);
+      place(caret, box(s.caretPos[0], s.caretPos[1], 1, lh));
+    }
   }
-
-  function paintItems(container, items, selected, extra) {
-    items.forEach((item, i) => {
-      const row = el('div', 'item', container);
-      if (i === selected || item.selected) row.classList.add('selected');
-      if (extra) extra(row, item, i);
-      else row.textContent = text(item);
-    });
+  // One row a line, as an edit without word wrap shows its text.
+  function unwrappedRows(value) {
+    const rows = [];
+    let start = 0;
+    for (;;) {
+      const br = value.indexOf('\n', start);
+      const end = br < 0 ? value.length : (br > start && value[br - 1] === '\r' ? br - 1 : br);
+      rows.push({ start, end });
+      if (br < 0) return rows;
+      start = br + 1;
+    }
   }
 
   function paintListBox(node, w) {
     const s = w.state || {};
     node.classList.add('listbox');
-    const items = field(s, 'items') || [];
-    const top = field(s, 'topIndex', 'top') || 0;
-    paintItems(node, items.slice(top), selectedIndex(s) - top);
-  }
-
-  // A closed combo box shows its choice (a drop-down with an edit field shows the field, a child window);
-  // an open one shows its list below itself, over whatever is there.
-  function paintCombo(node, w, origin, overlay) {
-    const s = w.state || {};
-    node.classList.add('combo');
-    const items = field(s, 'items') || [];
-    const sel = selectedIndex(s);
-    if (field(s, 'kind') !== 'dropdown') {
-      const shown = field(s, 'text') ?? (sel >= 0 && items[sel] !== undefined ? text(items[sel]) : '');
-      el('span', 'value', node).textContent = shown;
-    }
-    el('span', 'arrows', node).textContent = '\u25C2\u25B8';
-    if (field(s, 'dropped', 'droppedDown', 'open')) {
-      const r = rectOf(w);
-      const top = field(s, 'topIndex') || 0;
-      const rows = Math.min(items.length - top, field(s, 'listRows') || 8);
-      const list = el('div', 'window droplist', overlay);
-      place(list, { left: r.left, top: r.bottom, right: r.right, bottom: r.bottom + rows * 14 + 2 }, origin);
-      const highlight = field(s, 'highlight', 'listSelected') ?? sel;
-      paintItems(list, items.slice(top, top + rows), highlight - top);
-    }
-  }
-
-  // A small icon: the picture's name from the control's image list, drawn by the style sheet.
-  function addIcon(row, image, pictures) {
-    if (image === undefined || image === null || image < 0) return;
-    const icon = el('span', 'icon', row);
-    icon.dataset.icon = (pictures && pictures[image]) || 'none';
-  }
-
-  function checkMark(checked) {
-    return checked ? '\u2611' : '\u2610';
-  }
-
-  // Report view: a header of columns, then the rows the list shows, each with its state image (check
-  // box), its small icon and its cells.
-  function paintListView(node, w) {
-    const s = w.state || {};
-    node.classList.add('listview');
-    const columns = field(s, 'columns') || [];
-    if (columns.length && !field(s, 'noHeader')) {
-      const header = el('div', 'header', node);
-      for (const c of columns) {
-        const cell = el('span', 'cell', header);
-        cell.textContent = text(c.title ?? c);
-        if (c.width) cell.style.width = c.width + 'px';
-        if (c.format && c.format !== 'left') cell.style.textAlign = c.format;
-      }
-    }
-    const checkBoxes = field(s, 'checkBoxes', 'checkboxes');
-    // "rows" are the rows shown already; a plain "items" list starts at the top row.
-    const rows = field(s, 'rows') ?? (field(s, 'items') || []).slice(field(s, 'topIndex') || 0);
-    paintItems(node, rows, -1, (row, item) => {
-      if (item.selected) row.classList.add('selected');
-      if (item.focused) row.classList.add('focused');
-      if (checkBoxes) el('span', 'check', row).textContent = checkMark(item.checked);
-      addIcon(row, item.image, field(s, 'smallImages'));
-      const cells = item.texts || [text(item.text ?? item), ...(item.subItems || []).map(text)];
-      cells.forEach((t, c) => {
-        const cell = el('span', 'cell', row);
-        cell.textContent = text(t);
-        const width = columns[c]?.width;
-        if (width) cell.style.width = (width - (c === 0 ? (checkBoxes ? 14 : 0) + (item.image >= 0 ? 13 : 0) : 0)) + 'px';
-        if (columns[c]?.format && columns[c].format !== 'left') cell.style.textAlign = columns[c].format;
-      });
+    const r = rectOf(w.rect), height = s.itemHeight ?? LINE_HEIGHT + 2;
+    const top = s.topIndex || 0, selected = s.selection ?? s.selected;
+    (s.items || []).slice(top, top + (s.rows ?? Infinity)).forEach((item, i) => {
+      const line = row(node, i, 0, height, r.right - r.left, 'row item');
+      line.textContent = text(item);
+      if (top + i === selected) line.classList.add('selected');
     });
   }
 
-  // The expanded part of the tree, one row per item, from the first item shown.
+  // A closed combo box shows its choice (a drop-down with an edit field shows the field, a child
+  // window); an open one hangs its list below itself, over whatever is there.
+  function paintCombo(node, w, overlay) {
+    const s = w.state || {};
+    node.classList.add('combo');
+    if (s.kind !== 'dropdown') el('span', 'value', node).textContent = text(s.text);
+    el('span', 'arrows', node).textContent = '\u25C2\u25B8';
+    if (!s.dropped) return;
+    const r = rectOf(w.rect), height = s.listRowHeight ?? LINE_HEIGHT + 2;
+    const top = s.topIndex || 0, rows = Math.min((s.items || []).length - top, s.listRows || 1);
+    const list = el('div', 'window droplist', overlay);
+    place(list, box(r.left, r.bottom, r.right - r.left, rows * height + 2));
+    (s.items || []).slice(top, top + rows).forEach((item, i) => {
+      const line = row(list, i, 0, height, r.right - r.left - 2, 'row item');
+      line.textContent = text(item);
+      if (top + i === (s.highlight ?? s.selection)) line.classList.add('selected');
+    });
+  }
+
+  function addIcon(parent, image, pictures) {
+    if (image === undefined || image === null || image < 0) return;
+    el('span', 'icon', parent).dataset.icon = (pictures && pictures[image]) || 'none';
+  }
+  function checkMark(parent, checked) {
+    el('span', 'check', parent).textContent = checked ? '\u2611' : '\u2610';
+  }
+
+  // Report view: the header of columns, then the rows on screen, each with its check box, its small
+  // icon and its cells in the columns' widths.
+  function paintListView(node, w) {
+    const s = w.state || {};
+    node.classList.add('listview');
+    const r = rectOf(w.rect), width = r.right - r.left;
+    const columns = s.columns || [];
+    const headerHeight = s.headerHeight ?? 0, rowHeight = s.rowHeight ?? 17;
+    const cellsOf = (parent, texts, lead) => {
+      let x = 0;
+      texts.forEach((t, c) => {
+        const cell = el('span', 'cell', parent);
+        const columnWidth = columns[c]?.width ?? width;
+        const inset = c === 0 ? lead : 0;
+        place(cell, box(x + inset, 0, Math.max(0, columnWidth - inset), parseInt(parent.style.height, 10)));
+        cell.textContent = text(t);
+        if (columns[c]?.format && columns[c].format !== 'left') cell.style.textAlign = columns[c].format;
+        x += columnWidth;
+      });
+    };
+    if (headerHeight > 0) {
+      const header = el('div', 'header', node);
+      place(header, box(0, 0, width, headerHeight));
+      cellsOf(header, columns.map((c) => c.text), 0);
+    }
+    (s.rows || []).forEach((item, i) => {
+      const line = row(node, i, headerHeight, rowHeight, width, 'row');
+      if (item.selected) line.classList.add('selected');
+      if (item.focused) line.classList.add('focused');
+      const lead = el('span', 'lead', line);
+      if (s.checkboxes) checkMark(lead, item.checked);
+      addIcon(lead, item.image, s.smallImages);
+      const leadWidth = (s.checkboxes ? 14 : 0) + (item.image >= 0 && s.smallImages ? 17 : 0);
+      cellsOf(line, [item.text, ...(item.subItems || [])], leadWidth);
+    });
+  }
+
+  // The expanded part of the tree, one row an item, from the first item shown.
   function paintTreeView(node, w) {
     const s = w.state || {};
     node.classList.add('treeview');
-    const selection = field(s, 'selection', 'selected');
-    const checkBoxes = field(s, 'checkBoxes', 'checkboxes');
+    const r = rectOf(w.rect), height = s.itemHeight ?? 17;
     const rows = [];
     const walk = (items, depth) => {
       for (const item of items || []) {
@@ -211,154 +217,149 @@ const Screen = (() => {
         if (item.expanded) walk(item.children, depth + 1);
       }
     };
-    walk(field(s, 'items', 'roots'), 0);
-    const firstVisible = field(s, 'firstVisible');
-    const start = Math.max(0, rows.findIndex((r) => r.item.handle === firstVisible && firstVisible !== undefined));
-    for (const { item, depth } of rows.slice(start)) {
-      const row = el('div', 'item', node);
-      row.style.paddingLeft = (2 + depth * 10) + 'px';
-      if (item.selected || (selection !== undefined && selection !== null && item.handle === selection)) row.classList.add('selected');
-      const expandable = item.expandable || (item.children || []).length > 0;
-      el('span', 'twist', row).textContent = expandable ? (item.expanded ? '\u2212' : '+') : '';
-      if (checkBoxes) el('span', 'check', row).textContent = checkMark(item.checked);
-      addIcon(row, item.image, field(s, 'imageList'));
-      el('span', 'label', row).textContent = text(item);
-    }
-  }
-
-  function paintTabs(node, w) {
-    const s = w.state || {};
-    const tabs = field(s, 'tabs', 'pages') || [];
-    const active = field(s, 'active', 'activePage', 'current', 'selected');
-    const strip = el('div', 'tabs', node);
-    tabs.forEach((t, i) => {
-      const tab = el('span', 'tab', strip);
-      tab.textContent = text(t);
-      if (i === active) tab.classList.add('active');
+    walk(s.items, 0);
+    const start = Math.max(0, rows.findIndex((x) => x.item.handle === s.firstVisible));
+    rows.slice(start, start + (s.visibleCount ?? rows.length)).forEach(({ item, depth }, i) => {
+      const line = row(node, i, 0, height, r.right - r.left, 'row item');
+      line.style.paddingLeft = (depth * 12) + 'px';
+      if (item.handle === s.selection) line.classList.add('selected');
+      el('span', 'twist', line).textContent = item.hasChildren ? (item.expanded ? '\u2212' : '+') : '';
+      if (s.checkboxes) checkMark(line, item.checked);
+      addIcon(line, item.image, s.imageList);
+      el('span', 'label', line).textContent = text(item);
     });
   }
 
+  // A property sheet's tab strip across its top, the current page's tab marked.
+  function paintTabs(node, w) {
+    const s = w.state || {};
+    const r = rectOf(w.rect);
+    const strip = el('div', 'tabs', node);
+    place(strip, box(0, 0, r.right - r.left, s.tabStripHeight ?? 18));
+    (s.tabs || []).forEach((t, i) => {
+      const tab = el('span', 'tab', strip);
+      tab.textContent = text(t);
+      if (i === s.current) tab.classList.add('active');
+    });
+  }
+
+  // A popup menu: each item in the row the device gives it, with its number (1 to 9), its check mark
+  // and a submenu's arrow.
   function paintMenu(node, w) {
     const s = w.state || {};
     node.classList.add('menu');
-    const highlight = field(s, 'highlight', 'highlighted', 'hot');
-    (field(s, 'items') || []).forEach((item, i) => {
-      if (item.separator) return void el('div', 'separator', node);
-      const row = el('div', 'item', node);
-      if (i === highlight) row.classList.add('highlight');
-      if (item.grey || item.grayed || item.disabled) row.classList.add('grey');
-      const mark = item.radio && item.checked ? '\u2022' : item.checked ? '\u2713' : '';
-      el('span', 'mark', row).textContent = mark;
-      el('span', 'label', row).textContent = text(item);
-      if (item.popup || item.submenu) el('span', 'more', row).textContent = '\u25B8';
+    (s.items || []).forEach((item, i) => {
+      const line = el('div', item.separator ? 'separator' : 'row item', node);
+      place(line, rectOf(item.rect));
+      if (item.separator) return;
+      if (i === s.highlight) line.classList.add('highlight');
+      if (item.grayed || item.disabled) line.classList.add('grey');
+      el('span', 'number', line).textContent = item.number ? String(item.number) : '';
+      el('span', 'mark', line).textContent = item.radio && item.checked ? '\u2022' : item.checked ? '\u2713' : '';
+      el('span', 'label', line).textContent = text(item);
+      if (item.submenu) el('span', 'more', line).textContent = '\u25B8';
     });
   }
 
-  // Display lists: the drawing calls an owner-drawn item made, as the device's GDI recorded them.
-  // Colours come as "#rrggbb" (or a COLORREF number); DT_CENTER 1, DT_RIGHT 2 and DT_VCENTER 4 align text.
+  // Display lists: the drawing calls a window or an owner-drawn item made, as the device's GDI recorded
+  // them. DT_CENTER 1, DT_RIGHT 2 and DT_VCENTER 4 align text.
   const DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4;
   function paintDisplayList(node, list) {
     node.classList.add('ownerdraw');
-    const at = { left: 0, top: 0 };
     for (const op of list || []) {
-      const kind = String(op.op || '').toLowerCase();
-      if (kind === 'fillrect' || kind === 'rectangle') {
-        const box = el('div', 'shape', node);
-        place(box, rectOf(op), at);
-        const brush = op.brush ?? op.color;
-        if (brush !== null && brush !== undefined) box.style.background = cssColor(brush);
-        if (kind === 'rectangle' && op.pen !== null && op.pen !== undefined) box.style.border = '1px solid ' + cssColor(op.pen);
-      } else if (kind === 'text') {
-        const t = el('div', 'shape text', node);
-        const r = op.rect ? rectOf(op) : { left: op.origin?.[0] || 0, top: op.origin?.[1] || 0, right: 240, bottom: (op.origin?.[1] || 0) + 14 };
-        place(t, r, at);
-        t.textContent = text(op.text);
-        t.style.color = cssColor(op.color ?? 0);
-        if (op.background) t.style.background = cssColor(op.background);
+      if (op.op === 'fillRect' || op.op === 'rectangle') {
+        const shape = el('div', 'shape', node);
+        place(shape, rectOf(op.rect));
+        if (op.brush) shape.style.background = cssColor(op.brush);
+        if (op.op === 'rectangle' && op.pen) shape.style.border = '1px solid ' + cssColor(op.pen);
+      } else if (op.op === 'text') {
+        const shape = el('div', 'shape text', node);
+        place(shape, rectOf(op.rect));
+        shape.textContent = text(op.text);
+        shape.style.color = cssColor(op.color ?? 0);
+        if (op.background) shape.style.background = cssColor(op.background);
         const format = op.format || 0;
-        if (format & DT_VCENTER || op.vcenter) t.classList.add('vcenter');
-        if (format & DT_CENTER) t.style.justifyContent = 'center';
-        else if (format & DT_RIGHT) t.style.justifyContent = 'flex-end';
-      } else if (kind === 'line') {
-        const [x1, y1] = op.from || [op.x1, op.y1];
-        const [x2, y2] = op.to || [op.x2, op.y2];
-        const line = el('div', 'shape', node);
-        // A one-pixel-wide box along the line; the device draws only horizontal and vertical lines here.
-        place(line, { left: Math.min(x1, x2), top: Math.min(y1, y2),
-                      right: Math.max(x1, x2) + (x1 === x2 ? 1 : 0), bottom: Math.max(y1, y2) + (y1 === y2 ? 1 : 0) }, at);
-        if (op.pen !== null) line.style.background = cssColor(op.pen ?? op.color ?? 0);
+        if (format & DT_VCENTER) shape.classList.add('vcenter');
+        if (format & DT_CENTER) shape.style.justifyContent = 'center';
+        else if (format & DT_RIGHT) shape.style.justifyContent = 'flex-end';
+      } else if (op.op === 'line') {
+        const [x1, y1] = op.from, [x2, y2] = op.to;
+        const shape = el('div', 'shape', node);
+        // A one-pixel box along the line; the device draws only horizontal and vertical lines here.
+        place(shape, { left: Math.min(x1, x2), top: Math.min(y1, y2),
+                       right: Math.max(x1, x2) + (x1 === x2 ? 1 : 0), bottom: Math.max(y1, y2) + (y1 === y2 ? 1 : 0) });
+        if (op.pen) shape.style.background = cssColor(op.pen);
       }
     }
   }
 
   function paintMessageBox(node, w) {
-    node.classList.add('msgbox');
     const s = w.state || {};
-    el('div', 'caption', node).textContent = text(field(s, 'caption')) || w.title;
-    el('div', 'body', node).textContent = text(field(s, 'text', 'message'));
-    const buttons = field(s, 'buttons') || [];
-    if (buttons.length) {
-      const row = el('div', 'buttons', node);
-      buttons.forEach((b, i) => {
-        const button = el('span', 'msgbutton', row);
-        button.textContent = text(b);
-        if (i === field(s, 'highlight')) button.classList.add('highlight');
-      });
+    node.classList.add('msgbox');
+    el('div', 'caption', node).textContent = text(s.caption) || w.title;
+    const body = el('div', 'body', node);
+    if (s.icon && s.icon !== 'none') el('span', 'msgicon', body).dataset.icon = s.icon;
+    el('span', 'message', body).textContent = text(s.text);
+    const buttons = el('div', 'buttons', node);
+    (s.buttons || []).forEach((b, i) => {
+      const button = el('span', 'msgbutton', buttons);
+      button.textContent = text(b);
+      if (i === s.highlight) button.classList.add('highlight');
+    });
+  }
+
+  // The help viewer: the lines on screen where the device laid them out, with their bold pieces, links
+  // and the selected link.
+  function paintHelp(node, w) {
+    node.classList.add('help');
+    for (const line of w.state?.lines || []) {
+      const lineNode = el('div', 'line ' + (line.style || 'p'), node);
+      place(lineNode, box(line.x || 0, line.y || 0, CHAR_WIDTH * (line.text || '').length, LINE_HEIGHT));
+      for (const span of line.spans || []) {
+        const piece = el('span', '', lineNode);
+        piece.textContent = (line.text || '').substr(span.start, span.length);
+        if (span.bold) piece.classList.add('bold');
+        if (span.link >= 0) piece.classList.add('link');
+        if (span.selected) piece.classList.add('selected');
+      }
     }
   }
 
   function paintFrame(node, w) {
-    const display = field(w.state, 'displayList', 'drawing');
-    if (display) paintDisplayList(node, display);
+    if (w.state?.displayList) paintDisplayList(node, w.state.displayList);
   }
 
-  const painters = [
-    [/^static$/i, paintStatic],
-    [/^button$/i, paintButton],
-    [/^edit$/i, paintEdit],
-    [/^combobox$/i, paintCombo],
-    [/^listbox$/i, paintListBox],
-    [/^syslistview32$/i, paintListView],
-    [/^systreeview32$/i, paintTreeView],
-    [/^systabcontrol32$|propsheet|property/i, paintTabs],
-    [/^mnu$/i, paintMenu],
-    [/msgbox|messagebox/i, paintMessageBox],
-  ];
+  // The shell's classes by the names the device gives them; a window of a program's own class draws
+  // what its display list holds (the home screen describes itself as a list box).
+  const painters = {
+    static: paintStatic, button: paintButton, edit: paintEdit, combobox: paintCombo, listbox: paintListBox,
+    syslistview32: paintListView, systreeview32: paintTreeView, mnu: paintMenu, messagebox: paintMessageBox,
+    helpviewer: paintHelp,
+    propertysheet: (node, w) => { paintFrame(node, w); paintTabs(node, w); },
+  };
   function painterFor(w) {
-    const kind = field(w.state, 'kind');
-    if (kind === 'menubar') return null;
-    for (const [pattern, painter] of painters) if (pattern.test(w.class) || (kind && pattern.test(kind))) return painter;
+    const painter = painters[String(w.class || '').toLowerCase()];
+    if (painter) return painter;
+    if (w.state?.kind === 'listbox') return paintListBox;
     return paintFrame;
   }
   function isMenuBar(w) {
-    return field(w.state, 'kind') === 'menubar' || /menu_?bar|menu_worker/i.test(w.class || '');
+    return String(w.class || '').toLowerCase() === 'menubar';
   }
 
   // --- the screen ---------------------------------------------------------------------------------
 
   function paintWindow(w, parentNode, origin, overlay, bars) {
-    if (!w.visible) return;
     if (isMenuBar(w)) return void bars.push(w);
-    const r = rectOf(w);
+    const r = rectOf(w.rect);
     const node = el('div', 'window', parentNode);
     node.dataset.class = w.class || '';
     if (w.id !== undefined) node.dataset.hwnd = w.id;
     place(node, r, origin);
     if (w.enabled === false) node.classList.add('disabled');
     if (w.focused) node.classList.add('focus');
-    const painter = painterFor(w);
-    if (painter) painter(node, w, { left: 0, top: 0 }, overlay, bars);
+    painterFor(w)(node, w, overlay);
     for (const child of w.children || []) paintWindow(child, node, r, overlay, bars);
-  }
-
-  function softkeyLabels(bar) {
-    const s = bar.state || {};
-    const buttons = field(s, 'buttons', 'softkeys') || [];
-    return [0, 1].map((i) => {
-      const b = buttons[i];
-      if (!b) return { label: '', enabled: false };
-      return { label: text(b), enabled: b.enabled !== false };
-    });
   }
 
   // Draws the screen; answers the two softkey labels.
@@ -373,13 +374,13 @@ const Screen = (() => {
     for (const w of screen.windows || []) paintWindow(w, desktop, { left: 0, top: 0 }, overlay, bars);
     const softkeys = el('div', 'softkeys', root);
     // The foreground window's menu bar, else the frontmost one.
-    const bar = bars.find((b) => field(b.state, 'owner') === screen.foreground && screen.foreground) ||
-      (bars.length ? bars[bars.length - 1] : null);
-    const labels = bar ? softkeyLabels(bar) : [{ label: '' }, { label: '' }];
+    const bar = bars.find((b) => screen.foreground && b.state.owner === screen.foreground) || bars[bars.length - 1];
+    const buttons = bar ? bar.state.buttons : [];
+    const labels = [0, 1].map((i) => ({ label: text(buttons[i]), enabled: buttons[i]?.enabled !== false }));
     labels.forEach((l, i) => {
       const key = el('span', 'softkey ' + (i ? 'right' : 'left'), softkeys);
       key.textContent = l.label;
-      if (l.enabled === false) key.classList.add('grey');
+      if (!l.enabled) key.classList.add('grey');
     });
     if (screen.stopped) el('div', 'stopped', root).textContent = 'Device stopped';
     return labels.map((l) => l.label);

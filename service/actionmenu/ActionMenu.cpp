@@ -70,10 +70,12 @@ DpadDecision ActionMenu::dpadKeyDown(unsigned vk, HWND focusWindow, bool swallow
     case VK_LEFT:
     case VK_RIGHT:
         if (dpadState(focusWindow).selectResult == 0) return DpadDecision::HandBack;
+        if (liftsUsersControl(vk)) return arrowWithoutUsersControl(vk);
         return horizontalArrowDown(vk, swallowKey);
     case VK_UP:
     case VK_DOWN:
         if (dpadState(focusWindow).selectResult == 0) return DpadDecision::HandBack;
+        if (liftsUsersControl(vk)) return arrowWithoutUsersControl(vk);
         return verticalArrowDown(vk, swallowKey);
     default:
         return DpadDecision::HandBack;
@@ -83,14 +85,16 @@ DpadDecision ActionMenu::dpadKeyDown(unsigned vk, HWND focusWindow, bool swallow
 DpadDecision ActionMenu::horizontalArrowDown(unsigned vk, bool swallowKey) {
     const std::uint16_t cursorMode = record_.cursorMode;
     bool began = false;
-    if (!state_.ctrlInjected &&
+    // A modifier that the user holds (the selection modifier may be Shift or Control) already does its
+    // part; injecting it would let it go at the arrow's release while the user still holds it.
+    if (!state_.ctrlInjected && !engine_.userHolds(VK_CONTROL) &&
         (cursorMode == mode(CursorMode::Word) || cursorMode == mode(CursorMode::FastMoving))) {
         state_.ctrlInjected = true;
         emitter_.openBracket();
         emitter_.keyDown(VK_CONTROL);
         began = true;
     }
-    if (!state_.shiftInjected &&
+    if (!state_.shiftInjected && !engine_.userHolds(VK_SHIFT) &&
         (cursorMode == mode(CursorMode::Letter) || cursorMode == mode(CursorMode::Word))) {
         state_.shiftInjected = true;
         if (!began) {
@@ -106,8 +110,37 @@ DpadDecision ActionMenu::horizontalArrowDown(unsigned vk, bool swallowKey) {
     return DpadDecision::Swallow;
 }
 
+bool ActionMenu::modeUsesShift() const {
+    return record_.cursorMode == mode(CursorMode::Letter) || record_.cursorMode == mode(CursorMode::Word);
+}
+
+bool ActionMenu::liftsUsersControl(unsigned vk) {
+    // Control as the selection modifier is down while the user selects; the modes that move without
+    // Control must not get it.
+    const bool horizontal = vk == VK_LEFT || vk == VK_RIGHT;
+    const bool modeUsesControl =
+        horizontal && (record_.cursorMode == mode(CursorMode::Word) ||
+                       record_.cursorMode == mode(CursorMode::FastMoving));
+    return !modeUsesControl && !state_.ctrlInjected && engine_.userHolds(VK_CONTROL);
+}
+
+DpadDecision ActionMenu::arrowWithoutUsersControl(unsigned vk) {
+    // Every press, auto-repeats too, reaches the application between a release and a new press of the
+    // user's Control, which is down again afterwards.
+    emitter_.openBracket();
+    emitter_.keyUp(VK_CONTROL);
+    if (modeUsesShift() && !state_.shiftInjected && !engine_.userHolds(VK_SHIFT)) {
+        state_.shiftInjected = true;
+        emitter_.keyDown(VK_SHIFT);
+    }
+    emitter_.keyDown(static_cast<BYTE>(vk));
+    emitter_.keyDown(VK_CONTROL);
+    emitter_.closeBracket();
+    return DpadDecision::Swallow;
+}
+
 DpadDecision ActionMenu::verticalArrowDown(unsigned vk, bool swallowKey) {
-    if (state_.shiftInjected) return decide(swallowKey);
+    if (state_.shiftInjected || engine_.userHolds(VK_SHIFT)) return decide(swallowKey);
     // Fast Moving leaves the vertical arrows alone.
     const std::uint16_t cursorMode = record_.cursorMode;
     if (cursorMode != mode(CursorMode::Letter) && cursorMode != mode(CursorMode::Word))

@@ -42,6 +42,9 @@ public:
 private:
     DpadDecision horizontalArrowDown(unsigned vk, bool swallowKey);
     DpadDecision verticalArrowDown(unsigned vk, bool swallowKey);
+    bool modeUsesShift() const;
+    bool liftsUsersControl(unsigned vk);
+    DpadDecision arrowWithoutUsersControl(unsigned vk);
     UINT trackMenu(HWND focusWindow, LPARAM caretFlag);
     void runCommand(UINT command, HWND focusWindow);
     void chooseCursorMode(CursorMode mode);

@@ -13,11 +13,56 @@ constexpr bool isLetter(unsigned vk) {
 } // namespace
 
 void Emitter::keyDown(BYTE vk) {
+    // A key 0 of the layout (a held-back hardware key 0, a VKey code 0) cannot be injected: its events
+    // are the brackets.
+    if (vk == kBracketVk) return;
+    if (openBrackets_ > 0) {
+        ownCopyDown_[vk] = true;
+    } else {
+        produce(vk, false);
+    }
     platform_.keybd_event(vk, 0, kSilentKeyDown, 0);
 }
 
 void Emitter::keyUp(BYTE vk) {
+    if (vk == kBracketVk) return;
+    ownCopyDown_[vk] = false;
+    if (openBrackets_ == 0) produce(vk, true);
     platform_.keybd_event(vk, 0, kSilentKeyUp, 0);
+}
+
+void Emitter::openBracket() {
+    platform_.keybd_event(kBracketVk, 0, kSilentKeyDown, 0);
+    ++openBrackets_;
+}
+
+void Emitter::closeBracket() {
+    if (openBrackets_ > 0) --openBrackets_;
+    platform_.keybd_event(kBracketVk, 0, kSilentKeyUp, 0);
+}
+
+void Emitter::produce(BYTE vk, bool up) {
+    // Events that never come back (another hook swallowed them) must not fill the list for good.
+    if (productionCount_ == productions_.size()) {
+        std::move(productions_.begin() + 1, productions_.end(), productions_.begin());
+        --productionCount_;
+    }
+    productions_[productionCount_++] = Production{vk, up, chain_};
+}
+
+std::optional<KeySet> Emitter::takeProduction(BYTE vk, bool up) {
+    // Events come back in the order they were injected, but those injected while one of them is handled
+    // come back before the rest: the first match is the one.
+    for (std::size_t i = 0; i < productionCount_; ++i) {
+        if (productions_[i].vk != vk || productions_[i].up != up) continue;
+        KeySet chain = productions_[i].chain;
+        std::move(productions_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  productions_.begin() + static_cast<std::ptrdiff_t>(productionCount_),
+                  productions_.begin() + static_cast<std::ptrdiff_t>(i));
+        --productionCount_;
+        return chain;
+    }
+    return std::nullopt;
 }
 
 void Emitter::tapKey(BYTE vk, Bracket bracket) {

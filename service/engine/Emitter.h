@@ -3,9 +3,13 @@
 #pragma once
 
 #include "service/engine/EnginePlatform.h"
+#include "service/engine/EngineState.h"
 #include "shared/KeyCode.h"
 
 #include <ce/types.h>
+
+#include <array>
+#include <optional>
 
 namespace tapvane::service {
 
@@ -22,14 +26,24 @@ inline constexpr UINT kEraseCharacter = 8; // Backspace
 
 enum class Bracket { None, Bracketed };
 
+// An unbracketed key event on its way back through the hook, with the chain it was injected for.
+struct Production {
+    BYTE vk = 0;
+    bool up = false;
+    KeySet chain;
+};
+
 class Emitter {
 public:
+    // Injected events waiting to come back; a fuller list forgets its oldest entry.
+    static constexpr std::size_t kProductionCapacity = 32;
+
     explicit Emitter(EnginePlatform& platform) : platform_(platform) {}
 
     void keyDown(BYTE vk);
     void keyUp(BYTE vk);
-    void openBracket() { keyDown(kBracketVk); }
-    void closeBracket() { keyUp(kBracketVk); }
+    void openBracket();
+    void closeBracket();
     void tapKey(BYTE vk, Bracket bracket);
     // A held-back key of `set`: when it was pressed shifted and Shift is no longer in effect, it comes out
     // between an injected Shift down and up so that it still types the shifted character.
@@ -42,8 +56,26 @@ public:
     // The key set in effect for vk: Shift is down, or vk is a letter and Caps Lock is on.
     bool isShifted(unsigned vk);
 
+    // The chain that the keys injected from now on without a bracket belong to.
+    void setChain(const KeySet& chain) { chain_ = chain; }
+    const KeySet& chain() const { return chain_; }
+    // The chain of an injected event as it comes back through the hook; nothing for an event this emitter
+    // did not inject (or injected inside a bracket).
+    std::optional<KeySet> takeProduction(BYTE vk, bool up);
+    // The engine injected vk itself down inside a bracket, in place of the user's press, and has not
+    // injected it up: the user's own key-up ends it.
+    bool holdsOwnCopy(BYTE vk) const { return ownCopyDown_[vk]; }
+    void forgetOwnCopy(BYTE vk) { ownCopyDown_[vk] = false; }
+
 private:
+    void produce(BYTE vk, bool up);
+
     EnginePlatform& platform_;
+    int openBrackets_ = 0;
+    KeySet chain_;
+    std::array<Production, kProductionCapacity> productions_{};
+    std::size_t productionCount_ = 0;
+    std::array<bool, kKeyCodes> ownCopyDown_{};
 };
 
 } // namespace tapvane::service

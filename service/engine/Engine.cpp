@@ -18,8 +18,12 @@ constexpr UINT kSelectionModifierMask = KeyStateDownFlag | KeyShiftCapitalFlag;
 
 constexpr auto kVKeyType = static_cast<std::uint8_t>(CodeType::VKey);
 
+constexpr bool isArrowKey(unsigned vk) {
+    return vk >= VK_LEFT && vk <= VK_DOWN;
+}
+
 constexpr bool isDpadKey(unsigned vk) {
-    return vk == VK_RETURN || (vk >= VK_LEFT && vk <= VK_DOWN);
+    return vk == VK_RETURN || isArrowKey(vk);
 }
 
 } // namespace
@@ -30,9 +34,11 @@ Engine::Engine(const ServiceKeyLayout& layout, const SettingsRecord& record,
 
 bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     const unsigned vk = event.vkCode;
+    const bool injected = (event.flags & LLKHF_INJECTED) != 0;
 
-    // 1. The engine's own brackets; a stray closing bracket never makes the depth negative.
-    if (vk == kBracketVk) {
+    // 1. The engine's own brackets; a stray closing bracket never makes the depth negative. Only the engine
+    // injects them: a hardware key 0 is a key like any other.
+    if (injected && vk == kBracketVk) {
         if (message == WM_KEYDOWN) {
             ++state_.bracketDepth;
         } else if (message == WM_KEYUP && state_.bracketDepth > 0) {
@@ -41,32 +47,64 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
         return true;
     }
     // 2. Everything inside a bracket is the engine's own output.
-    if (state_.bracketDepth != 0) return false;
+    if (injected && state_.bracketDepth != 0) return false;
+    // No layout table reaches beyond 255, so no such key can be configured; a capture window still sees it.
+    if (vk >= kKeyCodes) return forwardToCapture(message, event);
+
+    // A key the engine injected carries the chain it was injected for; a typed key starts a chain of its own.
+    KeySet chain;
+    if (injected) {
+        chain = emitter_.takeProduction(static_cast<BYTE>(vk), message == WM_KEYUP).value_or(KeySet{});
+        // A fake chain that comes back to a key it is already producing stops there: that key passes as it
+        // is, its key-down and its key-up alike, so every hardware event gives a finite output.
+        if (chain.test(vk)) return false;
+    }
+
+    const auto source = static_cast<std::size_t>(injected ? KeySource::Injected : KeySource::Hardware);
+    KeyPress& press = state_.presses[source][vk];
+    bool swallow = false;
+    if (message == WM_KEYUP) {
+        const KeyPress ended = press;
+        press = KeyPress{};
+        swallow = keyUpEvent(event, ended);
+    } else {
+        if (message == WM_KEYDOWN && !press.down) {
+            press = KeyPress{};
+            press.down = true;
+            press.chain = chain;
+            press.chain.set(vk);
+        }
+        swallow = keyDownEvent(message, event, press);
+        if (message == WM_KEYDOWN)
+            press.reached = press.reached || !swallow || emitter_.holdsOwnCopy(static_cast<BYTE>(vk));
+    }
+    emitter_.setChain(KeySet{});
+    return swallow;
+}
+
+bool Engine::keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& press) {
+    const unsigned vk = event.vkCode;
+    emitter_.setChain(press.chain);
     // 3.
     if (forwardToCapture(message, event)) return true;
     // 4.
     if (record_.enabled == 0) return false;
     // 5.
     if (state_.menuTracking) return false;
-    // 6. The user holds Control; a Control of our own does not count.
-    if (message == WM_KEYDOWN && !state_.ctrlInjected && platform_.GetAsyncKeyState(VK_CONTROL) != 0)
-        return false;
-    // No layout table reaches beyond 255, so no such key can be configured.
-    if (vk >= static_cast<unsigned>(kVirtualKeys)) return false;
+    // 6.
+    if (message == WM_KEYDOWN && userHoldsControlFor(vk)) return false;
 
-    // 7. The release of the pending key's press belongs to the set that press was timed in, so that letting
-    // go of Shift before the key still ends the press. In DoubleClickWait that press has been released
-    // already: this release is of a later press, which the pending key must not take for its own.
-    int set = emitter_.isShifted(vk) ? 1 : 0;
-    if (message == WM_KEYUP && vk == state_.pendingKey && state_.keyState != KeyState::DoubleClickWait)
-        set = state_.pendingSet;
+    // 7. An auto-repeat keeps the set of the press it repeats, whatever Shift did meanwhile.
+    int set = 0;
+    if (message == WM_KEYDOWN && press.set >= 0) {
+        set = press.set;
+    } else {
+        set = emitter_.isShifted(vk) ? 1 : 0;
+        if (message == WM_KEYDOWN) press.set = static_cast<std::int8_t>(set);
+    }
 
-    // 8. The release of an arrow also goes to the D-pad handling while the engine holds an injected
-    // modifier: the user may let go of the selection modifier first, and the Shift or Control would
-    // otherwise stay down for every key that follows.
-    const bool releasesInjectedModifier =
-        message == WM_KEYUP && vk != VK_RETURN && (state_.shiftInjected || state_.ctrlInjected);
-    const bool dpadUnderModifier = isDpadKey(vk) && (releasesInjectedModifier || selectionModifierActive());
+    // 8.
+    const bool dpadUnderModifier = isDpadKey(vk) && selectionModifierActive();
     if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return false;
 
     // 9.
@@ -74,12 +112,66 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     if (isExcluded(message, focusWindow)) return false;
 
     // 10. A VKey key is held back and re-emitted; a Char key goes through and is corrected afterwards.
-    const KeyEvent key{vk, set, platform_.GetTickCount(), layout_.keyType[set][vk] == kVKeyType, focusWindow};
+    const KeyEvent key{vk, set, platform_.GetTickCount(), layout_.keyType[set][vk] == kVKeyType, focusWindow,
+                       press};
 
     // 11.
     if (message == WM_KEYDOWN) return keyDownProcedure(key);
-    if (message == WM_KEYUP) return keyUpProcedure(key);
     return key.swallowKey;
+}
+
+bool Engine::userHoldsControlFor(unsigned vk) {
+    // A Control of our own does not count; nor, for the D-pad, a Control that is the selection modifier.
+    if (state_.ctrlInjected || platform_.GetAsyncKeyState(VK_CONTROL) == 0) return false;
+    return !(isDpadKey(vk) && layout_.selectionModifier() == VK_CONTROL);
+}
+
+bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress press) {
+    const unsigned vk = event.vkCode;
+    // The arrows end the injected Shift and Control whatever state the engine is in by then, so that no
+    // injected modifier outlives the keys that caused it.
+    const bool releasedModifiers = isArrowKey(vk) && releaseInjectedModifiers();
+    // The key was already down when the service started: nothing of its press is known.
+    if (!press.down) return forwardToCapture(WM_KEYUP, event);
+
+    // Every key goes up where it went down: an application that has the key-down gets the key-up, whatever
+    // the procedure below decides; a press that was swallowed has its release swallowed.
+    const bool heldBack = !press.reached;
+    emitter_.setChain(press.chain);
+    // 3. The capture window still sees the release.
+    const bool captured = forwardToCapture(WM_KEYUP, event);
+    pendingReleased_ = false;
+    if (!captured && !releasedModifiers) keyUpSteps(event, press, heldBack);
+    // The release of the pending key's press ends its timing even where the steps above pass it by
+    // (capture, deactivated, menu, exclusion, a layout change): otherwise its timers would go on for good.
+    if (press.timed && !pendingReleased_) {
+        releasePending(KeyEvent{vk, press.set, platform_.GetTickCount(), heldBack, nullptr, press});
+    }
+    endPress(vk, press);
+    return heldBack;
+}
+
+void Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
+    const unsigned vk = event.vkCode;
+    // 4., 5.
+    if (record_.enabled == 0 || state_.menuTracking) return;
+    // 7. The release belongs to the set its press was taken in.
+    const int set = press.set >= 0 ? press.set : (emitter_.isShifted(vk) ? 1 : 0);
+    // 8.
+    const bool dpadUnderModifier = isDpadKey(vk) && selectionModifierActive();
+    if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return;
+    // 9.
+    const HWND focusWindow = platform_.foregroundKeyboardTarget();
+    if (isExcluded(WM_KEYUP, focusWindow)) return;
+    // 10., 11.
+    keyUpProcedure(KeyEvent{vk, set, platform_.GetTickCount(), heldBack, focusWindow, press});
+}
+
+void Engine::endPress(unsigned vk, KeyPress& press) {
+    // Every key the engine injected down for the press goes up with it.
+    if (press.fake != 0) emitter_.keyUp(press.fake);
+    press.fake = 0;
+    emitter_.forgetOwnCopy(static_cast<BYTE>(vk));
 }
 
 bool Engine::forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
@@ -132,7 +224,7 @@ bool Engine::keyDownProcedure(const KeyEvent& key) {
         if (decision != DpadDecision::HandBack) return decision == DpadDecision::Swallow;
     }
     // 2.
-    if (layout_.hasNoCodes(key.set, static_cast<int>(key.vk))) return fakeKeyWithoutCodes(key, true);
+    if (layout_.hasNoCodes(key.set, static_cast<int>(key.vk))) return fakeKeyDownWithoutCodes(key);
 
     bool flushed = false;
     if (key.vk == state_.pendingKey && key.set == state_.pendingSet) {
@@ -200,6 +292,8 @@ bool Engine::arm(const KeyEvent& key) {
     state_.cycleIndex = key.swallowKey ? -1 : 0;
     state_.producedFlag = false;
     state_.keyState = KeyState::HoldWait;
+    state_.pendingChain = key.press.chain;
+    key.press.timed = true;
     platform_.SetTimer(TIMER_HOLD + vk, record_.holdTimeout);
     return key.swallowKey;
 }
@@ -226,6 +320,16 @@ bool Engine::flushReplacedKey() {
 }
 
 bool Engine::emitHeldBack(unsigned vk) {
+    // What the held-back key injects belongs to the chain of its own press and to that of the event that
+    // lets it out, so that a chain of fakes replacing one another's held-back presses ends too.
+    const KeySet chain = emitter_.chain();
+    emitter_.setChain(chain | state_.pendingChain);
+    const bool emitted = emitHeldBackInChain(vk);
+    emitter_.setChain(chain);
+    return emitted;
+}
+
+bool Engine::emitHeldBackInChain(unsigned vk) {
     if (fakes(vk)) {
         if (layout_.fakeCode[vk] == 0) return false;
         emitter_.emitHeldKey(layout_.fakeCode[vk], state_.pendingSet, Bracket::None);
@@ -235,16 +339,20 @@ bool Engine::emitHeldBack(unsigned vk) {
     return true;
 }
 
-bool Engine::keyUpProcedure(const KeyEvent& key) {
+void Engine::keyUpProcedure(const KeyEvent& key) {
     // 1.
-    if (isDpadKey(key.vk)) {
-        const DpadDecision decision = dpad_->dpadKeyUp(key.vk, key.focusWindow, key.swallowKey);
-        if (decision != DpadDecision::HandBack) return decision == DpadDecision::Swallow;
-    }
-    // 2.
-    if (layout_.hasNoCodes(key.set, static_cast<int>(key.vk))) return fakeKeyWithoutCodes(key, false);
+    if (isDpadKey(key.vk) &&
+        dpad_->dpadKeyUp(key.vk, key.focusWindow, key.swallowKey) != DpadDecision::HandBack)
+        return;
+    // 2. A fake key held down for the press goes up with it, whatever the layout says by now.
+    if (layout_.hasNoCodes(key.set, static_cast<int>(key.vk))) return;
+    releasePending(key);
+}
+
+void Engine::releasePending(const KeyEvent& key) {
     // 3.
-    if (key.vk != state_.pendingKey || key.set != state_.pendingSet) return false;
+    if (key.vk != state_.pendingKey || key.set != state_.pendingSet) return;
+    pendingReleased_ = true;
     // 4.
     state_.lastUpTick = key.now;
     platform_.KillTimer(TIMER_HOLD_OFF);
@@ -253,16 +361,16 @@ bool Engine::keyUpProcedure(const KeyEvent& key) {
     switch (state_.keyState) {
     case KeyState::Idle:
         state_.pendingKey = 0;
-        return key.swallowKey;
+        return;
     case KeyState::HoldWait:
-        return keyUpInHoldWait(key);
+        keyUpInHoldWait(key);
+        return;
     case KeyState::DoubleClickWait:
-        break;
+        return;
     }
-    return key.swallowKey;
 }
 
-bool Engine::keyUpInHoldWait(const KeyEvent& key) {
+void Engine::keyUpInHoldWait(const KeyEvent& key) {
     const unsigned vk = key.vk;
     platform_.KillTimer(TIMER_HOLD + vk);
     platform_.KillTimer(TIMER_CYCLE_REPEAT + vk);
@@ -270,13 +378,13 @@ bool Engine::keyUpInHoldWait(const KeyEvent& key) {
         if (state_.producedFlag) {
             state_.keyState = KeyState::Idle;
             state_.pendingKey = 0;
-            return key.swallowKey;
+            return;
         }
         state_.keyState = KeyState::DoubleClickWait;
-        if (!key.swallowKey) return false; // a Char key has typed itself; a second press corrects it
-        if (fakes(vk) && layout_.fakeCode[vk] == 0) return true;
+        if (!key.swallowKey) return; // a Char key has typed itself; a second press corrects it
+        if (fakes(vk) && layout_.fakeCode[vk] == 0) return;
         platform_.SetTimer(TIMER_DOUBLE_CLICK + vk, record_.doubleClickTimeout);
-        return true;
+        return;
     }
     // Released before the hold: a held-back key comes out as the single press it was.
     if (key.swallowKey && !state_.producedFlag) {
@@ -288,22 +396,30 @@ bool Engine::keyUpInHoldWait(const KeyEvent& key) {
     }
     state_.keyState = KeyState::Idle;
     state_.pendingKey = 0;
-    return key.swallowKey;
 }
 
-bool Engine::fakeKeyWithoutCodes(const KeyEvent& key, bool down) {
+bool Engine::fakeKeyDownWithoutCodes(const KeyEvent& key) {
     if (!key.swallowKey || !fakes(key.vk)) return false;
     const BYTE fake = layout_.fakeCode[key.vk];
-    if (fake == 0) return true;
-    if (down) {
-        emitter_.keyDown(fake);
-    } else {
-        emitter_.keyUp(fake);
+    // An auto-repeat after the layout gave the key another fake lets go of the old one first.
+    if (key.press.fake != 0 && key.press.fake != fake) {
+        emitter_.keyUp(key.press.fake);
+        key.press.fake = 0;
     }
+    if (fake == 0) return true;
+    emitter_.keyDown(fake);
+    key.press.fake = fake;
     return true;
 }
 
 void Engine::onTimer(UINT_PTR id) {
+    // What a timer injects belongs to the chain of the pending key's press.
+    emitter_.setChain(state_.pendingChain);
+    timerProcedure(id);
+    emitter_.setChain(KeySet{});
+}
+
+void Engine::timerProcedure(UINT_PTR id) {
     // 1.
     if (id == TIMER_HOLD_OFF) {
         platform_.KillTimer(id);
@@ -395,6 +511,18 @@ bool Engine::releaseInjectedModifiers() {
     }
     if (began) emitter_.closeBracket();
     return any;
+}
+
+void Engine::releaseHeldKeys() {
+    releaseInjectedModifiers();
+    for (auto& presses : state_.presses) {
+        for (std::size_t vk = 0; vk < presses.size(); ++vk) endPress(static_cast<unsigned>(vk), presses[vk]);
+    }
+}
+
+bool Engine::userHolds(BYTE modifier) {
+    const bool ours = modifier == VK_SHIFT ? state_.shiftInjected : modifier == VK_CONTROL && state_.ctrlInjected;
+    return !ours && platform_.GetAsyncKeyState(modifier) != 0;
 }
 
 UINT Engine::selectionModifierFlags() {

@@ -28,6 +28,10 @@ public:
     void onTimer(UINT_PTR id);
     // Release an injected Shift or Control; true when one was held.
     bool releaseInjectedModifiers();
+    // The service is stopping: every key the engine holds down goes up (injected modifiers, held fakes).
+    void releaseHeldKeys();
+    // The user (not the engine) holds Shift or Control down.
+    bool userHolds(BYTE modifier);
     // The selection modifier (the layout's shiftKey, or Caps Lock) is down or in its capital state.
     bool selectionModifierActive();
     // The masked state flags of the selection modifier; 0 when it is not active.
@@ -51,19 +55,28 @@ private:
         DWORD now;
         bool swallowKey;
         HWND focusWindow;
+        KeyPress& press;
     };
 
+    bool keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& press);
+    bool keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress press);
+    void keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack);
+    void releasePending(const KeyEvent& key);
+    void endPress(unsigned vk, KeyPress& press);
+    bool userHoldsControlFor(unsigned vk);
     bool forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event);
     bool isExcluded(UINT message, HWND focusWindow);
     bool matchesExceptionList();
     bool keyDownProcedure(const KeyEvent& key);
     bool secondClick(const KeyEvent& key);
     bool arm(const KeyEvent& key);
-    bool keyUpProcedure(const KeyEvent& key);
-    bool keyUpInHoldWait(const KeyEvent& key);
-    bool fakeKeyWithoutCodes(const KeyEvent& key, bool down);
+    void keyUpProcedure(const KeyEvent& key);
+    void keyUpInHoldWait(const KeyEvent& key);
+    bool fakeKeyDownWithoutCodes(const KeyEvent& key);
     bool flushReplacedKey();
     bool emitHeldBack(unsigned vk);
+    bool emitHeldBackInChain(unsigned vk);
+    void timerProcedure(UINT_PTR id);
     void cycleStep(UINT_PTR id, unsigned vk);
     void holdReached(unsigned vk);
 
@@ -79,6 +92,7 @@ private:
     NoDpadKeys noDpad_;
     DpadKeys* dpad_ = &noDpad_;
     EngineState state_;
+    bool pendingReleased_ = false; // the key-up being handled has run the pending key's release
 };
 
 } // namespace tapvane::service

@@ -5,6 +5,7 @@
 #include <ce/types.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace tapvane::service {
@@ -13,6 +14,26 @@ namespace tapvane::service {
 enum class KeyState : std::uint16_t { Idle = 0, HoldWait = 1, DoubleClickWait = 3 };
 
 inline constexpr std::size_t kProcessPathCapacity = 260;
+inline constexpr std::size_t kKeyCodes = 256;
+
+// The keys a fake chain is producing: the key the user pressed and every key that its fakes injected on
+// the way. A chain that comes back to one of them is a loop.
+using KeySet = std::bitset<kKeyCodes>;
+
+// Where a key event comes from. A key the engine injects without a bracket comes back through the hook like
+// a typed key; its presses are kept apart from those of the hardware key with the same code.
+enum class KeySource : std::uint8_t { Hardware = 0, Injected = 1 };
+
+// What the engine did with a press of one key, kept until the key goes up so that the release matches the
+// press whatever changed in between (menu, settings, layout, focus).
+struct KeyPress {
+    bool down = false;      // the key is held: a key-down was seen and its key-up is still to come
+    bool reached = false;   // the application received a key-down: the key's own, or the engine's copy
+    std::int8_t set = -1;   // the key set the press was taken in (-1 until step 7 takes it); kept to the end
+    std::uint8_t fake = 0;  // the fake key the engine holds down for this press; 0 = none
+    bool timed = false;     // the press armed the key: it became the pending key
+    KeySet chain;           // the keys the press's fake chain is producing, this key included
+};
 
 struct EngineState {
     std::int32_t bracketDepth = 0; // open injection brackets
@@ -31,6 +52,8 @@ struct EngineState {
     DWORD lastProcess = 0;
     bool excluded = false;                                 // lastProcess is on the exception list
     std::array<WCHAR, kProcessPathCapacity> processPath{}; // executable path of lastProcess
+    KeySet pendingChain;                                   // the chain of pendingKey's press
+    std::array<std::array<KeyPress, kKeyCodes>, 2> presses{}; // per KeySource and vk
 };
 
 } // namespace tapvane::service

@@ -39,8 +39,8 @@ public:
     // A copy-data command of the configuration program; answers the command's reply.
     LRESULT onCopyData(WPARAM wParam, const COPYDATASTRUCT* data);
     LRESULT onShowActionMenu(WPARAM focusWindow, LPARAM caretFlag);
-    // The service window is going away: let go of any Shift or Control the engine still holds down.
-    void onDestroy() { engine_.releaseInjectedModifiers(); }
+    // The service window is going away: let go of every key the engine still holds down.
+    void onDestroy() { engine_.releaseHeldKeys(); }
 
     const ServiceKeyLayout& layout() const { return layout_; }
     const SettingsRecord& record() const { return record_; }

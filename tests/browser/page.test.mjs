@@ -31,8 +31,11 @@ const notesScreen = {
       id: 1, class: 'NotesWindow', title: 'Notes', visible: true, rect: [0, 22, 240, 294],
       children: [{
         id: 2, class: 'EDIT', title: '', visible: true, focused: true, rect: [0, 22, 240, 294],
-        caret: { x: 60, y: 1, width: 1, height: 13, visible: true },
-        state: { text: 'Hello world', selStart: 6, selEnd: 11, anchor: 6, caret: 11, multiLine: true, showSelection: true },
+        caret: { x: 38, y: 13, width: 1, height: 12, visible: true },
+        state: { text: 'Hello world', selStart: 6, selEnd: 11, anchor: 6, caret: 11, multiLine: true, showSelection: true,
+                 lines: [{ start: 0, end: 6, text: 'Hello ' }, { start: 6, end: 11, text: 'world' }],
+                 firstLine: 0, scrollColumn: 0, caretLine: 1, caretColumn: 5, caretPos: [32, 13], visibleLines: 22,
+                 visibleColumns: 39, charWidth: 6, lineHeight: 12, margin: [2, 1], wordWrap: true },
       }],
     }, {
       id: 3, class: 'MenuBar', visible: true, rect: [0, 294, 240, 320],
@@ -80,9 +83,16 @@ test('the screen is drawn from the window tree: title, edit with selection and c
     await page.goto(url);
     const edit = page.locator('.window.edit');
     await edit.waitFor();
-    assert.equal(await edit.locator('.text').getAttribute('data-text'), 'Hello world');
+    assert.equal(await edit.locator('.rows').getAttribute('data-text'), 'Hello world');
+    // The device's rows at its pitch, the selection within them, the caret where the device has it.
+    assert.deepEqual(await edit.locator('.row').allTextContents(), ['Hello ', 'world']);
+    assert.deepEqual(await edit.locator('.row').evaluateAll((rows) => rows.map((r) => [r.style.left, r.style.top])),
+                     [['2px', '1px'], ['2px', '13px']]);
     assert.equal(await edit.locator('.selected').textContent(), 'world');
-    assert.equal(await edit.locator('.caret').count(), 1);
+    assert.deepEqual(await edit.locator('.caret').evaluate((c) => [c.style.left, c.style.top, c.style.height]),
+                     ['32px', '13px', '12px']);
+    // Six pixels a character, as the device measures its text.
+    assert.equal(await edit.locator('.row').nth(1).evaluate((r) => r.offsetWidth / r.textContent.length), 6);
     assert.deepEqual(await page.locator('.softkeys .softkey').allTextContents(), ['Done', 'Menu']);
 
     // A change on the device shows without the page asking for it.
@@ -99,34 +109,35 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
       id: 10, class: 'Dialog', title: 'Keycaps', visible: true, rect: [0, 22, 240, 294],
       children: [
         { id: 11, class: 'BUTTON', title: 'Enable', visible: true, rect: [4, 24, 120, 38], state: { kind: 'autocheckbox', check: 1, pushed: false } },
-        { id: 12, class: 'COMBOBOX', visible: true, focused: true, rect: [4, 40, 120, 54],
+        { id: 12, class: 'COMBOBOX', visible: true, focused: true, rect: [4, 40, 120, 60],
           state: { kind: 'dropdownlist', items: ['None', 'Option: 1', 'Capital: E'], selection: 2, text: 'Capital: E',
-                   dropped: true, highlight: 1, topIndex: 0, listRows: 3, edit: null } },
+                   dropped: true, highlight: 1, topIndex: 0, listRows: 3, listRowHeight: 14, edit: null } },
         { id: 13, class: 'SysListView32', visible: true, rect: [124, 24, 236, 120],
-          state: { checkBoxes: true, fullRowSelect: true, ownerData: false, count: 2, topIndex: 0, rowsShown: 6,
-                   smallImages: ['none', 'root', 'folder'],
-                   columns: [{ title: 'Name', width: 60, format: 'left' }, { title: 'Path', width: 50, format: 'left' }],
-                   rows: [{ index: 0, texts: ['Notes', '\\Windows\\notes.exe'], image: 2, selected: false, focused: false, checked: true },
-                          { index: 1, texts: ['Help', 'peghelp.exe'], image: -1, selected: true, focused: true, checked: false }] } },
+          state: { checkboxes: true, fullRowSelect: true, ownerData: false, count: 2, topIndex: 0, rowsShown: 4,
+                   rowHeight: 17, headerHeight: 17, smallImages: ['none', 'root', 'folder'],
+                   columns: [{ text: 'Name', width: 60, format: 'left' }, { text: 'Path', width: 50, format: 'left' }],
+                   rows: [{ index: 0, text: 'Notes', subItems: ['\\Windows\\notes.exe'], image: 2, selected: false, focused: false, checked: true },
+                          { index: 1, text: 'Help', subItems: ['peghelp.exe'], image: -1, selected: true, focused: true, checked: false }] } },
         { id: 14, class: 'SysTreeView32', visible: true, rect: [4, 130, 120, 200],
-          state: { checkBoxes: false, selection: 7, firstVisible: 6, visibleCount: 5, items: [
-            { handle: 6, text: 'My Device', image: 0, expanded: true, expandable: true, selected: false, checked: false, children: [
-              { handle: 7, text: 'Windows', image: 1, expanded: false, expandable: true, selected: true, checked: false, children: [] }] }] } },
+          state: { checkboxes: false, selection: 7, firstVisible: 6, visibleCount: 4, itemHeight: 17, imageList: ['folder', 'folder'], items: [
+            { handle: 6, text: 'My Device', image: 0, expanded: true, hasChildren: true, selected: false, checked: false, children: [
+              { handle: 7, text: 'Windows', image: 1, expanded: false, hasChildren: true, selected: true, checked: false }] }] } },
         { id: 15, class: 'BUTTON', title: '', visible: true, rect: [124, 130, 236, 150],
           state: { kind: 'ownerdraw', check: 0, pushed: false, picture: [
             { op: 'fillRect', rect: [0, 0, 112, 20], brush: '#ff0000' },
             { op: 'line', from: [0, 19], to: [112, 19], pen: '#000000' },
             { op: 'text', rect: [2, 0, 110, 20], origin: [2, 3], text: 'Drawn', format: 0x24, color: '#ffffff', background: null }] } },
-        { id: 16, class: 'LISTBOX', visible: true, rect: [124, 160, 236, 200], state: { items: ['a.lay', 'b.lay'], selection: 0, topIndex: 0, rows: 2, sorted: true } },
-        { id: 17, class: 'PropertySheet', visible: true, rect: [0, 278, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], current: 0, created: [true, false] } },
+        { id: 16, class: 'LISTBOX', visible: true, rect: [124, 160, 236, 200], state: { items: ['a.lay', 'b.lay'], selection: 0, topIndex: 0, rows: 2, itemHeight: 14, sorted: true } },
+        { id: 17, class: 'PropertySheet', visible: true, rect: [0, 250, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], current: 0, created: [true, false], tabStripHeight: 18 } },
         { id: 18, class: 'BUTTON', title: 'Timing', visible: true, rect: [4, 204, 120, 230], state: { kind: 'groupbox', check: 0, pushed: false } },
       ],
     }, {
-      id: 20, class: 'MNU', visible: true, rect: [60, 150, 180, 230],
+      id: 20, class: 'MNU', visible: true, rect: [60, 150, 180, 238],
       state: { highlight: 1, items: [
-        { text: 'Copy', id: 40001 }, { text: 'Paste', id: 40002 }, { text: 'Undo', id: 40003, grayed: true },
-        { separator: true }, { text: 'Letter', id: 40010, radio: true, checked: true },
-        { text: 'Word', id: 40011, radio: true, checked: false, submenu: false },
+        { text: 'Copy', id: 40001, number: 1, rect: [1, 1, 119, 17] }, { text: 'Paste', id: 40002, number: 2, rect: [1, 17, 119, 33] },
+        { text: 'Undo', id: 40003, grayed: true, number: 3, rect: [1, 33, 119, 49] }, { separator: true, rect: [1, 49, 119, 55] },
+        { text: 'Letter', id: 40010, radio: true, checked: true, number: 4, rect: [1, 55, 119, 71] },
+        { text: 'Word', id: 40011, radio: true, checked: false, number: 5, rect: [1, 71, 119, 87] },
       ] },
     }, {
       id: 30, class: 'MessageBox', title: 'Runtime Exception', visible: true, rect: [10, 240, 230, 280],
@@ -142,11 +153,15 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     assert.equal(await page.locator('.combo .value').textContent(), 'Capital: E');
     assert.deepEqual(await page.locator('.droplist .item').allTextContents(), ['None', 'Option: 1', 'Capital: E']);
     assert.equal(await page.locator('.droplist .item.selected').textContent(), 'Option: 1');
+    // The open list hangs below the closed box, its rows at the device's height.
+    assert.deepEqual(await page.locator('.droplist').evaluate((n) => [n.style.top, n.style.height]), ['60px', '44px']);
     assert.deepEqual(await page.locator('.listview .header .cell').allTextContents(), ['Name', 'Path']);
-    assert.deepEqual(await page.locator('.listview .item .check').allTextContents(), ['\u2611', '\u2610']);
-    assert.equal(await page.locator('.listview .item.selected .cell').first().textContent(), 'Help');
-    assert.deepEqual(await page.locator('.listview .item .icon').evaluateAll((n) => n.map((i) => i.dataset.icon)), ['folder']);
-    assert.equal(await page.locator('.listview .item.focused .cell').first().textContent(), 'Help');
+    assert.deepEqual(await page.locator('.listview .row .check').allTextContents(), ['\u2611', '\u2610']);
+    assert.deepEqual(await page.locator('.listview .row').evaluateAll((rows) => rows.map((r) => r.style.top)), ['17px', '34px']);
+    assert.deepEqual(await page.locator('.listview .row').first().locator('.cell').allTextContents(), ['Notes', '\\Windows\\notes.exe']);
+    assert.equal(await page.locator('.listview .row.selected .cell').first().textContent(), 'Help');
+    assert.deepEqual(await page.locator('.listview .row .icon').evaluateAll((n) => n.map((i) => i.dataset.icon)), ['folder']);
+    assert.equal(await page.locator('.listview .row.focused .cell').first().textContent(), 'Help');
     assert.deepEqual(await page.locator('.treeview .item .twist').allTextContents(), ['\u2212', '+']);
     assert.deepEqual(await page.locator('.treeview .item .label').allTextContents(), ['My Device', 'Windows']);
     assert.equal(await page.locator('.treeview .item.selected .label').textContent(), 'Windows');
@@ -157,7 +172,11 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     assert.equal(await page.locator('.menu .item.highlight .label').textContent(), 'Paste');
     assert.equal(await page.locator('.menu .item.grey .label').textContent(), 'Undo');
     assert.deepEqual(await page.locator('.menu .item .mark').allTextContents(), ['', '', '', '\u2022', '']);
-    assert.equal(await page.locator('.msgbox .body').textContent(), 'Cannot open the file.');
+    // Each row where the device has it, numbered as the device numbers it.
+    assert.deepEqual(await page.locator('.menu .item .number').allTextContents(), ['1', '2', '3', '4', '5']);
+    assert.deepEqual(await page.locator('.menu .item').evaluateAll((rows) => rows.map((r) => r.style.top)),
+                     ['1px', '17px', '33px', '55px', '71px']);
+    assert.equal(await page.locator('.msgbox .message').textContent(), 'Cannot open the file.');
     assert.equal(await page.locator('.msgbox .msgbutton.highlight').textContent(), 'OK');
     assert.equal(await page.locator('.group .label').textContent(), 'Timing');
     assert.equal(await page.locator('.window.checkbox').count(), 1); // the group box and the picture are no check boxes
@@ -204,7 +223,8 @@ test('the status line tells when the device has stopped, and why', async () => {
     await page.goto(url);
     await page.locator('#status[data-state="connected"]').waitFor();
     push({ type: 'status', state: 'stopped', error: 'the home screen ended' });
-    await page.locator('#status[data-state="stopped"]', { hasText: 'Device stopped: the home screen ended' }).waitFor();
+    await page.locator('#status[data-state="stopped"]', { hasText: 'The device stopped: the home screen ended' }).waitFor();
+    assert.ok(await page.locator('#phone.dimmed').count());
     push({ type: 'screen', screen: { stopped: true, windows: [] } });
     await page.locator('.stopped', { hasText: 'Device stopped' }).waitFor();
     await screenshot(page, 'page-device-stopped');

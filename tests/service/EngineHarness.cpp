@@ -172,8 +172,8 @@ void EngineHarness::deliverPending() {
     delivering_ = false;
 }
 
-bool EngineHarness::key(UINT message, unsigned vk) {
-    const bool swallow = hook(message, vk, false);
+bool EngineHarness::key(UINT message, unsigned vk, bool injected) {
+    const bool swallow = hook(message, vk, injected);
     deliverPending();
     return swallow;
 }
@@ -187,6 +187,9 @@ void EngineHarness::advance(std::uint64_t ms) {
 }
 
 bool EngineHarness::play(std::string_view token) {
+    // An event of another injector, or one the test injects in the engine's place.
+    const bool injected = token.starts_with('~');
+    if (injected) token.remove_prefix(1);
     const auto colon = token.find(':');
     if (colon == std::string_view::npos) return false;
     const std::string_view verb = token.substr(0, colon);
@@ -194,9 +197,10 @@ bool EngineHarness::play(std::string_view token) {
     if (verb == "d" || verb == "u" || verb == "s") {
         const auto vk = parseKey(operand);
         if (!vk) return false;
-        key(verb == "d" ? WM_KEYDOWN : verb == "u" ? WM_KEYUP : kSysKeyDown, *vk);
+        key(verb == "d" ? WM_KEYDOWN : verb == "u" ? WM_KEYUP : kSysKeyDown, *vk, injected);
         return true;
     }
+    if (injected) return false;
     const auto value = parseNumber(operand);
     if (!value) return false;
     if (verb == "t") {

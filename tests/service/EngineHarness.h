@@ -7,7 +7,8 @@
 //   "set:hold:E/200", "kill:dclick:Q", "fire:holdoff"   timers set, killed, fired
 //   "capture:h9 d:E"                         a key event forwarded to a capture window
 //   "post:1136 h1 0x80", "menu:...", "setsel:h1 0,-1", "save:cursorMode=1"   action menu
-// Script tokens (whitespace-separated): d:KEY u:KEY s:KEY (a WM_SYSKEYDOWN) t:MS tick:N focus:N
+// Script tokens (whitespace-separated): d:KEY u:KEY s:KEY (a WM_SYSKEYDOWN), each with a leading ~ for an
+// injected event, t:MS tick:N focus:N
 // capture:N reply:N gone:N; KEY is a name (A-Z, 0-9, Shift, Control, CapsLock, Enter, Left, Up, Right,
 // Down, Delete) or 0x followed by hex digits.
 #pragma once
@@ -59,7 +60,7 @@ public:
     // Play a script; a bad token fails the test.
     void run(std::string_view script);
     // One hook call, and then the injected events (when looping back) and the posted messages.
-    bool key(UINT message, unsigned vk);
+    bool key(UINT message, unsigned vk, bool injected = false);
     void advance(std::uint64_t ms);
 
     // The trace since log entry `from`.

@@ -76,5 +76,74 @@ TEST(EngineInput, CodesBeyondTheTablesPassWithoutEffect) {
     EXPECT_EQ(harness.trace(), (std::vector<std::string>{"d:0x1FF pass", "u:0x10045 pass"}));
 }
 
+// A key pressed under one engine state and released under another: the release follows what the press
+// did, the pending key's timing ends with it, and nothing is left held or running.
+struct Between {
+    const char* name;
+    void (*setup)(EngineHarness&);
+    std::string_view press;
+    void (*change)(EngineHarness&);
+    std::string_view release;
+    std::vector<std::string_view> releaseTrace; // from the release on
+    friend void PrintTo(const Between& b, std::ostream* os) { *os << b.name; }
+};
+
+void noSetup(EngineHarness&) {}
+void cycleRepeating(EngineHarness& h) {
+    h.record.holdAction = 3;
+    h.record.holdRepeatAfter = 400;
+}
+void disable(EngineHarness& h) {
+    h.record.enabled = 0;
+}
+void clearLayout(EngineHarness& h) {
+    h.layout = ServiceKeyLayout{};
+}
+void captureSwallowing(EngineHarness& h) {
+    h.run("capture:9 reply:1");
+}
+
+const Between kBetween[] = {
+    {"CycleEndsWhenReleasedWhileDeactivated", cycleRepeating, "d:E t:250", disable, "u:E",
+     {"u:E pass", "kill:holdoff", "kill:hold:E", "kill:cycle:E"}},
+    {"CycleEndsWhenReleasedAfterTheLayoutLostTheKey", cycleRepeating, "d:E t:250", clearLayout, "u:E",
+     {"u:E pass", "kill:holdoff", "kill:hold:E", "kill:cycle:E"}},
+    {"HeldBackKeyComesOutWhenReleasedUnderCapture", noSetup, "d:Q", captureSwallowing, "u:Q t:200",
+     {"u:Q swallow", "capture:h9 u:Q", "kill:holdoff", "kill:hold:Q", "kill:cycle:Q", "set:dclick:Q/160", "t:200",
+      "fire:dclick:Q", "kill:dclick:Q", "+[", "+d:Q", "+u:Q", "+]"}},
+    {"FakeGoesUpAfterTheLayoutLostIt", noSetup, "d:F", clearLayout, "u:F", {"u:F swallow", "+u:G"}},
+    {"FakeGoesUpWhenReleasedWhileDeactivated", noSetup, "d:F", disable, "u:F", {"u:F swallow", "+u:G"}},
+    {"PassedKeyUnderControlPassesItsReleaseWithoutAFake", noSetup, "d:Control d:F", noSetup, "u:F u:Control",
+     {"u:F pass", "u:Control pass"}},
+};
+
+class EngineBetween : public ::testing::TestWithParam<Between> {};
+
+TEST_P(EngineBetween, ReleaseFollowsThePress) {
+    const Between& b = GetParam();
+    EngineHarness harness;
+    b.setup(harness);
+    harness.run(b.press);
+    b.change(harness);
+    const std::size_t mark = harness.device.log.size();
+    harness.run(b.release);
+    EXPECT_TRUE(traceIs(harness.trace(mark), b.releaseTrace));
+    EXPECT_TRUE(harness.quietAfterLongPause());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, EngineBetween, ::testing::ValuesIn(kBetween),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(EngineStop, ReleasesEveryKeyItHoldsDown) {
+    EngineHarness harness;
+    harness.withActionMenu();
+    harness.device.keyDown[VK_CAPITAL] = true; // the selection modifier is held
+    harness.run("d:F d:Left");
+    const std::size_t mark = harness.device.log.size();
+    harness.engine.releaseHeldKeys();
+    EXPECT_TRUE(traceIs(harness.trace(mark), {"+[", "+u:Shift", "+]", "+u:G"}));
+    EXPECT_FALSE(harness.engine.state().shiftInjected);
+}
+
 } // namespace
 } // namespace tapvane::service::testing

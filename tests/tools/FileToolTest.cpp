@@ -91,6 +91,7 @@ TEST_F(FileTool, HelpGoesToStandardOutputWithStatus0) {
 }
 
 TEST_F(FileTool, UsageAndUnreadableFilesFailWithOneLineAndStatus2) {
+    static constexpr const char* kReadError = "/proc/self/mem";
     put("short.lay", "TPVN");
     const struct {
         std::vector<std::string> args;
@@ -108,12 +109,19 @@ TEST_F(FileTool, UsageAndUnreadableFilesFailWithOneLineAndStatus2) {
          "tapvane: " + path("short.lay") + ": offset 0: file ends inside the magic\n"},
         {{"build", path("missing.txt"), path("x.lay")},
          "tapvane: " + path("missing.txt") + ": cannot read: No such file or directory\n"},
+        // A file that opens but fails part way: the first page of the process's memory is never mapped.
+        {{"dump", kReadError}, "tapvane: " + std::string(kReadError) + ": cannot read: Input/output error\n"},
+        {{"build", kReadError, path("x.lay")},
+         "tapvane: " + std::string(kReadError) + ": cannot read: Input/output error\n"},
+        {{"build", dir_.string(), path("x.lay")},
+         "tapvane: " + dir_.string() + ": cannot read: is a folder, not a file\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), 2);
         EXPECT_EQ(err_.str(), c.message);
         EXPECT_TRUE(out_.str().empty());
     }
+    EXPECT_FALSE(std::filesystem::exists(path("x.lay")));
     put("keys.txt", "");
     EXPECT_EQ(run({"build", path("keys.txt"), path("no-such-folder/x.lay")}), 2);
     EXPECT_EQ(err_.str().rfind("tapvane: " + path("no-such-folder/x.lay") + ": cannot write: ", 0), 0u)

@@ -51,8 +51,11 @@ double runKeys(benchmark::State& state, bool withService) {
     const std::filesystem::path base = writeFiles(pattern);
     SimSetup setup;
     setup.root = base / "root";
-    setup.layoutFile = base / "Bench.lay";
-    setup.settingsFile = base / "TapvaneLite.dat";
+    std::string fault;
+    setup.layoutFile =
+        tools::HostFileCopy{base / "Bench.lay", tools::readHostFile(base / "Bench.lay", fault).value_or("")};
+    setup.settingsFile = tools::HostFileCopy{
+        base / "TapvaneLite.dat", tools::readHostFile(base / "TapvaneLite.dat", fault).value_or("")};
     setup.startService = withService;
     std::string error;
     auto sim = SimDevice::boot(setup, error);

@@ -24,6 +24,7 @@ namespace {
 
 // The client area between the title bar (22 pixels) and the softkey bar (26 pixels) of the 240 × 320 screen.
 constexpr int kLeft = 0, kTop = 22, kWidth = 240, kHeight = 272;
+constexpr int kRowHeight = 14; // a list box's row: a line of text and a pixel above and below
 
 // The softkeys: "Start" starts the selected program; "Programs" lists them all in a menu, numbered, so
 // that a digit starts one. The menu's items are made afresh each time it opens.
@@ -222,6 +223,12 @@ void describeHome(HWND, nlohmann::json& state) {
     state["kind"] = "listbox";
     state["items"] = std::move(items);
     state["selected"] = menu.selected();
+    // Drawn as a list box's rows, from the top of the client area.
+    state["itemHeight"] = kRowHeight;
+    nlohmann::json shown = nlohmann::json::array();
+    for (int i = 0; i < static_cast<int>(menu.entries().size()) && (i + 1) * kRowHeight <= kHeight; ++i)
+        shown.push_back({{"index", i}, {"rect", {0, i * kRowHeight, kWidth, (i + 1) * kRowHeight}}});
+    state["shown"] = std::move(shown);
 }
 
 } // namespace

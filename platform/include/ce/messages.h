@@ -25,6 +25,7 @@ inline constexpr UINT WM_SETTINGCHANGE = 0x001A;
 inline constexpr UINT WM_DRAWITEM = 0x002B;
 inline constexpr UINT WM_COPYDATA = 0x004A; // 74
 inline constexpr UINT WM_NOTIFY = 0x004E;
+// Posted to the foreground window when the Help key goes down; wParam and lParam are 0.
 inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_KEYDOWN = 0x0100; // 256

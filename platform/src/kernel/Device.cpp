@@ -13,10 +13,12 @@
 
 #include <ce/errors.h>
 #include <ce/files.h>
+#include <ce/keyboard.h>
 #include <ce/memory.h>
 #include <ce/shellfolders.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <mutex>
 #include <stdexcept>
@@ -371,6 +373,14 @@ void Device::clearTrace() {
     state().trace.clear();
 }
 
+std::vector<std::string> Device::takeTrace() {
+    std::lock_guard lk(state().mutex);
+    auto& trace = state().trace;
+    std::vector<std::string> lines(std::make_move_iterator(trace.begin()), std::make_move_iterator(trace.end()));
+    trace.clear();
+    return lines;
+}
+
 std::u16string Device::clipboardText() const {
     std::lock_guard lk(state().mutex);
     HANDLE text = state().clipboard.text;
@@ -381,6 +391,22 @@ std::u16string Device::clipboardText() const {
     for (std::size_t i = 0; i < *size / sizeof(WCHAR) && units[i] != 0; ++i) out += units[i];
     return out;
 }
+
+nlohmann::json Device::keyboardState() const {
+    std::lock_guard lk(state().mutex);
+    const auto& keys = state().input.keys;
+    nlohmann::json down = nlohmann::json::array();
+    for (std::size_t vk = 0; vk < keys.size(); ++vk)
+        if ((keys[vk] & KEY_DOWN) != 0) down.push_back(vk);
+    const auto toggled = [&](BYTE vk) { return (keys[vk] & KEY_TOGGLED) != 0; };
+    return {{"down", std::move(down)},
+            {"capsLock", toggled(VK_CAPITAL)},
+            {"numLock", toggled(VK_NUMLOCK)},
+            {"scrollLock", toggled(VK_SCROLL)},
+            {"capital", toggled(VK_CAPITAL)}};
+}
+
+UINT Device::shiftFlags(BYTE vk) const { return GetAsyncShiftFlags(vk); }
 
 void Device::failHookInstalls(int count) {
     std::lock_guard lk(state().mutex);

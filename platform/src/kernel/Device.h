@@ -75,7 +75,19 @@ public:
     // milliseconds since boot; the newest 100000 lines.
     std::vector<std::string> trace() const;
     void clearTrace();
+    // The lines since the last take (or clear), which leave the device's trace: for a front end that
+    // follows the trace as it grows.
+    std::vector<std::string> takeTrace();
     std::u16string clipboardText() const;
+    // The keyboard as the device holds it, for a front end that shows the lock keys and modifiers:
+    // {"down": [the virtual keys held, ascending], "capsLock", "numLock", "scrollLock": toggled on,
+    // "capital": the capital state that GetAsyncShiftFlags reports (Caps Lock on)}.
+    nlohmann::json keyboardState() const;
+    // GetAsyncShiftFlags of a key, read from outside the device: KeyStateDownFlag (0x80) while it is
+    // down, KeyStateToggledFlag (0x01) while toggled on, KeyShiftCapitalFlag (0x08000000) while Caps Lock
+    // is on. The service takes its selection modifier as active when the flags masked with 0x08000080 are
+    // not 0.
+    UINT shiftFlags(BYTE vk) const;
     // The next `count` hook installations fail.
     void failHookInstalls(int count);
 

@@ -17,7 +17,7 @@ constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
 constexpr LPARAM KEY_RELEASED = LPARAM{1} << 31;
 
 // Keys whose presses switch a state on and off.
-bool isLockKey(BYTE vk) { return vk == VK_CAPITAL || vk == 0x90 /* Num Lock */ || vk == 0x91 /* Scroll Lock */; }
+bool isLockKey(BYTE vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL; }
 
 std::string transition(const InputEvent& e) { return e.up ? "up" : "down"; }
 
@@ -37,6 +37,18 @@ void deliver(const InputEvent& e) {
         if (!wasDown && isLockKey(e.vk)) key ^= KEY_TOGGLED;
         key |= KEY_DOWN;
     }
+    // The Help key asks the program in front for help instead of typing anything.
+    if (e.vk == VK_HELP) {
+        if (e.up) return;
+        Window* front = window(s.foreground);
+        if (front == nullptr) {
+            addTrace("key down vk=" + hex(e.vk, 2) + " -> nowhere");
+            return;
+        }
+        post(*front->thread, MSG{s.foreground, WM_HELP, 0, 0, 0, {0, 0}});
+        addTrace("help -> " + hex(reinterpret_cast<std::uintptr_t>(s.foreground)));
+        return;
+    }
     HWND target = keyboardTarget();
     Window* w = window(target);
     if (w == nullptr) {
@@ -53,6 +65,10 @@ void deliver(const InputEvent& e) {
 
 void processEvent(std::unique_lock<std::mutex>& lk, Thread& me, const InputEvent& e) {
     auto& s = state();
+    if (e.hooked) {
+        deliver(e);
+        return;
+    }
     KBDLLHOOKSTRUCT record{e.vk, e.scan, (e.up ? LLKHF_UP : 0u) | (e.injected ? LLKHF_INJECTED : 0u),
                            tickCount(), static_cast<DWORD>(e.extraInfo)};
     WPARAM message = e.up ? WM_KEYUP : WM_KEYDOWN;
@@ -70,16 +86,23 @@ void processEvent(std::unique_lock<std::mutex>& lk, Thread& me, const InputEvent
         });
         s.input.hookThread = nullptr;
         s.input.injectedDuringCall = nullptr;
-        addTrace("hook " + transition(e) + " vk=" + hex(e.vk, 2) + " flags=" + hex(record.flags, 2) + " -> " +
-                 (answer != 0 ? "swallow" : "pass"));
+        addTrace("hook " + transition(e) + " vk=" + hex(e.vk, 2) + " flags=" + hex(record.flags, 2) +
+                 " process=" + hex(hook.thread->process->id) + " -> " + (answer != 0 ? "swallow" : "pass"));
         if (answer != 0) {
             swallowed = true;
             break;
         }
     }
-    // What the hook injected goes through the hooks now, and reaches the application first.
-    for (const InputEvent& i : injected) processEvent(lk, me, i);
-    if (!swallowed) deliver(e);
+    // What the hook injected goes through the hooks next, in order, and reaches the application before the
+    // event that let it in. The events wait at the front of the queue rather than being handled here, so a
+    // chain of injections, however long, is handled one event after another and never by nesting.
+    auto& queue = s.input.queue;
+    if (!swallowed) {
+        InputEvent delivery = e;
+        delivery.hooked = true;
+        queue.push_front(delivery);
+    }
+    queue.insert(queue.begin(), injected.begin(), injected.end());
 }
 
 } // namespace

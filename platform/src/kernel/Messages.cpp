@@ -113,6 +113,20 @@ bool validFilter(HWND filter) {
            window(filter) != nullptr;
 }
 
+// The commands a window is given, for the trace: WM_COPYDATA with its code and size, and WM_CLOSE.
+void traceCommand(const Window& w, UINT message, LPARAM lParam) {
+    if (message != WM_COPYDATA && message != WM_CLOSE) return;
+    std::string line = message == WM_CLOSE ? "close" : "copydata";
+    if (message == WM_COPYDATA) {
+        const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        line += cds == nullptr
+                    ? " code=- bytes=-"
+                    : " code=" + std::to_string(cds->dwData) + " bytes=" + std::to_string(cds->cbData);
+    }
+    addTrace(line + " class=" + traceText(w.cls->name) + " -> " +
+             hex(reinterpret_cast<std::uintptr_t>(w.handle)));
+}
+
 } // namespace
 
 LRESULT callProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -158,6 +172,7 @@ LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return 0;
     }
+    traceCommand(*w, message, lParam);
     if (w->thread.get() == me) {
         WNDPROC proc = w->proc;
         lk.unlock();
@@ -241,6 +256,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    traceCommand(*w, message, lParam);
     post(*w->thread, msg);
     return TRUE;
 }

@@ -69,13 +69,6 @@ std::optional<Module> findProgram(const std::u16string& path) {
     return std::nullopt;
 }
 
-// Device paths in the trace: ASCII as it is, every other unit as '?'.
-std::string toTraceText(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-    return out;
-}
-
 std::u16string fileNameOf(const std::u16string& path) {
     auto slash = path.find_last_of(u'\\');
     return slash == std::u16string::npos ? path : path.substr(slash + 1);
@@ -160,12 +153,14 @@ LaunchResult startProgram(const std::u16string& path, const std::u16string& comm
     std::lock_guard lk(s.mutex);
     if (!s.booted) return {0, ERROR_INVALID_FUNCTION};
     if (refused.error != 0) {
-        addTrace("start refused: " + toTraceText(program->path) + " imports " + toTraceText(refused.library) +
-                 (refused.proc.empty() ? "" : " " + toTraceText(refused.proc)) + " (error " +
+        addTrace("start refused: " + traceText(program->path) + " imports " + traceText(refused.library) +
+                 (refused.proc.empty() ? "" : " " + traceText(refused.proc)) + " (error " +
                  std::to_string(refused.error) + ")");
         return {0, refused.error};
     }
     auto process = createProcess(program->path, program->instance);
+    addTrace("start " + hex(process->id) + " \"" + traceText(program->path) + "\"" +
+             (commandLine.empty() ? "" : " " + traceText(commandLine)));
     startThread(process, [entry = program->entry, instance = program->instance, commandLine, libraries]() -> DWORD {
         // The libraries attach on the process's own thread before its entry point, and detach after it.
         if (DWORD error = attachBoundLibraries(libraries)) return error;

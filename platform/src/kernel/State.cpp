@@ -1,5 +1,7 @@
 #include "kernel/State.h"
 
+#include "storage/TextCodec.h"
+
 #include <cstdio>
 
 namespace ce::kernel {
@@ -44,6 +46,19 @@ void addTrace(std::string line) {
     DWORD t = static_cast<DWORD>(s.scheduler.now());
     if (s.trace.size() == TRACE_LIMIT) s.trace.pop_front();
     s.trace.push_back(std::to_string(t) + " " + std::move(line));
+}
+
+std::string traceText(std::u16string_view text) {
+    std::u16string sound(text);
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        const bool high = sound[i] >= 0xD800 && sound[i] <= 0xDBFF;
+        const bool low = sound[i] >= 0xDC00 && sound[i] <= 0xDFFF;
+        if (high && i + 1 < sound.size() && sound[i + 1] >= 0xDC00 && sound[i + 1] <= 0xDFFF)
+            ++i;
+        else if (high || low)
+            sound[i] = u'?';
+    }
+    return ce::storage::toUtf8(sound).value_or("?");
 }
 
 std::string hex(std::uintmax_t value, int digits) {

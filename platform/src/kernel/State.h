@@ -15,6 +15,7 @@ struct InputEvent {
     bool injected = false;
     DWORD keybdFlags = 0; // KEYEVENTF_* as injected
     ULONG_PTR extraInfo = 0;
+    bool hooked = false; // has been through the hooks, which let it pass: only its delivery is left
 };
 
 struct Hook {
@@ -30,8 +31,8 @@ struct Input {
     std::uintptr_t nextHook = 0x30;
     int failInstalls = 0;
     KeyState keys{};
-    // While a hook runs, the events its thread injects wait here: they go through the hooks after the call
-    // returns and reach the application before the event that the call let pass.
+    // While a hook runs, the events its thread injects wait here: after the call they go to the front of the
+    // queue, ahead of the delivery of the event that the call let pass, so they reach the application first.
     Thread* hookThread = nullptr;
     std::vector<InputEvent>* injectedDuringCall = nullptr;
     std::shared_ptr<Thread> thread; // the device's input thread
@@ -84,6 +85,8 @@ DWORD newId();
 DWORD tickCount();
 void addTrace(std::string line);
 std::string hex(std::uintmax_t value, int digits = 0);
+// Device text (a path, a command line) as the trace shows it: UTF-8, '?' for what cannot be converted.
+std::string traceText(std::u16string_view text);
 
 // Text helpers shared by the window manager and the shell.
 std::u16string foldCase(std::u16string_view s);

@@ -117,6 +117,10 @@ void finishThread(Thread& thread, DWORD exitCode) {
     if (last && !process.exited) {
         process.exited = true;
         if (process.exitCode == STILL_ACTIVE) process.exitCode = exitCode;
+        // Processes of host threads attached from outside the device were never started as programs.
+        if (!process.threads.empty() && !process.threads.front()->attached)
+            addTrace("exit " + hex(process.id) + " \"" + traceText(process.path) + "\" " +
+                     std::to_string(process.exitCode));
         unregisterProcessClasses(process);
     }
     s.scheduler.release(thread);

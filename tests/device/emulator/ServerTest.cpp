@@ -6,7 +6,13 @@
 #include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <condition_variable>
+#include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -80,10 +86,38 @@ protected:
         return response.result_int();
     }
 
-    std::vector<KeyInput> waitForKeys(std::size_t count) {
+    std::vector<KeyInput> waitForKeys(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(5), [&] { return keys_.size() >= count; });
+        changed_.wait_for(lock, timeout, [&] { return keys_.size() >= count; });
         return keys_;
+    }
+
+    // Sends `request` as it is and reads until the server closes; answers what came back.
+    std::string exchange(const std::string& request) {
+        asio::io_context io;
+        tcp::socket socket(io);
+        socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
+        asio::write(socket, asio::buffer(request));
+        std::string reply;
+        beast::error_code ec;
+        char chunk[4096];
+        for (;;) {
+            const std::size_t n = socket.read_some(asio::buffer(chunk), ec);
+            reply.append(chunk, n);
+            if (ec) break;
+        }
+        return ec == asio::error::eof ? reply : "(connection " + ec.message() + ") " + reply;
+    }
+
+    // Runs on the io thread after everything posted before it, such as a close().
+    void settle() {
+        std::promise<void> done;
+        asio::post(io_, [&] { done.set_value(); });
+        done.get_future().wait();
+    }
+
+    void sendKey(websocket::stream<tcp::socket>& ws, int vk, bool down) {
+        ws.write(asio::buffer(R"({"type":"key","vk":)" + std::to_string(vk) + R"(,"down":)" + (down ? "true" : "false") + "}"));
     }
 
     std::string cookie() const { return "tapvane_token_" + std::to_string(port_) + "=" + kToken; }
@@ -146,11 +180,117 @@ TEST_F(ServerFixture, ScreensArePushedAndKeysArriveInOrder) {
     EXPECT_EQ(beast::buffers_to_string(buffer.data()),
               R"({"message":"key message: \"vk\" 999 is not a key of the device","type":"error"})");
 
-    // The page goes away with A and C still down: the server lets go of both.
+    // The page goes away with A and C still down: the server lets go of both, as releases it made.
     ws.next_layer().close();
-    const std::vector<KeyInput> expected{{0x41, true}, {0x42, true}, {0x43, true}, {0x42, false}, {0x41, false},
-                                         {0x43, false}};
+    const std::vector<KeyInput> expected{{0x41, true},        {0x42, true}, {0x43, true}, {0x42, false},
+                                         {0x41, false, true}, {0x43, false, true}};
     EXPECT_EQ(waitForKeys(expected.size()), expected);
+}
+
+TEST_F(ServerFixture, OverLongOrAmbiguousRequestsGetTheirStatusAndTheConnectionCloses) {
+    const std::string head = "Host: " + host() + "\r\nCookie: " + cookie() + "\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"a long address", "GET /?" + std::string(3000, 'a') + " HTTP/1.1\r\n" + head + "\r\n", "414"},
+        {"an address past the header limit", "GET /?" + std::string(20000, 'a') + " HTTP/1.1\r\n" + head + "\r\n",
+         "414"},
+        {"a long header", "GET / HTTP/1.1\r\n" + head + "X-Long: " + std::string(10000, 'b') + "\r\n\r\n", "431"},
+        {"a large body", "POST / HTTP/1.1\r\n" + head + "Content-Length: 100000\r\n\r\n" + std::string(100000, 'c'),
+         "413"},
+        {"two Host headers", "GET / HTTP/1.1\r\n" + head + "Host: attacker.example\r\n\r\n", "400"},
+        {"the favicon", "GET /favicon.ico HTTP/1.1\r\n" + head + "Connection: close\r\n\r\n", "200"},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = exchange(c.request);
+        EXPECT_EQ(reply.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.what << ": " << reply.substr(0, 200);
+    }
+}
+
+TEST_F(ServerFixture, BinaryFramesAreRefused) {
+    asio::io_context io;
+    websocket::stream<tcp::socket> ws(io);
+    ASSERT_EQ(openSocket(ws, "http://" + host(), cookie()), 101u);
+    ws.binary(true);
+    ws.write(asio::buffer(std::string(R"({"type":"key","vk":65,"down":true})")));
+    beast::flat_buffer buffer;
+    beast::error_code ec;
+    ws.read(buffer, ec);
+    EXPECT_EQ(ec, websocket::error::closed);
+    EXPECT_EQ(ws.reason().code, websocket::close_code::unknown_data);
+    EXPECT_TRUE(waitForKeys(1, std::chrono::milliseconds(200)).empty());
+}
+
+TEST_F(ServerFixture, APageThatGoesAwayReleasesOnlyWhatNoOtherPageHolds) {
+    asio::io_context io;
+    websocket::stream<tcp::socket> first(io), second(io);
+    ASSERT_EQ(openSocket(first, "http://" + host(), cookie()), 101u);
+    ASSERT_EQ(openSocket(second, "http://" + host(), cookie()), 101u);
+    sendKey(first, 0x41, true);
+    waitForKeys(1);
+    sendKey(second, 0x41, true);
+    sendKey(first, 0x10, true);
+    waitForKeys(3);
+    first.next_layer().close(); // lets go of Shift, not of A: the second page still holds it
+    EXPECT_EQ(waitForKeys(4), (std::vector<KeyInput>{{0x41, true}, {0x41, true}, {0x10, true}, {0x10, false, true}}));
+    sendKey(second, 0x41, false);
+    const std::vector<KeyInput> expected{{0x41, true}, {0x41, true}, {0x10, true}, {0x10, false, true}, {0x41, false}};
+    EXPECT_EQ(waitForKeys(5), expected);
+    second.next_layer().close();
+    EXPECT_EQ(waitForKeys(6, std::chrono::milliseconds(200)), expected);
+}
+
+TEST_F(ServerFixture, ARestartListensOnTheSamePortWhileTheLastConnectionsWaitOutTimeWait) {
+    // The server closes this connection first, so the port's side of it stays in TIME-WAIT.
+    const std::string reply = exchange("GET /?token=" + kToken + " HTTP/1.1\r\nHost: " + host() +
+                                       "\r\nConnection: close\r\n\r\n");
+    ASSERT_EQ(reply.substr(0, 12), "HTTP/1.1 200");
+    server_->close();
+    settle();
+    server_ = std::make_shared<Server>(io_, kToken, [](const KeyInput&) {});
+    EXPECT_NO_THROW(server_->listen(port_));
+    EXPECT_EQ(get("/?token=" + kToken, host()).result(), http::status::ok);
+}
+
+// Out of file descriptors, the acceptor cannot take the waiting connection. It tries again later
+// rather than at once in a loop, and takes the connection once descriptors are free again.
+TEST_F(ServerFixture, OutOfDescriptorsTheAcceptorBacksOffAndRecovers) {
+    asio::io_context io;
+    tcp::socket client(io);
+    client.open(tcp::v4());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const auto open = static_cast<rlim_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                        std::filesystem::directory_iterator{}));
+    rlimit lowered = saved;
+    lowered.rlim_cur = open + 16;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) filler.push_back(fd);
+    client.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
+
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    getrusage(RUSAGE_SELF, &after);
+    const auto cpuMicros = [](const rusage& u) {
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1'000'000L + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+    };
+    EXPECT_LT(cpuMicros(after) - cpuMicros(before), 100'000L) << "the acceptor spins while it cannot accept";
+
+    for (int fd : filler) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_FALSE(filler.empty());
+    const std::string request = "GET /?token=" + kToken + " HTTP/1.1\r\nHost: " + host() + "\r\nConnection: close\r\n\r\n";
+    asio::write(client, asio::buffer(request));
+    std::string reply;
+    beast::error_code ec;
+    char chunk[4096];
+    while (!ec) reply.append(chunk, client.read_some(asio::buffer(chunk), ec));
+    EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 200");
 }
 
 TEST_F(ServerFixture, APortInUseFailsToListen) {

@@ -6,6 +6,7 @@
 #include "shared/Streams.h"
 #include "storage/Storage.h"
 
+#include <ce/files.h>
 #include <ce/shortcuts.h>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,35 @@ TEST_F(DeviceImageBuilderTest, LaysOutFoldersProgramsLayoutsAndDefaultSettings) 
     EXPECT_EQ(std::u16string(target), u"\"\\Windows\\notes.exe\"");
     EXPECT_FALSE(SHGetShortcutTarget(u"\\Windows\\Start Menu\\Programs\\Tapvane Lite.lnk", target, 260));
     EXPECT_EQ(readLayoutFileName(260), u"QWERTY.lay");
+}
+
+TEST_F(DeviceImageBuilderTest, AnOlderRootGainsTheNewProgramsAndKeepsTheUsersFiles) {
+    // A root made before the configuration program was part of the image, then used.
+    ASSERT_EQ(buildDeviceImage(root_, [](std::u16string_view path) { return path != kConfigPath; }), std::nullopt);
+    ASSERT_EQ(ce::storage::mount(root_), std::nullopt);
+    ASSERT_TRUE(DeleteFileW(u"\\Windows\\StartUp\\TPVNLS.lnk")) << "Enable on Reset switched off";
+    ASSERT_TRUE(DeleteFileW(u"\\Windows\\Start Menu\\Programs\\Notes.lnk")) << "the user's own menu";
+    ASSERT_TRUE(storeLayoutFileName(u"Mine.lay"));
+    ce::storage::unmount();
+    std::ofstream(root_ / "My Documents" / "note.txt") << "the user's file";
+    const auto settingsBefore = hostBytes(root_ / "Program Files" / "Tapvane Lite" / "TapvaneLite.dat");
+
+    ASSERT_EQ(updateDeviceImage(root_, [](std::u16string_view) { return true; }), std::nullopt);
+    EXPECT_TRUE(fs::is_regular_file(root_ / "Program Files" / "Tapvane Lite" / "TapvaneLite.exe"));
+    EXPECT_EQ(hostBytes(root_ / "My Documents" / "note.txt").size(), 15u);
+    EXPECT_EQ(hostBytes(root_ / "Program Files" / "Tapvane Lite" / "TapvaneLite.dat"), settingsBefore);
+    ASSERT_EQ(ce::storage::mount(root_), std::nullopt);
+    WCHAR target[260] = {};
+    ASSERT_TRUE(SHGetShortcutTarget(u"\\Windows\\Start Menu\\Programs\\Tapvane Lite.lnk", target, 260));
+    EXPECT_EQ(std::u16string(target), u"\"\\Program Files\\Tapvane Lite\\TapvaneLite.exe\"");
+    EXPECT_FALSE(SHGetShortcutTarget(u"\\Windows\\StartUp\\TPVNLS.lnk", target, 260))
+        << "the start-up shortcut follows the user's setting";
+    EXPECT_FALSE(SHGetShortcutTarget(u"\\Windows\\Start Menu\\Programs\\Notes.lnk", target, 260))
+        << "programs the root had keep the menu as the user left it";
+    EXPECT_EQ(readLayoutFileName(260), u"Mine.lay");
+    ce::storage::unmount();
+
+    EXPECT_EQ(updateDeviceImage(root_, [](std::u16string_view) { return true; }), std::nullopt) << "a second time";
 }
 
 TEST_F(DeviceImageBuilderTest, ARootThatCannotBeMountedIsOneLine) {

@@ -45,6 +45,7 @@ TEST_F(HomeScreenTest, ListsTheStartMenuAndStartsTheSelectedProgram) {
     EXPECT_EQ(home["title"], "Home");
     EXPECT_EQ(home["state"]["items"], nlohmann::json::parse(R"(["Notes", "Tapvane Lite"])"));
     EXPECT_EQ(home["state"]["selected"], 0);
+    EXPECT_EQ(home["state"]["shown"][1]["rect"], nlohmann::json::parse("[0, 14, 240, 28]"));
 
     press(VK_DOWN);
     EXPECT_EQ(foreground()["state"]["selected"], 1);

@@ -13,8 +13,12 @@ namespace {
 
 class PhoneKeysTest : public programs::testing::ImageDeviceTest {
 protected:
+    // Letters and spaces, each a second apart, so that the service's layout makes nothing of them.
     void type(std::string_view letters) {
-        for (char c : letters) press(static_cast<BYTE>(c));
+        for (char c : letters) {
+            press(static_cast<BYTE>(c));
+            device_->advance(1000);
+        }
     }
 
     // Every window of the tree, depth first, whose class is `className`.
@@ -30,11 +34,15 @@ protected:
         return found;
     }
     std::string foregroundTitle() const { return foreground().value("title", ""); }
-    std::string notesText() const {
+    nlohmann::json notesEdit() const {
         for (const auto& main : windows("NotesMain"))
             for (const auto& child : main["children"])
-                if (child.value("class", "") == "EDIT") return child["state"].value("text", "");
-        return "(no Notes)";
+                if (child.value("class", "") == "EDIT") return child;
+        return nullptr;
+    }
+    std::string notesText() const {
+        const nlohmann::json edit = notesEdit();
+        return edit.is_object() ? edit["state"].value("text", "") : "(no Notes)";
     }
 
     // Starts a program from the home screen's list, by its name, with Up, Down and Action.
@@ -64,6 +72,28 @@ TEST_F(PhoneKeysTest, NotesStartedAgainComesForwardWithItsText) {
     EXPECT_EQ(notesText(), "hia") << "the keys reach the Notes in front";
 }
 
+TEST_F(PhoneKeysTest, ALongLineInNotesWrapsItsWordsAndUpMovesBetweenTheRows) {
+    startFromHome("Notes");
+    type("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG");
+    nlohmann::json edit = notesEdit();
+    ASSERT_TRUE(edit.is_object());
+    const nlohmann::json& state = edit["state"];
+    EXPECT_EQ(state["visibleColumns"], 39) << "240 pixels less the margins";
+    ASSERT_EQ(state["lines"].size(), 2u);
+    EXPECT_EQ(state["lines"][0]["text"], "the quick brown fox jumps over the lazy ");
+    EXPECT_EQ(state["lines"][1]["text"], "dog");
+    EXPECT_EQ(state["caretLine"], 1);
+    EXPECT_EQ(state["caretColumn"], 3);
+    EXPECT_EQ(state["scrollColumn"], 0) << "nothing scrolls sideways";
+    EXPECT_EQ(edit["caret"]["x"], state["caretPos"][0]) << "the device's caret is where the rows put it";
+    EXPECT_EQ(edit["caret"]["y"], state["caretPos"][1]);
+    press(VK_UP);
+    EXPECT_EQ(notesEdit()["state"]["caret"], 3) << "Up goes to the row above, same column";
+    press(VK_DOWN);
+    press(VK_END);
+    EXPECT_EQ(notesEdit()["state"]["caret"], 43);
+}
+
 TEST_F(PhoneKeysTest, EndGoesToTheHomeScreenAndTheProgramKeepsRunning) {
     startFromHome("Notes");
     type("X");
@@ -72,6 +102,36 @@ TEST_F(PhoneKeysTest, EndGoesToTheHomeScreenAndTheProgramKeepsRunning) {
     EXPECT_EQ(notesText(), "x");
     press(VK_TEND);
     EXPECT_EQ(foregroundTitle(), "Home") << "End on the home screen stays there";
+}
+
+TEST_F(PhoneKeysTest, HomeOrEndWhileAMenuIsOpenClosesTheMenu) {
+    for (BYTE key : {VK_TEND, VK_THOME}) {
+        SCOPED_TRACE(key);
+        startFromHome("Notes");
+        press(VK_TSOFT2);
+        ASSERT_EQ(windows("MNU").size(), 1u);
+        press(key);
+        EXPECT_TRUE(windows("MNU").empty()) << "no menu is left open over the home screen";
+        EXPECT_EQ(foregroundTitle(), "Home");
+        press(VK_DOWN);
+        EXPECT_EQ(windows("HomeScreen")[0]["state"]["selected"], 1) << "the keys reach the home screen";
+        press(VK_UP);
+    }
+}
+
+TEST_F(PhoneKeysTest, EndWhileTheServicesActionMenuIsOpenClosesIt) {
+    startFromHome("Notes");
+    type("AB");
+    // Caps Lock is the sample layout's selection modifier: the centre button opens the action menu.
+    press(VK_CAPITAL);
+    press(VK_RETURN);
+    ASSERT_EQ(windows("MNU").size(), 1u);
+    press(VK_TEND);
+    EXPECT_TRUE(windows("MNU").empty());
+    EXPECT_EQ(foregroundTitle(), "Home");
+    press(VK_CAPITAL);
+    startFromHome("Notes");
+    EXPECT_EQ(notesText(), "ab") << "the dismissed menu did nothing";
 }
 
 TEST_F(PhoneKeysTest, BackErasesTheCharacterBeforeTheCaretThenClosesAnEmptyNotes) {
@@ -110,6 +170,8 @@ TEST_F(PhoneKeysTest, TheHomeScreensSoftkeysAreLabelledAndWork) {
     EXPECT_EQ(buttons[0].value("text", ""), "Start");
     EXPECT_EQ(buttons[1].value("text", ""), "Programs");
     EXPECT_TRUE(buttons[1].value("popup", false));
+    EXPECT_EQ(buttons[1]["rect"], nlohmann::json::parse("[120, 0, 240, 26]"));
+    EXPECT_EQ(bars[0]["rect"], nlohmann::json::parse("[0, 294, 240, 320]")) << "over the softkey strip";
 
     press(VK_TSOFT1);
     EXPECT_EQ(foregroundTitle(), windows("HomeScreen")[0]["state"]["items"][0].get<std::string>())

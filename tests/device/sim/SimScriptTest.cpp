@@ -21,13 +21,15 @@ TEST(SimKeyTest, NamesAndCodes) {
         int vk; // -1: not a key
     };
     const Case cases[] = {
-        {"A", 0x41},         {"z", 0x5A},    {"0", 0x30},        {"9", 0x39},        {"Shift", 0x10},
-        {"Control", 0x11},   {"Alt", 0x12},  {"CapsLock", 0x14}, {"Enter", 0x0D},    {"Space", 0x20},
-        {"Backspace", 0x08}, {"Back", 0x1B}, {"Delete", 0x2E},   {"Left", 0x25},     {"Up", 0x26},
-        {"Right", 0x27},     {"Down", 0x28}, {"Home", 0x5B},     {"Softkey1", 0x70}, {"Softkey2", 0x71},
-        {"softkey2", 0x71},  {"0x41", 0x41}, {"0xbe", 0xBE},     {"0x0", 0},         {"0X1b", 0x1B},
-        {"0x", -1},          {"0x100", -1},  {"0xg1", -1},       {"Esc", -1},        {"AB", -1},
-        {"-", -1},           {"", -1},
+        {"A", 0x41},        {"z", 0x5A},       {"0", 0x30},         {"9", 0x39},
+        {"Shift", 0x10},    {"Control", 0x11}, {"Alt", 0x12},       {"CapsLock", 0x14},
+        {"Enter", 0x0D},    {"Space", 0x20},   {"Backspace", 0x08}, {"Back", 0x1B},
+        {"Delete", 0x2E},   {"Left", 0x25},    {"Up", 0x26},        {"Right", 0x27},
+        {"Down", 0x28},     {"Home", 0x5B},    {"Softkey1", 0x70},  {"Softkey2", 0x71},
+        {"Talk", 0x72},     {"End", 0x73},     {"Help", 0x2F},      {"end", 0x73},
+        {"softkey2", 0x71}, {"0x41", 0x41},    {"0xbe", 0xBE},      {"0x0", 0},
+        {"0X1b", 0x1B},     {"0x", -1},        {"0x100", -1},       {"0xg1", -1},
+        {"Esc", -1},        {"AB", -1},        {"-", -1},           {"", -1},
     };
     for (const auto& c : cases) {
         const auto vk = parseKey(c.name);
@@ -108,6 +110,16 @@ TEST_F(SimOptionsTest, OptionsAndTokensTheScriptPlayingFirst) {
     const std::vector<Step> expected{
         {StepKind::KeyDown, 'A'}, {StepKind::KeyUp, 'A'}, {StepKind::KeyDown, 'B'}, {StepKind::KeyUp, 'B'}};
     EXPECT_EQ(options->steps, expected);
+    EXPECT_FALSE(options->screen);
+    EXPECT_FALSE(options->app);
+}
+
+TEST_F(SimOptionsTest, ScreenImpliesJsonAndAppTakesADevicePath) {
+    auto options = parse({"--screen", "--app", "\\Program Files\\Tapvane Lite\\TapvaneLite.exe"});
+    ASSERT_TRUE(options) << error_;
+    EXPECT_TRUE(options->screen);
+    EXPECT_TRUE(options->json);
+    EXPECT_EQ(options->app, u"\\Program Files\\Tapvane Lite\\TapvaneLite.exe");
 }
 
 TEST_F(SimOptionsTest, BadArgumentsGiveOneLineNamingThem) {
@@ -121,10 +133,14 @@ TEST_F(SimOptionsTest, BadArgumentsGiveOneLineNamingThem) {
         {{"--layout"}, "option --layout needs a value (argument 1)"},
         {{"--json", "--frobnicate"}, "unknown option '--frobnicate' (argument 2)"},
         {{"--device", "a", "--device", "b"}, "option --device given twice (argument 3)"},
-        {{"--layout", "/nonexistent/x.lay"}, "cannot read layout file '/nonexistent/x.lay'"},
+        {{"--layout", "/nonexistent/x.lay"},
+         "cannot read layout file '/nonexistent/x.lay': No such file or directory"},
         {{"--settings", "/nonexistent/TapvaneLite.dat"},
-         "cannot read settings file '/nonexistent/TapvaneLite.dat'"},
-        {{"--script", "/nonexistent/keys"}, "cannot read script '/nonexistent/keys'"},
+         "cannot read settings file '/nonexistent/TapvaneLite.dat': No such file or directory"},
+        {{"--script", "/nonexistent/keys"},
+         "cannot read script '/nonexistent/keys': No such file or directory"},
+        {{"--app", "notes.exe"},
+         "--app needs a device path starting with '\\', not 'notes.exe' (argument 2)"},
         {{"--script", script}, "unknown key name 'Nope' in token 'u:Nope' at " + script + ":2:1"},
     };
     for (const auto& c : cases) {
@@ -139,8 +155,26 @@ TEST_F(SimOptionsTest, HelpDocumentsTheTokensAndTheTrace) {
     auto options = parse({"d:A", "--help", "d:Bad"});
     ASSERT_TRUE(options);
     EXPECT_TRUE(options->help);
-    for (std::string_view needle : {"d:KEY", "u:KEY", "t:MS", "--json", "hook d:0x", "inject d:0x", "char 0x",
-                                    "timer set 0x", "timer kill 0x", "Softkey2"}) {
+    for (std::string_view needle : {"d:KEY",
+                                    "u:KEY",
+                                    "t:MS",
+                                    "--json",
+                                    "hook d:0x",
+                                    "inject d:0x",
+                                    "char 0x",
+                                    "timer set 0x",
+                                    "timer kill 0x",
+                                    "Softkey2",
+                                    "--app PATH",
+                                    "--screen",
+                                    "cmd CODE BYTES",
+                                    "close",
+                                    "start \"PATH\" ARGS",
+                                    "exit \"PATH\" CODE",
+                                    "\"windows\"",
+                                    "\"menus\"",
+                                    "\"softkeys\"",
+                                    "\"highlighted\""}) {
         EXPECT_NE(simHelp().find(needle), std::string_view::npos) << needle;
     }
 }
@@ -157,13 +191,18 @@ TEST(SimTraceTest, DeviceLinesInTheShortForm) {
         std::optional<std::string> shortLine;
     };
     const Case cases[] = {
-        {"1200 hook down vk=0x45 flags=0x00 -> pass", "@200 hook d:0x45 pass"},
-        {"1250 hook up vk=0x10 flags=0x90 -> swallow", "@250 hook u:0x10 swallow injected"},
+        {"1200 hook down vk=0x45 flags=0x00 process=0x48 -> pass", "@200 hook d:0x45 pass"},
+        {"1250 hook up vk=0x10 flags=0x90 process=0x48 -> swallow", "@250 hook u:0x10 swallow injected"},
         {"1000 inject down vk=0x00 flags=0x4", "@0 inject d:0x0"},
         {"1000 inject up vk=0x10 flags=0x6", "@0 inject u:0x10"},
         {"1400 char 0x0008 vk=0x00 flags=0x40 -> 0x10016", "@400 char 0x0008"},
         {"1000 timer set id=0x00010045 ms=200 -> 0x10012", "@0 timer set 0x10045 200ms"},
         {"1200 timer kill id=0x00FF0000 -> 0x10012", "@200 timer kill 0xFF0000"},
+        {"1000 copydata code=39 bytes=48 class=_Tapvane_HIDE_WND_ -> 0x10012", "@0 cmd 39 48"},
+        {"1000 close class=_Tapvane_HIDE_WND_ -> 0x10012", "@0 close"},
+        {"1300 start 0x5C \"\\Program Files\\Tapvane Lite\\TPVLServ.exe\" -q",
+         "@300 start \"\\Program Files\\Tapvane Lite\\TPVLServ.exe\" -q"},
+        {"1300 exit 0x5C \"\\Windows\\notes.exe\" 0", "@300 exit \"\\Windows\\notes.exe\" 0"},
         {"1000 key down vk=0x45 -> 0x10016", std::nullopt},
         {"garbage", std::nullopt},
     };

@@ -25,11 +25,6 @@ KeyCode charCode(char16_t c) {
     return KeyCode{static_cast<std::uint16_t>(CodeType::Char), c};
 }
 
-void writeHostFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 bool classIs(const nlohmann::json& w, std::string_view name) {
     const std::string cls = w.value("class", "");
     return cls.size() == name.size() && std::equal(cls.begin(), cls.end(), name.begin(), [](char a, char b) {
@@ -87,14 +82,12 @@ void WholeDeviceTest::boot(const Boot& how) {
     setup.root = base_ / "root";
     setup.startService = how.startService;
     setup.startNotes = how.startNotes;
-    if (how.layout) {
-        setup.layoutFile = base_ / "Test.lay";
-        writeHostFile(*setup.layoutFile, tools::layoutImageBytes(*how.layout));
-    }
-    if (how.settings) {
-        setup.settingsFile = base_ / "TapvaneLite.dat";
-        writeHostFile(*setup.settingsFile, tools::settingsImageBytes(*how.settings));
-    }
+    const auto copy = [](std::filesystem::path path, const std::vector<std::uint8_t>& bytes) {
+        return tools::HostFileCopy{std::move(path), std::string(bytes.begin(), bytes.end())};
+    };
+    if (how.layout) setup.layoutFile = copy(base_ / "Test.lay", tools::layoutImageBytes(*how.layout));
+    if (how.settings)
+        setup.settingsFile = copy(base_ / "TapvaneLite.dat", tools::settingsImageBytes(*how.settings));
     std::string error;
     sim_ = SimDevice::boot(setup, error);
     ASSERT_TRUE(sim_) << error;

@@ -94,9 +94,10 @@ protected:
     }
 };
 
-std::vector<std::string> scriptedRun(Device& device) {
+std::vector<std::string> scriptedRun(Device& device, DWORD* serviceProcess = nullptr) {
     device.launch(APP_PATH);
-    device.launch(SERVICE_PATH);
+    const DWORD service = device.launch(SERVICE_PATH);
+    if (serviceProcess != nullptr) *serviceProcess = service;
     device.runUntilIdle();
     for (BYTE vk : {'A', 'C', 'A'}) {
         device.keyDown(vk);
@@ -109,9 +110,10 @@ std::vector<std::string> scriptedRun(Device& device) {
 
 TEST_F(DeviceObjectTest, TheSameScriptedRunGivesTheSameTrace) {
     std::vector<std::string> first, second;
+    DWORD serviceProcess = 0;
     {
         auto device = boot();
-        first = scriptedRun(*device);
+        first = scriptedRun(*device, &serviceProcess);
     }
     // The posted '!' comes before the injected Shift+A; the timer's B after the release.
     EXPECT_EQ(typed, u"!Abc!Ab");
@@ -125,9 +127,10 @@ TEST_F(DeviceObjectTest, TheSameScriptedRunGivesTheSameTrace) {
     EXPECT_EQ(typed, firstTyped);
     // The run did what the service says: hooks decided, injections followed, the timer fired.
     auto has = [&](const std::string& line) { return std::find(first.begin(), first.end(), line) != first.end(); };
-    EXPECT_TRUE(has("0 hook down vk=0x41 flags=0x00 -> swallow"));
+    const std::string service = "process=" + hex(serviceProcess);
+    EXPECT_TRUE(has("0 hook down vk=0x41 flags=0x00 " + service + " -> swallow"));
     EXPECT_TRUE(has("0 inject down vk=0x10 flags=0x4"));
-    EXPECT_TRUE(has("0 hook down vk=0x10 flags=0x10 -> pass"));
+    EXPECT_TRUE(has("0 hook down vk=0x10 flags=0x10 " + service + " -> pass"));
     EXPECT_TRUE(has("100 inject down vk=0x42 flags=0x4"));
 }
 

@@ -72,6 +72,33 @@ TEST_F(KeyboardTest, KeysReachTheFocusWindowAsKeyMessages) {
     EXPECT_EQ(appReceived(), (std::vector<KeyMessage>{{WM_KEYDOWN, 'Q'}, {WM_KEYUP, 'Q'}}));
 }
 
+TEST_F(KeyboardTest, TheHelpKeyAsksTheForegroundWindowForHelp) {
+    SetForegroundWindow(app);
+    HWND child = TestWindows::create(nullptr, u"field", WS_CHILD | WS_VISIBLE, app);
+    SetFocus(child);
+    startHookThread();
+    device->keyDown(VK_HELP);
+    device->runUntilIdle();
+    EXPECT_NE(GetAsyncKeyState(VK_HELP), 0) << "the key itself is down like any other";
+    device->keyUp(VK_HELP);
+    device->runUntilIdle();
+    EXPECT_EQ(GetAsyncKeyState(VK_HELP), 0);
+    ASSERT_EQ(hookSaw.size(), 2u) << "the hooks see both transitions";
+
+    std::vector<std::pair<HWND, UINT>> got;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_HELP || msg.message == WM_KEYDOWN || msg.message == WM_KEYUP)
+            got.emplace_back(msg.hwnd, msg.message);
+    EXPECT_EQ(got, (std::vector<std::pair<HWND, UINT>>{{app, WM_HELP}})) << "one WM_HELP, no key messages";
+
+    // A hook that swallows the key leaves the program without a request for help.
+    hookDoes = [](WPARAM, const KBDLLHOOKSTRUCT&) -> LRESULT { return 1; };
+    tap(VK_HELP);
+    device->runUntilIdle();
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_HELP, WM_HELP, PM_REMOVE));
+}
+
 TEST_F(KeyboardTest, HooksSeeEveryEventAndANonzeroAnswerSwallowsIt) {
     startHookThread();
     hookDoes = [](WPARAM, const KBDLLHOOKSTRUCT& e) -> LRESULT { return e.vkCode == 'A' ? 1 : 0; };
@@ -197,6 +224,29 @@ TEST_F(KeyboardTest, CapsLockTogglesAndShiftFlagsReportTheKeyState) {
     device->runUntilIdle();
     EXPECT_EQ(GetAsyncShiftFlags(VK_CAPITAL), 0u);
     EXPECT_EQ(GetAsyncShiftFlags(VK_SHIFT), 0u);
+}
+
+TEST_F(KeyboardTest, TheDeviceObjectShowsTheLockKeysAndTheKeysHeld) {
+    EXPECT_EQ(device->keyboardState(), nlohmann::json::parse(R"({"down": [], "capsLock": false, "numLock": false,
+                                                                 "scrollLock": false, "capital": false})"));
+    tap(VK_CAPITAL);
+    device->keyDown(VK_SHIFT);
+    device->keyDown('A');
+    device->runUntilIdle();
+    const nlohmann::json held = device->keyboardState();
+    EXPECT_EQ(held["down"], nlohmann::json::array({0x10, 0x41}));
+    EXPECT_TRUE(held["capsLock"].get<bool>()) << "one press of Caps Lock turns it on";
+    EXPECT_TRUE(held["capital"].get<bool>());
+    // What the service tests for its selection modifier, seen from outside the device.
+    EXPECT_EQ(device->shiftFlags(VK_CAPITAL), GetAsyncShiftFlags(VK_CAPITAL));
+    EXPECT_EQ(device->shiftFlags(VK_SHIFT), KeyStateDownFlag | KeyShiftCapitalFlag);
+    device->keyUp('A');
+    device->keyUp(VK_SHIFT);
+    tap(VK_CAPITAL);
+    device->runUntilIdle();
+    EXPECT_EQ(device->keyboardState()["down"], nlohmann::json::array());
+    EXPECT_FALSE(device->keyboardState()["capsLock"].get<bool>());
+    EXPECT_EQ(device->shiftFlags(VK_CAPITAL), 0u);
 }
 
 TEST_F(KeyboardTest, TranslateMessageTypesTheKeyStateOfItsKeyMessage) {

@@ -236,10 +236,13 @@ LRESULT comboMessage(HWND hwnd, Combo& c, UINT message, WPARAM wParam, LPARAM lP
     case WM_NCDESTROY: return 0;
     case WM_GETDLGCODE: {
         if (c.dropped) return DLGC_WANTALLKEYS;
-        // Action opens the closed list, so the combo asks the dialog for that one key.
+        // Action opens the closed list and Left and Right step its choice, so the combo asks for those
+        // keys, before a property sheet takes Left and Right to switch its tabs.
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
         LRESULT code = c.edit ? DLGC_WANTCHARS | DLGC_HASSETSEL : DLGC_WANTCHARS;
-        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+        if (msg && msg->message == WM_KEYDOWN &&
+            (msg->wParam == VK_RETURN || msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT))
+            code |= DLGC_WANTMESSAGE;
         return code;
     }
     case WM_KEYDOWN:
@@ -320,6 +323,15 @@ void registerClass() {
         state["highlight"] = c->highlight ? nlohmann::json(*c->highlight) : nlohmann::json(nullptr);
         state["topIndex"] = c->items.topIndex();
         state["listRows"] = listRows(*c);
+        state["listRowHeight"] = kListRowHeight;
+        // The open list hangs below the closed field, outside the window's own rectangle.
+        const LONG width = clientSize(hwnd).cx;
+        const std::size_t shownCount = std::min(listRows(*c), c->items.items().size() - std::min(c->items.items().size(), c->items.topIndex()));
+        state["listRect"] = {0, kClosedHeight, width, kClosedHeight + static_cast<LONG>(shownCount) * kListRowHeight};
+        nlohmann::json shown = nlohmann::json::array();
+        for (std::size_t n = 0; n < shownCount; ++n)
+            shown.push_back({{"index", c->items.topIndex() + n}, {"rect", rowRect(n, kClosedHeight, kListRowHeight, width)}});
+        state["listShown"] = std::move(shown);
         state["edit"] = c->edit ? nlohmann::json(reinterpret_cast<std::uintptr_t>(c->edit)) : nlohmann::json(nullptr);
     });
 }

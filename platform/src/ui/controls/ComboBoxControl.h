@@ -15,7 +15,9 @@ namespace ce::ui {
 // State for readers: {"kind": "dropdown" | "dropdownlist" | "simple", "items": [texts], "selection":
 // index | null, "text": what the closed combo shows, "dropped": bool, "highlight": index | null (the open
 // list's highlighted item), "topIndex": first item the open list shows, "listRows": rows it shows,
-// "edit": the edit field's handle as a number | null}.
+// "listRowHeight": pixels, "listRect": [left, top, right, bottom] of the open list in the combo's client
+// pixels (below the closed field), "listShown": [{"index", "rect"}] of its rows, "edit": the edit field's
+// handle as a number | null}.
 namespace ComboBoxControl {
 inline constexpr int kEditId = 1001;
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -90,4 +90,9 @@ void notifyFocus(HWND hwnd, UINT message) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+nlohmann::json rowRect(std::size_t shown, LONG top, LONG height, LONG width) {
+    const LONG y = top + static_cast<LONG>(shown) * height;
+    return {0, y, width, y + height};
+}
+
 } // namespace ce::ui

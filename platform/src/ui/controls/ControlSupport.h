@@ -74,6 +74,9 @@ void registerControlClass(LPCWSTR name, WNDPROC proc);
 
 // The client rectangle's size in pixels.
 SIZE clientSize(HWND hwnd);
+// For the readers: [left, top, right, bottom] in client pixels of the row drawn `shown` rows below the
+// first row shown, in a list whose rows of `height` pixels start at `top` and span `width`.
+nlohmann::json rowRect(std::size_t shown, LONG top, LONG height, LONG width);
 
 // The painting side of a control's life: WM_CREATE invalidates it (and is left for the control to
 // handle too), WM_SETREDRAW, WM_PAINT for a control that draws nothing itself, WM_NCDESTROY's cleanup.

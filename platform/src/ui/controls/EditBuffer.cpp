@@ -181,8 +181,15 @@ std::size_t EditBuffer::verticalMove(std::size_t i, int lines) {
     if (target < 0) return i;
     if (static_cast<std::size_t>(target) >= lineCount()) return i;
     preferredColumn_ = column;
-    std::size_t t = static_cast<std::size_t>(target);
-    return lineIndex(t) + std::min(column, lineLength(t));
+    return lineIndex(static_cast<std::size_t>(target)) + std::min(column, lastColumn(static_cast<std::size_t>(target)));
+}
+
+std::size_t EditBuffer::lastColumn(std::size_t line) const {
+    const std::vector<EditRow> all = rows();
+    if (line >= all.size()) return 0;
+    const EditRow& row = all[line];
+    // The end of a soft row is the start of the next: the last place on the row is one before it.
+    return row.soft && row.end > row.start ? row.end - row.start - 1 : row.end - row.start;
 }
 
 void EditBuffer::place(std::size_t caret, bool extend) {
@@ -206,7 +213,7 @@ void EditBuffer::moveCaret(CaretMove move, bool extend) {
     case CaretMove::WordLeft: place(wordLeft(caret_), extend); break;
     case CaretMove::WordRight: place(wordRight(caret_), extend); break;
     case CaretMove::Home: place(lineIndex(line), extend); break;
-    case CaretMove::End: place(lineIndex(line) + lineLength(line), extend); break;
+    case CaretMove::End: place(lineIndex(line) + lastColumn(line), extend); break;
     case CaretMove::Up: place(verticalMove(caret_, -1), extend); break;
     case CaretMove::Down: place(verticalMove(caret_, 1), extend); break;
     case CaretMove::TextStart: place(0, extend); break;
@@ -214,39 +221,53 @@ void EditBuffer::moveCaret(CaretMove move, bool extend) {
     }
 }
 
-std::size_t EditBuffer::lineCount() const {
-    if (!rules_.multiLine) return 1;
-    std::size_t count = 1;
-    for (std::size_t i = 0; i + 1 < text_.size(); ++i)
-        if (text_[i] == kCR && text_[i + 1] == kLF) ++count;
-    return count;
+std::vector<EditRow> layOutRows(std::u16string_view text, bool multiLine, std::optional<std::size_t> wrapColumns) {
+    std::vector<EditRow> rows;
+    const std::size_t width = wrapColumns.value_or(0);
+    const auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    std::size_t lineStart = 0;
+    while (true) {
+        std::size_t lineEnd = multiLine ? text.find(u"\r\n", lineStart) : std::u16string_view::npos;
+        if (lineEnd == std::u16string_view::npos) lineEnd = text.size();
+        std::size_t start = lineStart;
+        while (width > 0 && lineEnd - start > width) {
+            // The last blank that fits ends the row, one just past the edge as well; every blank after it
+            // hangs at the row's end. Without one the word is cut where the row is full.
+            std::size_t end = start + width;
+            for (std::size_t i = start + width + 1; i-- > start;)
+                if (isSpace(text[i])) {
+                    end = i + 1;
+                    break;
+                }
+            while (end < lineEnd && isSpace(text[end])) ++end;
+            if (end >= lineEnd) break;
+            rows.push_back({start, end, true});
+            start = end;
+        }
+        rows.push_back({start, lineEnd, false});
+        if (lineEnd >= text.size()) break;
+        lineStart = lineEnd + 2;
+    }
+    return rows;
 }
 
+std::size_t EditBuffer::lineCount() const { return rows().size(); }
+
 std::size_t EditBuffer::lineIndex(std::size_t line) const {
-    if (line == 0) return 0;
-    if (!rules_.multiLine) return text_.size();
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i + 1 < text_.size(); ++i)
-        if (text_[i] == kCR && text_[i + 1] == kLF && ++seen == line) return i + 2;
-    return text_.size();
+    const std::vector<EditRow> all = rows();
+    return line < all.size() ? all[line].start : text_.size();
 }
 
 std::size_t EditBuffer::lineFromChar(std::size_t index) const {
-    if (!rules_.multiLine) return 0;
+    const std::vector<EditRow> all = rows();
     std::size_t line = 0;
-    for (std::size_t i = 0; i + 1 < text_.size() && i + 2 <= index; ++i)
-        if (text_[i] == kCR && text_[i + 1] == kLF) ++line;
+    while (line + 1 < all.size() && all[line + 1].start <= index) ++line;
     return line;
 }
 
 std::size_t EditBuffer::lineLength(std::size_t line) const {
-    std::size_t start = lineIndex(line);
-    if (start > text_.size()) return 0;
-    std::size_t end = start;
-    while (end < text_.size() && !(rules_.multiLine && text_[end] == kCR && end + 1 < text_.size() &&
-                                   text_[end + 1] == kLF))
-        ++end;
-    return end - start;
+    const std::vector<EditRow> all = rows();
+    return line < all.size() ? all[line].end - all[line].start : 0;
 }
 
 } // namespace ce::ui

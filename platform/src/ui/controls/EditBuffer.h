@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ce::ui {
 
@@ -26,7 +27,24 @@ struct EditRules {
     bool lowerCase = false;
     // Without horizontal auto-scroll a single line holds only what fits; nothing = no such bound.
     std::optional<std::size_t> visibleColumns;
+    // Without horizontal auto-scroll a multi-line text wraps its words at this many columns; nothing = each
+    // line is one row, scrolled sideways.
+    std::optional<std::size_t> wrapColumns;
 };
+
+// One row of the field as shown: a whole line of the text, or with word wrap a piece of one. The row shows
+// the characters [start, end). A row that the wrap cut (`soft`) ends where the next row begins, after the
+// blanks that hang at its end; a row that ends its line is followed by the line break or the text's end.
+struct EditRow {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool soft = false;
+    friend bool operator==(const EditRow&, const EditRow&) = default;
+};
+
+// The rows of a text: one per line, or with `wrapColumns` each line cut after the last blank that fits
+// (a word longer than the row is cut where the row is full), as the device's edit fields wrap words.
+std::vector<EditRow> layOutRows(std::u16string_view text, bool multiLine, std::optional<std::size_t> wrapColumns);
 
 enum class EditResult {
     Unchanged, // nothing to do (an empty selection copied, Backspace at the start ...)
@@ -38,7 +56,9 @@ enum class CaretMove { Left, Right, WordLeft, WordRight, Home, End, Up, Down, Te
 
 // The text, selection and caret of an edit field, single- or multi-line, without a window. Lines of a
 // multi-line text end with "\r\n", as the field's text reports them; the caret never sits inside that pair.
-// The selection runs from the anchor to the caret; either may be the larger.
+// The selection runs from the anchor to the caret; either may be the larger. The line calls count rows as
+// shown: with word wrap, a line of the text may be several rows. A caret at the end of a soft row shows
+// at the start of the next.
 class EditBuffer {
 public:
     static constexpr std::size_t kDefaultLimit = 30000;
@@ -81,6 +101,7 @@ public:
     bool modified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
 
+    std::vector<EditRow> rows() const { return layOutRows(text_, rules_.multiLine, rules_.wrapColumns); }
     std::size_t lineCount() const;
     std::size_t lineIndex(std::size_t line) const; // first character of the line, or the text's length
     std::size_t lineFromChar(std::size_t index) const;
@@ -102,6 +123,8 @@ private:
     std::size_t wordLeft(std::size_t i) const;
     std::size_t wordRight(std::size_t i) const;
     std::size_t verticalMove(std::size_t i, int lines);
+    // The column of the last caret place on a row.
+    std::size_t lastColumn(std::size_t line) const;
     void place(std::size_t caret, bool extend);
 
     std::u16string text_;

@@ -53,13 +53,23 @@ void applyStyles(HWND hwnd, Edit& e) {
     rules.upperCase = (style & ES_UPPERCASE) != 0;
     rules.lowerCase = (style & ES_LOWERCASE) != 0;
     if (!rules.multiLine && !(style & ES_AUTOHSCROLL)) rules.visibleColumns = visibleColumns(hwnd);
+    if (rules.multiLine && !(style & ES_AUTOHSCROLL)) rules.wrapColumns = visibleColumns(hwnd);
     e.buffer.setRules(rules);
+}
+
+bool wraps(const Edit& e) { return e.buffer.rules().wrapColumns.has_value(); }
+
+// The caret's column on its row as shown: blanks that hang past a wrapped row's edge put it at the edge.
+std::size_t shownColumn(const Edit& e, std::size_t index) {
+    std::size_t column = e.buffer.columnOf(index);
+    if (wraps(e)) column = std::min(column, *e.buffer.rules().wrapColumns);
+    return column;
 }
 
 POINT caretPoint(const Edit& e) {
     std::size_t caret = e.buffer.caret();
     std::size_t line = e.buffer.lineFromChar(caret);
-    std::size_t column = e.buffer.columnOf(caret);
+    std::size_t column = shownColumn(e, caret);
     long x = static_cast<long>(column) - static_cast<long>(e.scrollColumn);
     long y = static_cast<long>(line) - static_cast<long>(e.firstLine);
     return {kMarginX + static_cast<LONG>(x) * kCharWidth, kMarginY + static_cast<LONG>(y) * kLineHeight};
@@ -68,9 +78,11 @@ POINT caretPoint(const Edit& e) {
 // Scrolls as little as needed to keep the caret in view, then moves the thread's caret there.
 void showCaret(HWND hwnd, Edit& e) {
     std::size_t caret = e.buffer.caret();
-    std::size_t column = e.buffer.columnOf(caret);
+    std::size_t column = shownColumn(e, caret);
     std::size_t columns = visibleColumns(hwnd);
-    if (column < e.scrollColumn) e.scrollColumn = column;
+    // Wrapped rows always fit across; only an unwrapped line scrolls sideways.
+    if (wraps(e)) e.scrollColumn = 0;
+    else if (column < e.scrollColumn) e.scrollColumn = column;
     else if (column > e.scrollColumn + columns) e.scrollColumn = column - columns;
     if (e.buffer.rules().multiLine) {
         std::size_t line = e.buffer.lineFromChar(caret);
@@ -157,10 +169,15 @@ LRESULT onKeyDown(HWND hwnd, Edit& e, WPARAM key) {
     return 0;
 }
 
-LRESULT dialogCode(HWND hwnd) {
+LRESULT dialogCode(HWND hwnd, const MSG* msg) {
     DWORD style = styleOf(hwnd);
-    // A single line leaves Up and Down to the dialog, which moves between its fields with them.
-    if (!(style & ES_MULTILINE)) return DLGC_WANTCHARS | DLGC_HASSETSEL;
+    // A single line leaves Up and Down to the dialog, which moves between its fields with them, and keeps
+    // Left and Right for its caret, before a property sheet takes them to switch its tabs.
+    if (!(style & ES_MULTILINE)) {
+        const bool caretKey =
+            msg != nullptr && msg->message == WM_KEYDOWN && (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT);
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | (caretKey ? DLGC_WANTMESSAGE : 0);
+    }
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     if (style & ES_WANTRETURN) code |= DLGC_WANTALLKEYS;
     return code;
@@ -267,7 +284,7 @@ LRESULT windowMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     case WM_NCDESTROY: return 0;
-    case WM_GETDLGCODE: return dialogCode(hwnd);
+    case WM_GETDLGCODE: return dialogCode(hwnd, reinterpret_cast<const MSG*>(lParam));
     case WM_SETTEXT: {
         e.buffer.setText(textOf(reinterpret_cast<LPCWSTR>(lParam)));
         e.scrollColumn = e.firstLine = 0;
@@ -322,6 +339,22 @@ void registerClass() {
         state["scrollColumn"] = e->scrollColumn;
         state["firstLine"] = e->firstLine;
         state["showSelection"] = e->focused || (style & ES_NOHIDESEL) != 0;
+        state["wordWrap"] = wraps(*e);
+        nlohmann::json lines = nlohmann::json::array();
+        for (const EditRow& row : b.rows()) {
+            const std::u16string_view shown = std::u16string_view(b.text()).substr(row.start, row.end - row.start);
+            lines.push_back({{"start", row.start},
+                             {"end", row.end},
+                             {"text", password ? std::string(shown.size(), '*') : toUtf8(shown)}});
+        }
+        state["lines"] = std::move(lines);
+        state["caretLine"] = b.lineFromChar(b.caret());
+        state["caretColumn"] = shownColumn(*e, b.caret());
+        state["visibleLines"] = visibleLines(hwnd);
+        state["visibleColumns"] = visibleColumns(hwnd);
+        state["charWidth"] = kCharWidth;
+        state["lineHeight"] = kLineHeight;
+        state["margin"] = {kMarginX, kMarginY};
     });
 }
 

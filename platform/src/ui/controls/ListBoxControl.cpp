@@ -152,7 +152,14 @@ void registerClass() {
         state["selection"] = l->selection() ? nlohmann::json(*l->selection()) : nlohmann::json(nullptr);
         state["topIndex"] = l->topIndex();
         state["rows"] = rows(hwnd);
+        state["itemHeight"] = kItemHeight;
         state["sorted"] = hasStyle(hwnd, LBS_SORT);
+        state["itemHeight"] = kItemHeight;
+        nlohmann::json shown = nlohmann::json::array();
+        const LONG width = clientSize(hwnd).cx;
+        for (std::size_t i = l->topIndex(), n = 0; i < l->items().size() && n < rows(hwnd); ++i, ++n)
+            shown.push_back({{"index", i}, {"rect", rowRect(n, 0, kItemHeight, width)}});
+        state["shown"] = std::move(shown);
     });
 }
 

@@ -9,7 +9,8 @@ namespace ce::ui {
 // LBN_SETFOCUS / LBN_KILLFOCUS.
 //
 // State for readers: {"items": [texts], "selection": index | null, "topIndex": first item shown,
-// "rows": items that fit, "sorted": bool}.
+// "rows": items that fit, "sorted": bool, "itemHeight": pixels, "shown": [{"index", "rect": [left, top,
+// right, bottom] in client pixels}] for the items on screen, topIndex first}.
 namespace ListBoxControl {
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void registerClass();

@@ -403,10 +403,13 @@ LRESULT viewMessage(HWND hwnd, ListView& v, UINT message, WPARAM wParam, LPARAM 
 
 nlohmann::json describeRows(HWND hwnd, const ListView& v) {
     nlohmann::json rows = nlohmann::json::array();
+    const LONG width = clientSize(hwnd).cx;
     auto rowJson = [&](std::size_t index, const std::vector<std::u16string>& texts, int image) {
         nlohmann::json subItems = nlohmann::json::array();
         for (std::size_t c = 1; c < texts.size(); ++c) subItems.push_back(toUtf8(texts[c]));
+        const std::size_t shown = index >= v.model.topIndex() ? index - v.model.topIndex() : 0;
         rows.push_back({{"index", index},
+                        {"rect", rowRect(shown, headerHeight(hwnd), kRowHeight, width)},
                         {"text", texts.empty() ? std::string() : toUtf8(texts[0])},
                         {"subItems", std::move(subItems)},
                         {"image", image},
@@ -451,6 +454,8 @@ void registerClass() {
         state["count"] = v->model.count();
         state["topIndex"] = v->model.topIndex();
         state["rowsShown"] = perPage(hwnd);
+        state["headerHeight"] = headerHeight(hwnd);
+        state["rowHeight"] = kRowHeight;
         state["ownerData"] = ownerData(hwnd);
         state["checkboxes"] = (v->extendedStyle & LVS_EX_CHECKBOXES) != 0;
         state["fullRowSelect"] = (v->extendedStyle & LVS_EX_FULLROWSELECT) != 0;

@@ -12,9 +12,11 @@ namespace ce::ui {
 // LVN_ITEMACTIVATE; every key-down is first reported as LVN_KEYDOWN.
 //
 // State for readers: {"columns": [{"text", "width", "format": "left" | "right" | "center"}],
-// "count": rows, "topIndex": first row shown, "rowsShown": rows that fit, "ownerData": bool,
+// "count": rows, "topIndex": first row shown, "rowsShown": rows that fit, "rowHeight",
+// "headerHeight": pixels (0 without a header), "ownerData": bool,
 // "checkboxes": bool, "fullRowSelect": bool, "smallImages": [picture names] | null,
-// "rows": [{"index", "text": column 0, "subItems": [columns 1 ...], "image", "selected", "focused",
+// "headerHeight", "rowHeight": pixels, "rows": [{"index", "rect": [left, top, right, bottom] in client
+// pixels, below the header, "text": column 0, "subItems": [columns 1 ...], "image", "selected", "focused",
 // "checked"}]: only the rows on screen, the first of them at topIndex (an owner-data list gives what its
 // parent answered when it was last painted)}.
 namespace ListViewControl {

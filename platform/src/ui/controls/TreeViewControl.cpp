@@ -354,6 +354,19 @@ nlohmann::json describeItems(const TreeView& t, Id first) {
     return out;
 }
 
+// The rows on screen, firstVisible first: each item's handle, its depth below the top level and its row.
+nlohmann::json describeShown(HWND hwnd, const TreeView& t) {
+    nlohmann::json shown = nlohmann::json::array();
+    const LONG width = clientSize(hwnd).cx;
+    std::size_t n = 0;
+    for (Id id = t.firstVisible; id != TreeViewModel::kNone && n < visibleCount(hwnd); id = t.model.nextVisible(id), ++n) {
+        int level = 0;
+        for (Id up = t.model.parent(id); up != TreeViewModel::kNone; up = t.model.parent(up)) ++level;
+        shown.push_back({{"handle", id}, {"level", level}, {"rect", rowRect(n, 0, kItemHeight, width)}});
+    }
+    return shown;
+}
+
 } // namespace
 
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -374,6 +387,8 @@ void registerClass() {
         state["selection"] = handleJson(t->model.selection());
         state["firstVisible"] = handleJson(t->firstVisible);
         state["visibleCount"] = visibleCount(hwnd);
+        state["itemHeight"] = kItemHeight;
+        state["shown"] = describeShown(hwnd, *t);
         state["checkboxes"] = hasStyle(hwnd, TVS_CHECKBOXES);
         if (auto list = t->normalImages ? ImageLists::instance().list(t->normalImages) : std::nullopt)
             state["imageList"] = list->images;

@@ -15,7 +15,9 @@ namespace ce::ui {
 // State for readers: {"items": [{"handle", "text", "image", "selectedImage", "expanded", "hasChildren"
 // (shows an expand button), "expandedOnce", "selected", "checked", "children": [...]}] (children only of
 // expanded items), "selection": handle | null, "firstVisible": handle | null, "visibleCount": rows that
-// fit, "checkboxes": bool, "imageList": [picture names] | null}.
+// fit, "checkboxes": bool, "imageList": [picture names] | null, "itemHeight": pixels, "shown": [{"handle",
+// "level": 0 for the top level, "rect": [left, top, right, bottom] in client pixels}] for the rows on
+// screen, firstVisible first}.
 namespace TreeViewControl {
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void registerClass();

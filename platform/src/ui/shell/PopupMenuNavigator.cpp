@@ -19,6 +19,9 @@ constexpr int LAST_ITEM_NUMBER = 9;
 constexpr UINT VK_DIGIT_0 = 0x30;
 constexpr UINT VK_DIGIT_1 = 0x31;
 constexpr UINT VK_DIGIT_9 = 0x39;
+constexpr UINT VK_NUMPAD_0 = 0x60;
+constexpr UINT VK_NUMPAD_1 = 0x61;
+constexpr UINT VK_NUMPAD_9 = 0x69;
 
 LONG rowHeight(const MenuItem& item) {
     return item.kind == MenuItemKind::Separator ? MENU_SEPARATOR_HEIGHT : MENU_ITEM_HEIGHT;
@@ -46,12 +49,17 @@ int numberOfPosition(HMENU menu, int position) {
     return number <= LAST_ITEM_NUMBER ? number : 0;
 }
 
-PopupMenuNavigator::PopupMenuNavigator(HMENU root) { open(root); }
+PopupMenuNavigator::PopupMenuNavigator(HMENU root) {
+    auto l = MenuTable::instance().lock();
+    open(root);
+}
 
 MenuOutcome PopupMenuNavigator::press(UINT vk) {
     auto l = MenuTable::instance().lock();
-    if (vk >= VK_DIGIT_1 && vk <= VK_DIGIT_9) {
-        const int position = positionOfNumber(levels_.back().menu, static_cast<int>(vk - VK_DIGIT_0));
+    // The digit keys and the number pad's alike.
+    const UINT digitBase = vk >= VK_NUMPAD_0 ? VK_NUMPAD_0 : VK_DIGIT_0;
+    if ((vk >= VK_DIGIT_1 && vk <= VK_DIGIT_9) || (vk >= VK_NUMPAD_1 && vk <= VK_NUMPAD_9)) {
+        const int position = positionOfNumber(levels_.back().menu, static_cast<int>(vk - digitBase));
         if (position < 0) return MenuOutcome::Open;
         levels_.back().highlight = position;
         return activateHighlighted();

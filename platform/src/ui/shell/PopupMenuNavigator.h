@@ -26,9 +26,9 @@ int numberOfPosition(HMENU menu, int position);
 
 // The keys of an open popup menu, apart from any window, as on a Smartphone: a popup, and every
 // submenu, opens with its first item highlighted; Down and Up move (both wrap and skip separators); a
-// digit 1 to 9 picks the item of that number as Action would; Right or Action on a submenu opens it;
-// Action on a command chooses it unless it is grey; Left or Back closes a submenu, and Back on the top
-// popup dismisses the menu.
+// digit 1 to 9 (or the number pad's) picks the item of that number as Action would; Right or Action on
+// a submenu opens it; Action on a command chooses it unless it is grey; Left or Back closes a submenu,
+// and Back on the top popup dismisses the menu.
 class PopupMenuNavigator {
 public:
     explicit PopupMenuNavigator(HMENU root);

@@ -110,6 +110,12 @@ TEST_F(ComboBoxTest, ActionOpensTheListWhereActionAcceptsAndBackCancels) {
     EXPECT_EQ(SendMessageW(c, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&action)) & DLGC_WANTMESSAGE,
               DLGC_WANTMESSAGE);
     EXPECT_EQ(SendMessageW(c, WM_GETDLGCODE, VK_DOWN, reinterpret_cast<LPARAM>(&down)) & (DLGC_WANTMESSAGE | DLGC_WANTARROWS), 0);
+    // Left and Right step the closed combo's choice, so a property sheet must not take them for its tabs.
+    for (UINT vk : {VK_LEFT, VK_RIGHT}) {
+        MSG step{c, WM_KEYDOWN, vk, 0, 0, {}};
+        EXPECT_EQ(SendMessageW(c, WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(&step)) & DLGC_WANTMESSAGE,
+                  DLGC_WANTMESSAGE);
+    }
     press(VK_RETURN);
     EXPECT_EQ(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0), TRUE);
     EXPECT_EQ(SendMessageW(c, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS) << "the open list keeps the keys";
@@ -150,6 +156,11 @@ TEST_F(ComboBoxTest, ReadersSeeItemsSelectionAndText) {
     EXPECT_EQ(s["text"], "400");
     EXPECT_EQ(s["dropped"], false);
     EXPECT_EQ(s["edit"], nullptr);
+    // The open list hangs below the closed field, one row of 14 pixels for each item.
+    EXPECT_EQ(s["listRect"][1], 20);
+    EXPECT_EQ(s["listRect"][3], 20 + 2 * 14);
+    EXPECT_EQ(s["listShown"][1]["index"], 1);
+    EXPECT_EQ(s["listShown"][1]["rect"][1], 34);
 }
 
 } // namespace

@@ -185,3 +185,69 @@ TEST(EditBuffer, LinesOfAMultiLineText) {
 }
 
 } // namespace
+
+namespace {
+
+using ce::ui::EditRow;
+
+std::vector<std::u16string> rowTexts(std::u16string_view text, std::optional<std::size_t> wrap) {
+    std::vector<std::u16string> out;
+    for (const EditRow& row : ce::ui::layOutRows(text, true, wrap))
+        out.emplace_back(text.substr(row.start, row.end - row.start));
+    return out;
+}
+
+TEST(EditBuffer, WordWrapCutsAfterTheLastBlankThatFits) {
+    struct WrapCase {
+        const char* name;
+        std::u16string_view text;
+        std::size_t columns;
+        std::vector<std::u16string> rows;
+    };
+    const WrapCase cases[] = {
+        {"a line that fits is one row", u"hello world", 11, {u"hello world"}},
+        {"the word that does not fit goes down", u"hello world", 8, {u"hello ", u"world"}},
+        {"a blank just past the edge hangs", u"hello world", 5, {u"hello ", u"world"}},
+        {"blanks at the cut all hang", u"ab   cd", 3, {u"ab   ", u"cd"}},
+        {"a word wider than the row is cut where it is full", u"abcdefgh ij", 3, {u"abc", u"def", u"gh ", u"ij"}},
+        {"each line wraps on its own; an empty line is a row", u"aa bb\r\n\r\ncc", 3,
+         {u"aa ", u"bb", u"", u"cc"}},
+        {"a text ending in a line break ends with an empty row", u"ab\r\n", 3, {u"ab", u""}},
+        {"without wrap each line is one row", u"hello world\r\nx", 0, {u"hello world", u"x"}},
+    };
+    for (const WrapCase& c : cases) {
+        const std::optional<std::size_t> wrap = c.columns ? std::optional(c.columns) : std::nullopt;
+        EXPECT_EQ(rowTexts(c.text, wrap), c.rows) << c.name;
+    }
+    const auto rows = ce::ui::layOutRows(u"hello world\r\nx", true, 8);
+    EXPECT_EQ(rows, (std::vector<EditRow>{{0, 6, true}, {6, 11, false}, {13, 14, false}}));
+}
+
+TEST(EditBuffer, WrappedRowsAreTheLinesThatTheCaretMovesBetween) {
+    EditBuffer b;
+    MemoryClipboard clip;
+    EditRules rules;
+    rules.multiLine = true;
+    rules.wrapColumns = 8;
+    b.setRules(rules);
+    play(b, clip, "type:hello_world_again");
+    ASSERT_EQ(b.text(), u"hello world again");
+    EXPECT_EQ(b.lineCount(), 3u) << "hello / world / again";
+    EXPECT_EQ(b.lineFromChar(b.caret()), 2u);
+    EXPECT_EQ(b.columnOf(b.caret()), 5u);
+    play(b, clip, "up");
+    EXPECT_EQ(b.caret(), 11u) << "the end of world, column 5";
+    play(b, clip, "up");
+    EXPECT_EQ(b.caret(), 5u) << "hello's end, before its hanging blank";
+    play(b, clip, "end");
+    EXPECT_EQ(b.caret(), 5u) << "End stays on the row";
+    play(b, clip, "down down");
+    EXPECT_EQ(b.caret(), 17u) << "the column kept across the moves";
+    play(b, clip, "home");
+    EXPECT_EQ(b.caret(), 12u);
+    EXPECT_EQ(b.lineFromChar(6), 1u) << "the end of a cut row shows at the start of the next";
+    EXPECT_EQ(b.lineIndex(1), 6u);
+    EXPECT_EQ(b.lineLength(0), 6u);
+}
+
+} // namespace

@@ -124,6 +124,12 @@ TEST_F(EditTest, MultiLineFieldTakesEnterAndMovesBetweenLines) {
     HWND single = create(WC_EDIT, ES_AUTOHSCROLL, 1003);
     EXPECT_EQ(SendMessageW(single, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, 0)
         << "a single line leaves Up and Down to the dialog";
+    for (UINT vk : {VK_LEFT, VK_RIGHT}) {
+        MSG caretKey{single, WM_KEYDOWN, vk, 0, 0, {}};
+        EXPECT_EQ(SendMessageW(single, WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(&caretKey)) & DLGC_WANTMESSAGE,
+                  DLGC_WANTMESSAGE)
+            << "but keeps Left and Right for its caret";
+    }
 }
 
 TEST_F(EditTest, WithoutAutoScrollALineHoldsOnlyWhatFitsAndWithItTheTextScrolls) {
@@ -139,6 +145,39 @@ TEST_F(EditTest, WithoutAutoScrollALineHoldsOnlyWhatFitsAndWithItTheTextScrolls)
     EXPECT_EQ(stateOf(scrolling)["state"]["scrollColumn"], 3) << "the caret stays in view";
     press(VK_HOME);
     EXPECT_EQ(stateOf(scrolling)["state"]["scrollColumn"], 0);
+}
+
+TEST_F(EditTest, AMultiLineFieldWrapsWordsUnlessItScrollsSideways) {
+    // 120 pixels less the margins hold 19 characters of 6 pixels; 20 pixels hold one row.
+    HWND wrapping = field(ES_MULTILINE | ES_WANTRETURN);
+    type(u"one two three four five");
+    EXPECT_EQ(stateOf(wrapping)["state"]["firstLine"], 1) << "the caret's row scrolled into view";
+    DestroyWindow(wrapping);
+    wrapping = create(WC_EDIT, ES_MULTILINE | ES_WANTRETURN | WS_BORDER, 1002, 10, 10, 120, 40);
+    SetFocus(wrapping);
+    type(u"one two three four five");
+    EXPECT_EQ(SendMessageW(wrapping, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(wrapping, EM_LINEINDEX, 1, 0), 19) << "five goes down";
+    nlohmann::json s = stateOf(wrapping)["state"];
+    EXPECT_TRUE(s["wordWrap"].get<bool>());
+    EXPECT_EQ(s["lines"], nlohmann::json::parse(R"([{"start": 0, "end": 19, "text": "one two three four "},
+                                                    {"start": 19, "end": 23, "text": "five"}])"));
+    EXPECT_EQ(s["scrollColumn"], 0);
+    EXPECT_EQ(s["caretLine"], 1);
+    EXPECT_EQ(s["caretColumn"], 4);
+    EXPECT_EQ(s["caretPos"], (nlohmann::json{2 + 4 * 6, 1 + 12}));
+    press(VK_UP);
+    EXPECT_EQ(selection(wrapping), (std::pair<DWORD, DWORD>{4, 4}));
+    EXPECT_EQ(text(wrapping), u"one two three four five") << "the wrap adds nothing to the text";
+
+    HWND scrolling = create(WC_EDIT, ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_BORDER, 1003, 10, 40, 120, 40);
+    SetFocus(scrolling);
+    type(u"one two three four five");
+    EXPECT_EQ(SendMessageW(scrolling, EM_GETLINECOUNT, 0, 0), 1);
+    s = stateOf(scrolling)["state"];
+    EXPECT_FALSE(s["wordWrap"].get<bool>());
+    EXPECT_EQ(s["lines"].size(), 1u);
+    EXPECT_EQ(s["scrollColumn"], 23 - 19) << "one line, scrolled to keep the caret in view";
 }
 
 TEST_F(EditTest, ReadersSeeTextAndSelectionWithoutSendingMessages) {

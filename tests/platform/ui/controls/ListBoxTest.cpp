@@ -25,6 +25,14 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndANotifyingListReportsEachMove) {
     press(VK_END);
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
     EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1) << "the selection scrolls into the three rows shown";
+    // The readers get the rows as drawn: items 1 to 3, 14 pixels each from the top.
+    const nlohmann::json shown = stateOf(list)["state"]["shown"];
+    ASSERT_EQ(shown.size(), 3u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i]["index"], i + 1);
+        EXPECT_EQ(shown[i]["rect"][1], 14 * static_cast<int>(i));
+        EXPECT_EQ(shown[i]["rect"][3], 14 * static_cast<int>(i) + 14);
+    }
 }
 
 TEST_F(ListBoxTest, CapturedCodesAreAddedOnceSelectedAndScrolledToTheTop) {

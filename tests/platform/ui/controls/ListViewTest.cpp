@@ -69,6 +69,8 @@ TEST_F(ListViewTest, AnOwnerDataListAsksOnlyForTheRowsItShows) {
     nlohmann::json rows = stateOf(l)["state"]["rows"];
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[3]["text"], "r3");
+    EXPECT_EQ(rows[3]["rect"][1], 17 + 3 * 17) << "below the header";
+    EXPECT_EQ(rows[3]["rect"][3], 17 + 4 * 17);
     EXPECT_EQ(rows[3]["subItems"], (nlohmann::json{"r3"}));
     EXPECT_EQ(stateOf(l)["state"]["count"], 1000);
 

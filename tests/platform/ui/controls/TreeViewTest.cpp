@@ -153,6 +153,13 @@ TEST_F(TreeViewTest, CheckBoxesAddedAfterCreationGiveEveryItemAStateImage) {
     nlohmann::json items = stateOf(t)["state"]["items"];
     EXPECT_EQ(items[0]["children"][0]["text"], "Notes");
     EXPECT_EQ(items[0]["children"][0]["checked"], true);
+    const nlohmann::json shown = stateOf(t)["state"]["shown"];
+    ASSERT_EQ(shown.size(), 2u) << "the group and, expanded, its one item";
+    EXPECT_EQ(shown[1]["handle"], items[0]["children"][0]["handle"]);
+    EXPECT_EQ(shown[1]["level"], 1);
+    const int height = stateOf(t)["state"]["itemHeight"];
+    EXPECT_EQ(shown[1]["rect"][1], height);
+    EXPECT_EQ(shown[1]["rect"][3], 2 * height);
 }
 
 TEST_F(TreeViewTest, DeletingTheRootItemsEmptiesTheTreeAndReportsEachItem) {

@@ -47,6 +47,7 @@ const Script scripts[] = {
     {"a grey item cannot be chosen", {VK_DOWN, VK_RETURN}, MenuOutcome::Open, 0, {2}},
     {"Back dismisses", {VK_DOWN, VK_ESCAPE}, MenuOutcome::Dismissed, 0, {2}},
     {"a digit chooses its item, counting no separator", {'4'}, MenuOutcome::Chosen, 40028, {4}},
+    {"the number pad's digits choose as well", {0x61}, MenuOutcome::Chosen, 40004, {0}},
     {"a digit on a grey item highlights it and chooses nothing", {'2'}, MenuOutcome::Open, 0, {2}},
     {"a digit past the last number does nothing", {'5', '0'}, MenuOutcome::Open, 0, {0}},
     {"a digit opens a submenu on its first item", {'3'}, MenuOutcome::Open, 0, {3, 0}},

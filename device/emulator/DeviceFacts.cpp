@@ -1,0 +1,125 @@
+#include "device/emulator/DeviceFacts.h"
+
+#include "device/image/DeviceImage.h"
+#include "shared/LayoutName.h"
+#include "shared/ServiceLayoutFile.h"
+#include "shared/ServiceSettingsFile.h"
+#include "storage/Storage.h"
+#include "ui/controls/Utf8.h"
+
+#include <ce/keyboard.h>
+
+namespace tapvane::emulator {
+namespace {
+
+using nlohmann::json;
+
+json codeJson(const KeyCode& code) {
+    switch (static_cast<CodeType>(code.type)) {
+    case CodeType::VKey: return {{"type", "vkey"}, {"code", code.code & 0xFF}};
+    case CodeType::Char: return {{"type", "char"}, {"code", code.code}};
+    case CodeType::None: break;
+    }
+    return nullptr;
+}
+
+// The host file behind a device path, with what tells a change: its size and time of last writing.
+struct FileStamp {
+    std::optional<std::filesystem::path> host;
+    std::string stamp;
+};
+
+FileStamp stampOf(std::u16string_view devicePath) {
+    FileStamp result{ce::storage::hostPath(devicePath), "-"};
+    std::error_code ec;
+    if (!result.host || !std::filesystem::is_regular_file(*result.host, ec)) return result;
+    const auto size = std::filesystem::file_size(*result.host, ec);
+    const auto written = std::filesystem::last_write_time(*result.host, ec);
+    if (!ec) result.stamp = std::to_string(size) + "@" + std::to_string(written.time_since_epoch().count());
+    return result;
+}
+
+json hostPathJson(const std::optional<std::filesystem::path>& host) {
+    return host ? json(host->string()) : json(nullptr);
+}
+
+} // namespace
+
+json describeLayoutKeys(const ServiceKeyLayout& layout) {
+    json keys = json::array();
+    for (int set = 0; set < kKeySets; ++set) {
+        for (int vk = 0; vk < kVirtualKeys; ++vk) {
+            const bool faked = set == 0 && layout.fakeFlag[vk] != 0;
+            if (layout.keyType[set][vk] == 0 && !faked) continue;
+            const std::u16string_view cycle(layout.string[set][vk].get() ? layout.string[set][vk].get() : u"",
+                                            layout.stringLength[set][vk]);
+            keys.push_back({{"vk", vk},
+                            {"set", set},
+                            {"shift", codeJson(layout.shiftCode[set][vk])},
+                            {"option", codeJson(layout.optionCode[set][vk])},
+                            {"string", ce::ui::toUtf8(cycle)},
+                            {"fake", faked ? json(layout.fakeCode[vk]) : json(nullptr)}});
+        }
+    }
+    return keys;
+}
+
+json modesMessage(const ModeFacts& facts) {
+    return {{"type", "modes"},
+            {"capsLock", facts.capsLock},
+            {"shift", facts.shift},
+            {"selection", {{"vk", facts.selectionModifier}, {"on", facts.selectionOn}}},
+            {"service", {{"running", facts.serviceRunning}, {"enabled", facts.serviceEnabled}}}};
+}
+
+std::optional<json> DeviceFacts::refresh() {
+    const std::u16string layoutPath = serviceLayoutPath();
+    const std::u16string settingsPath(image::kSettingsPath);
+    const FileStamp layoutFile = stampOf(layoutPath);
+    const FileStamp settingsFile = stampOf(settingsPath);
+    std::string fingerprint = ce::ui::toUtf8(layoutPath) + "|" + layoutFile.stamp + "|" + settingsFile.stamp;
+    if (fingerprint == fingerprint_) return std::nullopt;
+    fingerprint_ = std::move(fingerprint);
+
+    // As the service at its start: a layout that cannot be read leaves no key defined.
+    layout_ = ServiceKeyLayout{};
+    const bool layoutLoaded = loadLayoutFile(layout_, layoutPath);
+    settings_ = SettingsRecord{};
+    ServiceExceptionList exceptions;
+    loadSettingsFile(settings_, exceptions, settingsPath);
+    settingsLoaded_ = settingsFile.stamp != "-";
+
+    const auto slash = layoutPath.rfind(u'\\');
+    json layout{{"name", ce::ui::toUtf8(slash == std::u16string::npos ? layoutPath : layoutPath.substr(slash + 1))},
+                {"devicePath", ce::ui::toUtf8(layoutPath)},
+                {"hostPath", layoutLoaded ? hostPathJson(layoutFile.host) : json(nullptr)},
+                {"loaded", layoutLoaded},
+                {"selectionModifier", layout_.selectionModifier()},
+                {"keys", describeLayoutKeys(layout_)}};
+    json settings{{"devicePath", ce::ui::toUtf8(settingsPath)},
+                  {"hostPath", settingsLoaded_ ? hostPathJson(settingsFile.host) : json(nullptr)},
+                  {"loaded", settingsLoaded_},
+                  {"enabled", settings_.enabled != 0},
+                  {"doubleClickAction", settings_.doubleClickAction},
+                  {"doubleClickTimeout", settings_.doubleClickTimeout},
+                  {"holdAction", settings_.holdAction},
+                  {"holdTimeout", settings_.holdTimeout}};
+    return json{{"type", "device"}, {"root", root_.string()}, {"layout", std::move(layout)},
+                {"settings", std::move(settings)}};
+}
+
+ModeFacts DeviceFacts::modes(bool serviceRunning) const {
+    ModeFacts facts;
+    facts.capsLock = (GetAsyncShiftFlags(VK_CAPITAL) & KeyStateToggledFlag) != 0;
+    facts.shift = (GetAsyncShiftFlags(VK_SHIFT) & KeyStateDownFlag) != 0;
+    facts.selectionModifier = layout_.selectionModifier();
+    // The engine's own test: the modifier held down, or Caps Lock on, puts the D-pad under it.
+    facts.selectionOn =
+        (GetAsyncShiftFlags(facts.selectionModifier) & (KeyStateDownFlag | KeyShiftCapitalFlag)) != 0;
+    facts.serviceRunning = serviceRunning;
+    // Without a settings file the service passes every key, as with `enabled` 0.
+    facts.serviceEnabled = serviceRunning && settingsLoaded_ && settings_.enabled != 0;
+    return facts;
+}
+
+} // namespace tapvane::emulator

@@ -1,0 +1,64 @@
+// What the page shows beside the screen, read from the device the way the service reads it: the current
+// layout (what each key gives, for the labels on the phone's keys), the settings (the double-click time
+// for the first-use hint), where both files are on the host (for the sim script a user can copy), and
+// the modes in effect (Caps Lock, the selection modifier, whether the service is active).
+//
+// Messages, one per channel:
+//   {"type": "device", "root": host path,
+//    "layout": {"name", "devicePath", "hostPath" | null, "loaded", "selectionModifier": vk,
+//               "keys": [{"vk", "set": 0|1, "shift": code | null, "option": code | null, "string": "...",
+//                         "fake": vk | null}]},
+//    "settings": {"devicePath", "hostPath" | null, "loaded", "enabled", "doubleClickAction",
+//                 "doubleClickTimeout", "holdAction", "holdTimeout"}}
+//   where a code is {"type": "vkey" | "char", "code": number};
+//   {"type": "modes", "capsLock", "shift", "selection": {"vk", "on"}, "service": {"running", "enabled"}}
+#pragma once
+
+#include "shared/ServiceKeyLayout.h"
+#include "shared/SettingsRecord.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tapvane::emulator {
+
+// The layout's keys as the "device" message lists them: every key of either set that the layout
+// defines or fakes.
+nlohmann::json describeLayoutKeys(const ServiceKeyLayout& layout);
+
+// The modes message from the key state and what the service runs with.
+struct ModeFacts {
+    bool capsLock = false;
+    bool shift = false;
+    std::uint8_t selectionModifier = VK_CAPITAL_DEFAULT;
+    bool selectionOn = false;
+    bool serviceRunning = false;
+    bool serviceEnabled = false;
+};
+nlohmann::json modesMessage(const ModeFacts& facts);
+
+// Follows the device's current layout and settings files. Call from a host thread while the device runs;
+// it reads through the device's own registry and files.
+class DeviceFacts {
+public:
+    explicit DeviceFacts(std::filesystem::path root) : root_(std::move(root)) {}
+
+    // Reads both files again when the current layout's name or either file changed since the last call;
+    // answers the new "device" message then, nothing otherwise.
+    std::optional<nlohmann::json> refresh();
+    // The modes as they are now; `serviceRunning` tells whether the service's window exists.
+    ModeFacts modes(bool serviceRunning) const;
+
+private:
+    std::filesystem::path root_;
+    std::string fingerprint_;
+    ServiceKeyLayout layout_;
+    SettingsRecord settings_{};
+    bool settingsLoaded_ = false;
+};
+
+} // namespace tapvane::emulator

@@ -1,0 +1,126 @@
+'use strict';
+// The panel beside the phone: the modes in effect, a first-use tip, the service's decisions for the last
+// keys, and the button that copies those keys as a `tapvane sim` script that plays them again.
+const Panel = (() => {
+  const modesNode = document.getElementById('modes');
+  const hint = document.getElementById('hint');
+  const traceList = document.getElementById('trace-lines');
+  const scriptNode = document.getElementById('script');
+  const copyResult = document.getElementById('copy-result');
+  const TRACE_SHOWN = 80;
+  // The sim plays exactly the script; afterwards it gives the device as much time as any pending
+  // double click or hold needs, as the emulator's device had.
+  const SETTLE_MS = 2000;
+  const HINT_KEY = 'tapvane-first-use-hint-dismissed';
+
+  let device = null; // the "device" message
+  let keys = [];     // the key events since the program in front started
+  let traceNext = 0;
+
+  function mode(name, on, label) {
+    const item = modesNode.querySelector(`[data-mode="${name}"]`);
+    item.classList.toggle('on', on);
+    item.dataset.on = on ? 'true' : 'false';
+    item.textContent = label;
+  }
+
+  function showModes(modes) {
+    mode('caps', modes.capsLock, 'Caps Lock ' + (modes.capsLock ? 'on' : 'off'));
+    const modifier = DeviceKeys.label(modes.selection.vk).replace('CapsLock', 'Caps Lock');
+    mode('selection', modes.selection.on, `Selection (${modifier}) ${modes.selection.on ? 'on' : 'off'}`);
+    const service = modes.service;
+    mode('service', service.running && service.enabled,
+         !service.running ? 'Service not running' : service.enabled ? 'Service active' : 'Service switched off');
+  }
+
+  const ACTIONS = { 1: 'its option character', 2: 'its capital' };
+  function showHint() {
+    const settings = device?.settings;
+    const action = ACTIONS[settings?.doubleClickAction];
+    if (!action || localStorage.getItem(HINT_KEY)) return void (hint.hidden = true);
+    const example = settings.doubleClickAction === 2 ? ', so \u201Chello\u201D typed fast gives \u201CheLo\u201D' : '';
+    document.getElementById('hint-text').textContent =
+      `Tip: pressing a key twice within ${settings.doubleClickTimeout} ms gives ${action}${example}.`;
+    hint.hidden = false;
+  }
+  document.getElementById('hint-close').addEventListener('click', () => {
+    localStorage.setItem(HINT_KEY, '1');
+    hint.hidden = true;
+  });
+
+  function showTrace(message) {
+    keys = message.keys || [];
+    const first = message.next - message.lines.length;
+    const fresh = message.lines.slice(Math.max(0, traceNext - first));
+    if (message.next < traceNext) traceList.replaceChildren(); // a device started afresh
+    traceNext = message.next;
+    for (const line of fresh) {
+      const item = document.createElement('li');
+      item.textContent = line;
+      const kind = line.split(' ')[1];
+      item.dataset.kind = kind;
+      if (line.includes(' swallow')) item.classList.add('swallow');
+      traceList.appendChild(item);
+    }
+    while (traceList.children.length > TRACE_SHOWN) traceList.firstChild.remove();
+    traceList.scrollTop = traceList.scrollHeight;
+  }
+
+  function quote(path) {
+    return "'" + path.replaceAll("'", "'\\''") + "'";
+  }
+
+  // The keys as script tokens with the time between them; a leading key-up belongs to a press made
+  // before the program came to the front and is left out.
+  function scriptTokens() {
+    const tokens = [];
+    const down = new Set();
+    let last = null;
+    for (const key of keys) {
+      if (!key.down && !down.has(key.vk)) continue;
+      if (key.down) down.add(key.vk);
+      else down.delete(key.vk);
+      if (last !== null && key.t > last) tokens.push('t:' + (key.t - last));
+      tokens.push((key.down ? 'd:' : 'u:') + DeviceKeys.scriptName(key.vk));
+      last = key.t;
+    }
+    if (tokens.length) tokens.push('t:' + SETTLE_MS);
+    return tokens;
+  }
+
+  function script(editText) {
+    const options = [];
+    if (device?.layout?.hostPath) options.push('--layout ' + quote(device.layout.hostPath));
+    if (device?.settings?.hostPath) options.push('--settings ' + quote(device.settings.hostPath));
+    const lines = [];
+    const tokens = scriptTokens();
+    for (let i = 0; i < tokens.length; i += 12) lines.push(tokens.slice(i, i + 12).join(' '));
+    return [
+      `# The last keys typed in the emulator${editText !== null ? `; the edit then held ${JSON.stringify(editText)}` : ''}.`,
+      `tapvane sim ${options.join(' ')} --json --script - <<'KEYS'`,
+      ...lines,
+      'KEYS',
+      '',
+    ].join('\n');
+  }
+
+  async function copyScript(editText) {
+    const text = script(editText);
+    scriptNode.textContent = text;
+    scriptNode.hidden = false;
+    try {
+      await navigator.clipboard.writeText(text);
+      copyResult.textContent = 'Copied.';
+    } catch {
+      copyResult.textContent = 'Shown below; the browser did not allow copying.';
+    }
+    return text;
+  }
+
+  return {
+    showModes,
+    showTrace,
+    setDevice(message) { device = message; showHint(); },
+    copyScript,
+  };
+})();

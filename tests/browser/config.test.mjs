@@ -1,0 +1,127 @@
+// Tapvane Lite through the emulator's page, with the keys only: opened from the home screen, a setting
+// changed on the Keycaps page and used at once in Notes, Deactivate and Activate, and Exit stopping the
+// service until the program is started again.
+import { test, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { useBrowser, screenshot, tempRoot } from './harness.mjs';
+import { EmulatedPhone, hasStartMenuProgram } from './device.mjs';
+import { join } from 'node:path';
+
+const chromium = useBrowser();
+let configReady = false;
+before(async () => {
+  configReady = await hasStartMenuProgram('Tapvane Lite');
+});
+
+// A fresh device with Tapvane Lite started from the home screen.
+async function withTapvaneLite(t, body) {
+  if (!configReady) return t.skip('this build has no Tapvane Lite in the Start Menu yet');
+  const root = tempRoot();
+  try {
+    const phone = await EmulatedPhone.start(chromium.browser, { root: join(root.dir, 'device') });
+    try {
+      await phone.startFromHome('Tapvane Lite');
+      await body(phone);
+    } finally {
+      await phone.stop();
+    }
+  } finally {
+    root.remove();
+  }
+}
+
+// The page's combo boxes, told apart by their lists.
+const DOUBLE_CLICK_ACTIONS = ['None', 'Option: 1', 'Capital: E'];
+const CENTRE_BUTTON = ['None', 'Action menu'];
+
+// Waits until the combo box with these items, on the sheet's page on show, shows `text` as the page last
+// drew it.
+async function waitForCombo(phone, items, text) {
+  await phone.waitFor(({ wanted, shown }) => {
+    const visit = (windows) => {
+      for (const w of windows || []) {
+        if (w.class === 'COMBOBOX' && JSON.stringify(w.state?.items) === JSON.stringify(wanted)) return w;
+        const found = visit(w.children);
+        if (found) return found;
+      }
+      return null;
+    };
+    return visit(window.tapvaneScreen?.windows)?.state?.text === shown;
+  }, { wanted: items, shown: text });
+}
+
+async function softkeys(phone) {
+  return phone.page.locator('.softkeys .softkey').allTextContents();
+}
+
+// Switches to Notes through the home screen and double-clicks E there; answers what Notes then holds.
+async function doubleClickEInNotes(phone, expected) {
+  await phone.page.keyboard.press('Home');
+  await phone.startFromHome('Notes');
+  await phone.page.keyboard.press('KeyE');
+  await phone.page.keyboard.press('KeyE');
+  await phone.waitForEditText(expected);
+}
+
+async function backToTapvaneLite(phone) {
+  await phone.page.keyboard.press('Home');
+  await phone.startFromHome('Tapvane Lite');
+}
+
+test('Tapvane Lite opens from the home screen on its Keycaps page', async (t) => {
+  await withTapvaneLite(t, async (phone) => {
+    assert.equal((await phone.screen()).title, 'Tapvane Lite');
+    assert.deepEqual(await softkeys(phone), ['Deactivate', 'Menu']);
+    await waitForCombo(phone, DOUBLE_CLICK_ACTIONS, 'Capital: E');
+    await screenshot(phone.page, 'config-keycaps');
+    await phone.page.keyboard.press('ArrowRight');
+    await waitForCombo(phone, CENTRE_BUTTON, 'Action menu');
+    await screenshot(phone.page, 'config-dpad');
+  });
+});
+
+test('Double Click set to "Option: 1" with the keys gives the option character in Notes', async (t) => {
+  await withTapvaneLite(t, async (phone) => {
+    await phone.page.keyboard.press('ArrowDown'); // Enable on Reset
+    await phone.page.keyboard.press('ArrowDown'); // the Double Click action
+    await phone.page.keyboard.press('ArrowLeft');
+    await waitForCombo(phone, DOUBLE_CLICK_ACTIONS, 'Option: 1');
+    await screenshot(phone.page, 'config-double-click-option');
+    await doubleClickEInNotes(phone, '3');
+    await screenshot(phone.page, 'config-option-in-notes');
+  });
+});
+
+test('Deactivate lets the same keys pass plainly, and Activate brings the service back', async (t) => {
+  await withTapvaneLite(t, async (phone) => {
+    await phone.page.keyboard.press('F1');
+    await phone.page.locator('.softkeys .softkey', { hasText: /^Activate$/ }).waitFor();
+    assert.deepEqual(await softkeys(phone), ['Activate', 'Menu']);
+    await screenshot(phone.page, 'config-deactivated');
+    await doubleClickEInNotes(phone, 'ee');
+
+    await backToTapvaneLite(phone);
+    await phone.page.keyboard.press('F1');
+    await phone.page.locator('.softkeys .softkey', { hasText: /^Deactivate$/ }).waitFor();
+    await doubleClickEInNotes(phone, 'eeE');
+  });
+});
+
+test('Exit stops the service; Tapvane Lite started again brings it back', async (t) => {
+  await withTapvaneLite(t, async (phone) => {
+    await phone.page.keyboard.press('F2');
+    await phone.page.locator('.menu .label', { hasText: 'Exit' }).waitFor();
+    await screenshot(phone.page, 'config-menu');
+    await phone.page.keyboard.press('ArrowUp'); // from Help round to Close
+    await phone.page.keyboard.press('ArrowUp'); // Exit
+    await phone.page.locator('.menu .item.highlight .label', { hasText: 'Exit' }).waitFor();
+    await phone.page.keyboard.press('Enter');
+    await phone.waitForTitle('Home');
+    await doubleClickEInNotes(phone, 'ee');
+
+    await backToTapvaneLite(phone);
+    assert.deepEqual(await softkeys(phone), ['Deactivate', 'Menu']);
+    await doubleClickEInNotes(phone, 'eeE');
+    await screenshot(phone.page, 'config-service-back');
+  });
+});

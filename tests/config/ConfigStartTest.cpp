@@ -1,0 +1,324 @@
+// TapvaneLite from its start to its end, through the device's keys: the service looked for and started,
+// one instance, the sheet and its softkeys, help, Exit and Close, and a settings file that cannot be read.
+#include "tests/config/ConfigDevice.h"
+
+#include "config/AppKey.h"
+#include "config/ServiceControl.h"
+#include "kernel/Programs.h"
+#include "service/host/ServiceProgram.h"
+#include "service/host/ServiceResources.h"
+#include "shared/FileFormats.h"
+
+#include <ce/files.h>
+#include <ce/messages.h>
+#include <ce/windows.h>
+
+namespace tapvane::config::testing {
+namespace {
+
+constexpr std::string_view kServiceClass = "_Tapvane_HIDE_WND_";
+
+// The command lines the help viewer was started with.
+std::vector<std::u16string> helpStarts;
+
+ConfigDeviceTest::Setup withoutService() {
+    ConfigDeviceTest::Setup setup;
+    setup.serviceAtBoot = false;
+    return setup;
+}
+
+std::u16string decimal(HWND window) {
+    const std::string text = std::to_string(reinterpret_cast<std::uintptr_t>(window));
+    return std::u16string(text.begin(), text.end());
+}
+
+SettingsRecord defaults() {
+    SettingsRecord record;
+    applyDefaults(record);
+    return record;
+}
+
+std::string defaultFile() {
+    const auto record = encode(defaults());
+    std::string bytes(record.begin(), record.end());
+    bytes += std::string(2, '\0'); // an empty exception list
+    return bytes;
+}
+
+TEST_F(ConfigDeviceTest, FirstStartOpensKeycapsWritesTheDefaultsAndSwitchesTheServiceOn) {
+    bootDevice();
+    EXPECT_EQ(doubleClickE(), u"ee") << "the service found no settings file and passes every key";
+    startConfig();
+
+    const auto shown = sheet();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->value("foreground", false));
+    EXPECT_EQ((*shown)["state"]["tabs"], (nlohmann::json{"Keycaps", "D-pad"}));
+    EXPECT_EQ((*shown)["state"]["current"], 0) << "the sheet opens on Keycaps";
+    EXPECT_EQ(softkeys(), (std::vector<std::string>{"Deactivate", "Menu"}));
+    EXPECT_EQ(registryValue(kCurrMainWinValue), decimal(handleOf(*shown)));
+    EXPECT_EQ(deviceFile(kSettingsFile), defaultFile()) << "the defaults with an empty list, 50 bytes";
+    EXPECT_EQ(shortcutTarget(kStartupShortcut), kQuotedServicePath);
+    EXPECT_FALSE(reportBox());
+
+    EXPECT_EQ(doubleClickE(), u"E") << "the service was sent the default record: a double click gives capitals";
+}
+
+TEST_F(ConfigDeviceTest, AMissingServiceIsLaunchedAndGivenItsHundredMilliseconds) {
+    bootDevice(withoutService());
+    ASSERT_EQ(windowsOfClass(kServiceClass), 0u);
+    sim().launch(kConfigExecutablePath);
+    EXPECT_EQ(windowsOfClass(kServiceClass), 1u) << "launched from the program's own folder";
+    device().advance(kServiceStartWaitMs - 1);
+    EXPECT_FALSE(sheet()) << "the program still waits";
+    device().advance(1);
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ(doubleClickE(), u"E") << "the service it started has the record";
+}
+
+TEST_F(ConfigDeviceTest, ARunningServiceIsLeftAloneAndTheSheetOpensAtOnce) {
+    bootDevice();
+    sim().launch(kConfigExecutablePath);
+    EXPECT_TRUE(sheet()) << "no wait when the service runs";
+    EXPECT_EQ(windowsOfClass(kServiceClass), 1u);
+    EXPECT_TRUE(device().processRunning(sim().serviceProcess())) << "the service of the boot still serves";
+}
+
+TEST_F(ConfigDeviceTest, ASecondStartBringsTheFirstSheetForwardAndEndsWithCode0) {
+    bootDevice();
+    startConfig();
+    const auto first = sheet();
+    ASSERT_TRUE(first);
+    inNotes("");
+    EXPECT_FALSE(sheet()->value("foreground", true));
+
+    const DWORD second = startConfig();
+    EXPECT_EQ(device().exitCode(second), 0u);
+    EXPECT_EQ(windowsOfClass("PropertySheet"), 1u);
+    EXPECT_EQ(handleOf(*sheet()), handleOf(*first));
+    EXPECT_TRUE(sheet()->value("foreground", false));
+}
+
+TEST_F(ConfigDeviceTest, CurrMainWinThatNamesNoWindowLetsTheSheetOpen) {
+    for (std::u16string_view stale : {u"", u"no digits", u"999999", u"-5"}) {
+        SCOPED_TRACE(std::string(stale.begin(), stale.end()));
+        bootDevice();
+        putRegistryValue(kCurrMainWinValue, stale);
+        startConfig();
+        ASSERT_TRUE(sheet());
+        EXPECT_EQ(registryValue(kCurrMainWinValue), decimal(handleOf(*sheet())));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ConfigDeviceTest, CurrMainWinNamingAnotherWindowBringsThatWindowForward) {
+    bootDevice();
+    inNotes("");
+    const auto notes = sim().findWindow([](const nlohmann::json& w) { return w.value("class", "") == "NotesMain"; });
+    ASSERT_TRUE(notes);
+    startConfig();
+    ASSERT_TRUE(sheet()->value("foreground", false));
+    // A value left behind whose number now belongs to Notes.
+    putRegistryValue(kCurrMainWinValue, decimal(handleOf(*notes)));
+
+    const DWORD process = startConfig();
+    EXPECT_EQ(device().exitCode(process), 0u);
+    EXPECT_EQ(windowsOfClass("PropertySheet"), 1u) << "no second sheet";
+    const auto front = sim().findWindow([](const nlohmann::json& w) { return w.value("foreground", false); });
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->value("class", ""), "NotesMain") << "IsWindow is the only test";
+}
+
+TEST_F(ConfigDeviceTest, TheLeftSoftkeyDeactivatesAndActivatesAgain) {
+    bootDevice();
+    startConfig();
+    press("Softkey1");
+    EXPECT_EQ(softkeys()[0], "Activate");
+    EXPECT_EQ(storedRecord().enabled, 0);
+    EXPECT_EQ(doubleClickE(), u"ee") << "the service passes every key";
+    EXPECT_EQ(holdE(400), u"e");
+
+    inNotes("");
+    sim().launch(kConfigExecutablePath); // the sheet forward again
+    press("Softkey1");
+    EXPECT_EQ(softkeys()[0], "Deactivate");
+    EXPECT_EQ(storedRecord().enabled, 1);
+    EXPECT_EQ(doubleClickE(), u"E");
+}
+
+// One line a menu item: its number, text and command, "-" for a separator.
+std::vector<std::string> menuLines(const nlohmann::json& menu) {
+    std::vector<std::string> lines;
+    for (const auto& item : menu["state"]["items"]) {
+        if (item.value("separator", false)) {
+            lines.emplace_back("-");
+            continue;
+        }
+        std::string line = item.contains("number") ? std::to_string(item["number"].get<int>()) + " " : "";
+        line += item.value("text", "") + " " + std::to_string(item.value("id", 0));
+        lines.push_back(item.value("submenu", false) ? line + " >" : line);
+    }
+    return lines;
+}
+
+TEST_F(ConfigDeviceTest, TheMenuSoftkeyOpensTheMenuWithTheLayoutFilesUnderKeymapFiles) {
+    bootDevice();
+    startConfig();
+    press("Softkey2");
+    auto menus = visibleWindows("MNU");
+    ASSERT_EQ(menus.size(), 1u);
+    const std::vector<std::string> expected{"1 Help 40030", "-", "2 Keymap Files 0 >", "3 Edit Key-Mapping... 40043",
+                                            "-",            "4 Exit 40001", "5 Close 1"};
+    EXPECT_EQ(menuLines(menus[0]), expected);
+
+    press("Down");
+    press("Right");
+    menus = visibleWindows("MNU");
+    ASSERT_EQ(menus.size(), 2u) << "Keymap Files opened";
+    const auto& submenu = menus[0]["state"].value("level", 0) == 1 ? menus[0] : menus[1];
+    EXPECT_EQ(menuLines(submenu), std::vector<std::string>{"1 Test.lay 20000"});
+    press("Enter");
+    EXPECT_TRUE(visibleWindows("MNU").empty());
+    EXPECT_TRUE(sheet()) << "choosing the current layout file keeps the sheet";
+    press("Softkey2");
+    press("Back");
+    EXPECT_TRUE(visibleWindows("MNU").empty());
+    EXPECT_TRUE(sheet()) << "Back closes the menu, not the sheet";
+}
+
+TEST_F(ConfigDeviceTest, HelpFromTheMenuAndFromTheHelpMessageOpensTheHelpDocument) {
+    bootDevice();
+    helpStarts.clear();
+    ce::kernel::registerProgram(u"\\Windows\\peghelp.exe", [](HINSTANCE, LPCWSTR commandLine) {
+        helpStarts.emplace_back(commandLine != nullptr ? commandLine : u"");
+        return 0;
+    });
+    startConfig();
+    chooseFromMenu(5);
+    ASSERT_EQ(helpStarts, std::vector<std::u16string>{u"file:TapvaneLite.htm"});
+
+    HWND shown = handleOf(*sheet());
+    LRESULT answer = 0;
+    asProgram([&] { answer = SendMessageW(shown, WM_HELP, 0, 0); });
+    device().runUntilIdle();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(helpStarts.size(), 2u);
+    EXPECT_EQ(helpStarts.back(), u"file:TapvaneLite.htm");
+    EXPECT_TRUE(sheet()) << "help leaves the sheet open";
+}
+
+TEST_F(ConfigDeviceTest, ExitStopsTheServiceAndEndsTheProgram) {
+    bootDevice();
+    const DWORD process = startConfig();
+    chooseFromMenu(2);
+    EXPECT_FALSE(sheet());
+    EXPECT_EQ(device().exitCode(process), 0u);
+    EXPECT_EQ(windowsOfClass(kServiceClass), 0u) << "the service window got WM_CLOSE";
+    EXPECT_FALSE(device().processRunning(sim().serviceProcess()));
+    EXPECT_EQ(registryValue(kCurrMainWinValue), std::nullopt);
+    EXPECT_EQ(doubleClickE(), u"ee") << "no service, no changes";
+
+    startConfig();
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ(windowsOfClass(kServiceClass), 1u) << "the next start brings the service back";
+    EXPECT_EQ(doubleClickE(), u"E");
+}
+
+TEST_F(ConfigDeviceTest, ExitWithoutAServiceStillEnds) {
+    bootDevice(withoutService());
+    // A service that never comes up.
+    ce::kernel::registerProgram(std::u16string(service::kServiceExecutablePath), [](HINSTANCE, LPCWSTR) { return 0; });
+    const DWORD process = startConfig();
+    ASSERT_TRUE(sheet());
+    chooseFromMenu(2);
+    EXPECT_FALSE(sheet());
+    EXPECT_EQ(device().exitCode(process), 0u);
+    ce::kernel::registerProgram(std::u16string(service::kServiceExecutablePath), &service::serviceMain,
+                                &service::serviceResources());
+}
+
+TEST_F(ConfigDeviceTest, CloseEndsTheProgramAndKeepsTheService) {
+    bootDevice();
+    const DWORD process = startConfig();
+    press("Softkey1"); // deactivated: the last record sent
+    chooseFromMenu(1);
+    EXPECT_FALSE(sheet());
+    EXPECT_EQ(device().exitCode(process), 0u);
+    EXPECT_EQ(registryValue(kCurrMainWinValue), std::nullopt);
+    EXPECT_EQ(windowsOfClass(kServiceClass), 1u);
+    EXPECT_EQ(doubleClickE(), u"ee") << "the service keeps the settings it was sent";
+}
+
+TEST_F(ConfigDeviceTest, ADamagedSettingsFileIsReportedAndTheSheetStillOpens) {
+    SettingsRecord stored = defaults();
+    stored.doubleClickAction = 1;
+    const auto bytes = encode(stored);
+    // The record, then a count of two texts and nothing more.
+    Setup setup;
+    setup.settingsBytes = std::string(bytes.begin(), bytes.end()) + std::string("\x02\x00", 2);
+    bootDevice(setup);
+    sim().launch(kConfigExecutablePath);
+    device().advance(kServiceStartWaitMs);
+
+    const auto box = reportBox();
+    ASSERT_TRUE(box) << "the report box is on screen";
+    const std::string text = (*box)["state"].value("text", "");
+    EXPECT_EQ(text.rfind("vela::IOException (26)\r\n", 0), 0u) << text; // end of file, 38
+    EXPECT_FALSE(sheet()) << "the box comes first";
+    press("Enter");
+    EXPECT_FALSE(reportBox());
+
+    ASSERT_TRUE(sheet()) << "the sheet opens with what was read";
+    EXPECT_EQ(shownText(1005), "Option: 1");
+    EXPECT_EQ(doubleClickE(), u"3") << "the record read was sent";
+}
+
+TEST_F(ConfigDeviceTest, ASettingsFileInUseIsReportedAndNeverWrittenOver) {
+    SettingsRecord stored = defaults();
+    stored.holdAction = 3;
+    tools::SettingsImage image;
+    image.record = stored;
+    image.exceptions = std::vector<tools::FileText>{};
+    Setup setup;
+    setup.settings = image;
+    bootDevice(setup);
+    const std::string before = *deviceFile(kSettingsFile);
+    // Held open by someone else, as the service holds it while it writes a cursor mode.
+    HANDLE held = CreateFileW(kSettingsFile, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    sim().launch(kConfigExecutablePath);
+    device().advance(kServiceStartWaitMs);
+    auto box = reportBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ((*box)["state"].value("text", "").rfind("vela::IOException (20)", 0), 0u) << "sharing violation, 32";
+    press("Enter");
+    ASSERT_TRUE(sheet());
+
+    // A change while the file is still held is refused with the box, and nothing reaches the file.
+    press("Softkey1");
+    ASSERT_TRUE(reportBox());
+    EXPECT_FALSE(sheet()->value("enabled", true)) << "the box is owned by the active window, the sheet";
+    press("Enter");
+    EXPECT_TRUE(sheet()->value("enabled", false));
+    EXPECT_EQ(deviceFile(kSettingsFile), std::nullopt) << "still held";
+    CloseHandle(held);
+    EXPECT_EQ(deviceFile(kSettingsFile), before);
+
+    // Once it reads, the change goes over the file's own values, and the page shows them.
+    EXPECT_EQ(shownText(1006), "None") << "nothing was read to show";
+    press("Down", 5); // to the Hold Down action
+    press("Right");
+    EXPECT_FALSE(reportBox());
+    SettingsRecord expected = stored;
+    expected.holdAction = 1;
+    EXPECT_EQ(storedRecord(), expected) << "Deactivate was refused; the hold action went over the file";
+    EXPECT_EQ(shownText(1006), "Option: 1");
+    EXPECT_EQ(shownText(1008), "160") << "the page shows the values read at last";
+    EXPECT_EQ(softkeys()[0], "Deactivate");
+    EXPECT_EQ(holdE(400), u"3");
+}
+
+} // namespace
+} // namespace tapvane::config::testing
