@@ -18,7 +18,7 @@ constexpr std::u16string_view kNotesApplication = u":NOTES";
 constexpr MenuEntry kStartMenu[] = {
     {u"Notes", kNotesPath},
     {u"Tapvane Lite", kConfigPath},
-    {u"Accessories\\Notepad", kNotesPath, kNotesApplication},
+    {u"Accessories\\Notes", kNotesPath, kNotesApplication},
     {u"Accessories\\Tapvane Lite Help", kHelpPath, u"\"\\Windows\\peghelp.exe\" file:TapvaneLite.htm"},
 };
 
