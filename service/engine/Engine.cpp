@@ -67,11 +67,15 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
         swallow = keyUpEvent(event, press);
         press.down = false;
     } else {
-        if (message == WM_KEYDOWN && !press.down) {
-            press = KeyPress{};
-            press.down = true;
-            press.chain = chain;
-            press.chain.set(vk);
+        if (message == WM_KEYDOWN) {
+            if (!press.down) {
+                press = KeyPress{};
+                press.down = true;
+                press.chain.set(vk);
+            }
+            // A key injected again while held (a fake's auto-repeat, or another chain reaching it) belongs
+            // to every chain that has reached it.
+            press.chain |= chain;
         }
         swallow = keyDownEvent(message, event, press);
         if (message == WM_KEYDOWN)
