@@ -89,7 +89,7 @@ const Screen = (() => {
     const value = text(s.text);
     const cw = s.charWidth ?? CHAR_WIDTH, lh = s.lineHeight ?? LINE_HEIGHT;
     const [mx, my] = s.margin ?? [2, 1];
-    const lines = s.lines ?? unwrappedRows(value);
+    const lines = s.lines || [];
     const first = s.firstLine || 0, column = s.scrollColumn || 0;
     const shown = s.visibleLines ?? lines.length;
     const lo = s.showSelection === false ? 0 : Math.min(s.selStart ?? 0, s.selEnd ?? 0);
@@ -116,19 +116,6 @@ const Screen = (() => {
       place(caret, box(s.caretPos[0], s.caretPos[1], 1, lh));
     }
   }
-  // One row a line, as an edit without word wrap shows its text.
-  function unwrappedRows(value) {
-    const rows = [];
-    let start = 0;
-    for (;;) {
-      const br = value.indexOf('\n', start);
-      const end = br < 0 ? value.length : (br > start && value[br - 1] === '\r' ? br - 1 : br);
-      rows.push({ start, end });
-      if (br < 0) return rows;
-      start = br + 1;
-    }
-  }
-
   function paintListBox(node, w) {
     const s = w.state || {};
     node.classList.add('listbox');
