@@ -48,9 +48,11 @@ bool KeycapsPage::onCommand(WORD id, WORD code) {
         storeCombo(id);
         return true;
     case IDC_ENABLE_ON_RESET:
+        if (code != BN_CLICKED) return false;
         onEnableOnReset();
         return true;
     case IDC_EXCEPTIONS_BUTTON:
+        if (code != BN_CLICKED) return false;
         onExceptionList();
         return true;
     default:

@@ -16,7 +16,7 @@ bool isDeviceKey(unsigned vk) {
         {0x1B, 0x1B}, // Back
         {0x20, 0x20}, // Space
         {0x25, 0x28}, // the D-pad's arrows
-        {0x2E, 0x2E}, // Delete
+        {0x2E, 0x2F}, // Delete, Help
         {0x30, 0x39}, // digits
         {0x41, 0x5A}, // letters
         {0x5B, 0x5B}, // Home

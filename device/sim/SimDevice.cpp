@@ -113,12 +113,17 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string hexNumber(std::string_view hexText) {
-    unsigned long long value = 0;
-    std::from_chars(hexText.data() + std::min<std::size_t>(2, hexText.size()),
-                    hexText.data() + hexText.size(), value, 16);
     char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "0x%llX", value);
+    std::snprintf(buffer, sizeof buffer, "0x%llX", hexValue(hexText));
     return buffer;
+}
+
+// Empties a root whose image could not be laid out whole, so that the next run lays it out again rather
+// than taking the broken one for an earlier run's root.
+void discardImage(const std::filesystem::path& root) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 } // namespace
@@ -152,6 +157,7 @@ std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& e
     // The run's files are in place before the device boots, so that the service finds them when the
     // StartUp folder starts it.
     if (auto why = layOut(setup)) {
+        if (fresh) discardImage(setup.root);
         error = *why;
         return nullptr;
     }

@@ -33,7 +33,7 @@ struct SimSetup {
 // configuration program's wait for the service it starts.
 inline constexpr DWORD kRestMs = 1000;
 
-// What Notes holds at the end of a run.
+// What the edit of the program in front (Notes unless --app names another) holds at the end of a run.
 struct NotesState {
     std::u16string text;
     long selectionStart = 0;

@@ -13,6 +13,9 @@ constexpr bool isLetter(unsigned vk) {
 } // namespace
 
 void Emitter::keyDown(BYTE vk) {
+    // A key 0 of the layout (a held-back hardware key 0, a VKey code 0) cannot be injected: its events
+    // are the brackets.
+    if (vk == kBracketVk) return;
     if (openBrackets_ > 0) {
         ownCopyDown_[vk] = true;
     } else {
@@ -22,6 +25,7 @@ void Emitter::keyDown(BYTE vk) {
 }
 
 void Emitter::keyUp(BYTE vk) {
+    if (vk == kBracketVk) return;
     ownCopyDown_[vk] = false;
     if (openBrackets_ == 0) produce(vk, true);
     platform_.keybd_event(vk, 0, kSilentKeyUp, 0);

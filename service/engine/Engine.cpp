@@ -51,12 +51,17 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     // No layout table reaches beyond 255, so no such key can be configured; a capture window still sees it.
     if (vk >= kKeyCodes) return forwardToCapture(message, event);
 
-    const auto source = static_cast<std::size_t>(injected ? KeySource::Injected : KeySource::Hardware);
-    KeyPress& press = state_.presses[source][vk];
     // A key the engine injected carries the chain it was injected for; a typed key starts a chain of its own.
     KeySet chain;
-    if (injected) chain = emitter_.takeProduction(static_cast<BYTE>(vk), message == WM_KEYUP).value_or(KeySet{});
+    if (injected) {
+        chain = emitter_.takeProduction(static_cast<BYTE>(vk), message == WM_KEYUP).value_or(KeySet{});
+        // A fake chain that comes back to a key it is already producing stops there: that key passes as it
+        // is, its key-down and its key-up alike, so every hardware event gives a finite output.
+        if (chain.test(vk)) return false;
+    }
 
+    const auto source = static_cast<std::size_t>(injected ? KeySource::Injected : KeySource::Hardware);
+    KeyPress& press = state_.presses[source][vk];
     bool swallow = false;
     if (message == WM_KEYUP) {
         const KeyPress ended = press;
@@ -66,13 +71,10 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
         if (message == WM_KEYDOWN && !press.down) {
             press = KeyPress{};
             press.down = true;
-            // A fake chain that comes back to a key it is already producing stops there: that key passes as
-            // it is, so every hardware event gives a finite output.
-            press.untouched = chain.test(vk);
             press.chain = chain;
             press.chain.set(vk);
         }
-        swallow = !press.untouched && keyDownEvent(message, event, press);
+        swallow = keyDownEvent(message, event, press);
         if (message == WM_KEYDOWN)
             press.reached = press.reached || !swallow || emitter_.holdsOwnCopy(static_cast<BYTE>(vk));
     }
@@ -129,7 +131,6 @@ bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress press) {
     // The arrows end the injected Shift and Control whatever state the engine is in by then, so that no
     // injected modifier outlives the keys that caused it.
     const bool releasedModifiers = isArrowKey(vk) && releaseInjectedModifiers();
-    if (press.untouched) return false;
     // The key was already down when the service started: nothing of its press is known.
     if (!press.down) return forwardToCapture(WM_KEYUP, event);
 
@@ -139,31 +140,31 @@ bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress press) {
     emitter_.setChain(press.chain);
     // 3. The capture window still sees the release.
     const bool captured = forwardToCapture(WM_KEYUP, event);
-    const bool procedureRan = !captured && !releasedModifiers && keyUpSteps(event, press, heldBack);
+    pendingReleased_ = false;
+    if (!captured && !releasedModifiers) keyUpSteps(event, press, heldBack);
     // The release of the pending key's press ends its timing even where the steps above pass it by
     // (capture, deactivated, menu, exclusion, a layout change): otherwise its timers would go on for good.
-    if (!procedureRan && press.timed) {
+    if (press.timed && !pendingReleased_) {
         releasePending(KeyEvent{vk, press.set, platform_.GetTickCount(), heldBack, nullptr, press});
     }
     endPress(vk, press);
     return heldBack;
 }
 
-bool Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
+void Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
     const unsigned vk = event.vkCode;
     // 4., 5.
-    if (record_.enabled == 0 || state_.menuTracking) return false;
+    if (record_.enabled == 0 || state_.menuTracking) return;
     // 7. The release belongs to the set its press was taken in.
     const int set = press.set >= 0 ? press.set : (emitter_.isShifted(vk) ? 1 : 0);
     // 8.
     const bool dpadUnderModifier = isDpadKey(vk) && selectionModifierActive();
-    if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return false;
+    if (!dpadUnderModifier && layout_.keyType[set][vk] == 0) return;
     // 9.
     const HWND focusWindow = platform_.foregroundKeyboardTarget();
-    if (isExcluded(WM_KEYUP, focusWindow)) return false;
+    if (isExcluded(WM_KEYUP, focusWindow)) return;
     // 10., 11.
     keyUpProcedure(KeyEvent{vk, set, platform_.GetTickCount(), heldBack, focusWindow, press});
-    return true;
 }
 
 void Engine::endPress(unsigned vk, KeyPress& press) {
@@ -319,9 +320,10 @@ bool Engine::flushReplacedKey() {
 }
 
 bool Engine::emitHeldBack(unsigned vk) {
-    // What the held-back key injects belongs to the chain of its own press.
+    // What the held-back key injects belongs to the chain of its own press and to that of the event that
+    // lets it out, so that a chain of fakes replacing one another's held-back presses ends too.
     const KeySet chain = emitter_.chain();
-    emitter_.setChain(state_.pendingChain);
+    emitter_.setChain(chain | state_.pendingChain);
     const bool emitted = emitHeldBackInChain(vk);
     emitter_.setChain(chain);
     return emitted;
@@ -350,6 +352,7 @@ void Engine::keyUpProcedure(const KeyEvent& key) {
 void Engine::releasePending(const KeyEvent& key) {
     // 3.
     if (key.vk != state_.pendingKey || key.set != state_.pendingSet) return;
+    pendingReleased_ = true;
     // 4.
     state_.lastUpTick = key.now;
     platform_.KillTimer(TIMER_HOLD_OFF);

@@ -60,7 +60,7 @@ private:
 
     bool keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& press);
     bool keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress press);
-    bool keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack);
+    void keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack);
     void releasePending(const KeyEvent& key);
     void endPress(unsigned vk, KeyPress& press);
     bool userHoldsControlFor(unsigned vk);
@@ -92,6 +92,7 @@ private:
     NoDpadKeys noDpad_;
     DpadKeys* dpad_ = &noDpad_;
     EngineState state_;
+    bool pendingReleased_ = false; // the key-up being handled has run the pending key's release
 };
 
 } // namespace tapvane::service

@@ -29,7 +29,6 @@ enum class KeySource : std::uint8_t { Hardware = 0, Injected = 1 };
 struct KeyPress {
     bool down = false;      // the key is held: a key-down was seen and its key-up is still to come
     bool reached = false;   // the application received a key-down: the key's own, or the engine's copy
-    bool untouched = false; // passed as it is (a fake chain came back to it); its release passes too
     std::int8_t set = -1;   // the key set the press was taken in (-1 until step 7 takes it); kept to the end
     std::uint8_t fake = 0;  // the fake key the engine holds down for this press; 0 = none
     bool timed = false;     // the press armed the key: it became the pending key

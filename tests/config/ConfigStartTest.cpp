@@ -147,6 +147,46 @@ TEST_F(ConfigDeviceTest, TheLeftSoftkeyDeactivatesAndActivatesAgain) {
     EXPECT_EQ(doubleClickE(), u"E");
 }
 
+// One line a menu item: its number, text and command, "-" for a separator.
+std::vector<std::string> menuLines(const nlohmann::json& menu) {
+    std::vector<std::string> lines;
+    for (const auto& item : menu["state"]["items"]) {
+        if (item.value("separator", false)) {
+            lines.emplace_back("-");
+            continue;
+        }
+        std::string line = item.contains("number") ? std::to_string(item["number"].get<int>()) + " " : "";
+        line += item.value("text", "") + " " + std::to_string(item.value("id", 0));
+        lines.push_back(item.value("submenu", false) ? line + " >" : line);
+    }
+    return lines;
+}
+
+TEST_F(ConfigDeviceTest, TheMenuSoftkeyOpensTheMenuWithTheLayoutFilesUnderKeymapFiles) {
+    bootDevice();
+    startConfig();
+    press("Softkey2");
+    auto menus = visibleWindows("MNU");
+    ASSERT_EQ(menus.size(), 1u);
+    const std::vector<std::string> expected{"1 Help 40030", "-", "2 Keymap Files 0 >", "3 Edit Key-Mapping... 40043",
+                                            "-",            "4 Exit 40001", "5 Close 1"};
+    EXPECT_EQ(menuLines(menus[0]), expected);
+
+    press("Down");
+    press("Right");
+    menus = visibleWindows("MNU");
+    ASSERT_EQ(menus.size(), 2u) << "Keymap Files opened";
+    const auto& submenu = menus[0]["state"].value("level", 0) == 1 ? menus[0] : menus[1];
+    EXPECT_EQ(menuLines(submenu), std::vector<std::string>{"1 Test.lay 20000"});
+    press("Enter");
+    EXPECT_TRUE(visibleWindows("MNU").empty());
+    EXPECT_TRUE(sheet()) << "choosing the current layout file keeps the sheet";
+    press("Softkey2");
+    press("Back");
+    EXPECT_TRUE(visibleWindows("MNU").empty());
+    EXPECT_TRUE(sheet()) << "Back closes the menu, not the sheet";
+}
+
 TEST_F(ConfigDeviceTest, HelpFromTheMenuAndFromTheHelpMessageOpensTheHelpDocument) {
     bootDevice();
     helpStarts.clear();

@@ -106,6 +106,8 @@ void captureSwallowing(EngineHarness& h) {
 const Between kBetween[] = {
     {"CycleEndsWhenReleasedWhileDeactivated", cycleRepeating, "d:E t:250", disable, "u:E",
      {"u:E pass", "kill:holdoff", "kill:hold:E", "kill:cycle:E"}},
+    {"CycleEndsWhenReleasedAfterTheLayoutLostTheKey", cycleRepeating, "d:E t:250", clearLayout, "u:E",
+     {"u:E pass", "kill:holdoff", "kill:hold:E", "kill:cycle:E"}},
     {"HeldBackKeyComesOutWhenReleasedUnderCapture", noSetup, "d:Q", captureSwallowing, "u:Q t:200",
      {"u:Q swallow", "capture:h9 u:Q", "kill:holdoff", "kill:hold:Q", "kill:cycle:Q", "set:dclick:Q/160", "t:200",
       "fire:dclick:Q", "kill:dclick:Q", "+[", "+d:Q", "+u:Q", "+]"}},

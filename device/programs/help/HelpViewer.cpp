@@ -199,14 +199,19 @@ void show(HWND hwnd, const std::u16string& path, const std::u16string& anchor, b
             loaded = std::move(std::get<HelpDocument>(result));
         }
     }
+    // A place this document lacks moves nothing; another document opens at its top.
     const bool found = withViewer(hwnd, [&](Viewer& v) {
+        std::optional<HelpView> opened;
+        if (loaded) opened.emplace(std::move(*loaded), v.columns, v.pageLines);
+        const HelpView& target = opened ? *opened : *v.view;
+        const int line =
+            anchor.empty() || errorShown ? 0 : target.layout().anchorLine(target.document(), anchor);
+        if (line < 0 && !opened) return false;
         if (remember && v.view) v.history.push_back({v.path, v.view->top(), v.view->selectedLink()});
-        if (loaded) {
-            v.view.emplace(std::move(*loaded), v.columns, v.pageLines);
+        if (opened) {
+            v.view = std::move(opened);
             v.path = path;
         }
-        const int line =
-            anchor.empty() || errorShown ? 0 : v.view->layout().anchorLine(v.view->document(), anchor);
         v.view->showLine(std::max(line, 0));
         return line >= 0;
     });
@@ -304,7 +309,9 @@ LRESULT onCreate(HWND hwnd, const CREATESTRUCTW& create) {
     SHCreateMenuBar(&bar);
     RECT client{};
     GetClientRect(hwnd, &client);
+    // A window handle can come back on a later device of the same host process: its viewer starts anew.
     withViewer(hwnd, [&](Viewer& v) {
+        v = Viewer{};
         v.columns = std::max(1, (client.right - client.left - 2 * kMargin) / kCharWidth);
         v.pageLines = std::max(1, static_cast<int>(client.bottom - client.top) / kLineHeight);
     });

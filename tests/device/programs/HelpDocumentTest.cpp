@@ -147,6 +147,18 @@ TEST(HelpLayoutTest, BreaksLinesBetweenWordsWithinTheColumns) {
     EXPECT_EQ(layout.blockLines, (std::vector<int>{0, 2, 6, 8, 10, 14, 15, 18}));
 }
 
+TEST(HelpLayoutTest, DeepNestingLeavesHalfOfEachLineForTheText) {
+    std::u16string html;
+    for (int i = 0; i < 12; ++i) html += u"<ul><li>level";
+    html += u" 12345678901234567890";
+    const HelpLayout layout = layoutHelpDocument(parseHelpDocument(html), 20);
+    ASSERT_FALSE(layout.lines.empty());
+    for (const HelpLine& line : layout.lines) {
+        EXPECT_LE(line.indent, 10);
+        EXPECT_LE(static_cast<int>(line.text.size()) + line.indent, 20) << utf8(line.text);
+    }
+}
+
 TEST(HelpLayoutTest, ALinkOverTwoLinesKeepsItsPiecesAndAnchorsFindTheirLines) {
     const HelpDocument doc = parseHelpDocument(
         u"<p>Go to <a href=\"#b\">the second part</a>.</p><h2 id=\"b\">Second</h2><p id=x>x</p>");

@@ -140,6 +140,21 @@ void threeKeyLoop(tools::LayoutImage& image) {
     fakeKey(image, VK_B, VK_C);
     fakeKey(image, VK_C, VK_A);
 }
+void fakeIntoASelfFake(tools::LayoutImage& image) {
+    fakeKey(image, VK_A, VK_A);
+    fakeKey(image, VK_B, VK_A);
+}
+// Held-back keys with codes whose fakes run in a ring: each press that a fake makes replaces the one held
+// back before it.
+void heldBackRing(tools::LayoutImage& image) {
+    constexpr BYTE VK_G = 'G', VK_I = 'I', VK_M = 'M';
+    const BYTE ring[][2] = {{VK_G, VK_M}, {VK_M, VK_I}, {VK_I, VK_G}};
+    for (const auto& [vk, fake] : ring) {
+        defineKey(image, 0, vk, CodeType::VKey, charCode(u'1'), charCode(u'2'));
+        image.fakeFlag[vk] = 1;
+        image.fakeCode[vk] = fake;
+    }
+}
 void chainWithoutLoop(tools::LayoutImage& image) {
     fakeKey(image, VK_A, VK_B);
     fakeKey(image, VK_B, VK_C);
@@ -196,6 +211,8 @@ const Case kCases[] = {
      "", u"A", {}},
     {"TwoKeyLoopTypesTheKeyThatClosesIt", twoKeyLoop, defaults, "d:A u:A d:B u:B", nothing, "", u"ab", {}},
     {"ThreeKeyLoopTypesTheKeyThatClosesIt", threeKeyLoop, defaults, "d:A u:A d:C u:C", nothing, "", u"ac", {}},
+    {"FakeIntoAKeyFakedAsItselfTypesThatKey", fakeIntoASelfFake, defaults, "d:B u:B", nothing, "", u"a", {}},
+    {"RingOfHeldBackFakesEnds", heldBackRing, defaults, "d:M d:G u:G u:M t:500", nothing, "", u"mg", {}},
     {"ChainWithoutALoopTypesItsLastKey", chainWithoutLoop, defaults, "d:A u:A", nothing, "", u"c", {}},
 
     // A hardware key 0 opens no bracket: the double click after it still works.
