@@ -364,9 +364,11 @@ const Screen = (() => {
     const bar = bars.find((b) => screen.foreground && b.state.owner === screen.foreground) || bars[bars.length - 1];
     const buttons = bar ? bar.state.buttons : [];
     const labels = [0, 1].map((i) => ({ label: text(buttons[i]), enabled: buttons[i]?.enabled !== false }));
+    // Each label in its button's half of the bar, as the device lays the bar out.
     labels.forEach((l, i) => {
       const key = el('span', 'softkey ' + (i ? 'right' : 'left'), softkeys);
       key.textContent = l.label;
+      if (buttons[i]?.rect) place(key, rectOf(buttons[i].rect));
       if (!l.enabled) key.classList.add('grey');
     });
     if (screen.stopped) el('div', 'stopped', root).textContent = 'Device stopped';
