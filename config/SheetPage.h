@@ -38,6 +38,7 @@ protected:
     // WM_COMMAND; true when the page took it.
     virtual bool onCommand(WORD id, WORD code) = 0;
 
+    MainSheet& sheet() { return sheet_; }
     Settings& settings();
     // The page save protocol: the record, or record and list, written and the service told.
     void save(bool withList);

@@ -21,7 +21,6 @@ inline constexpr WORD IDR_KEY_CONFIG_MENUBAR = 121;
 inline constexpr WORD IDR_GET_KEY_CODE_MENUBAR = 123;
 
 // Controls.
-inline constexpr WORD IDC_STATIC = 0xFFFF;
 inline constexpr WORD IDC_CODE_EDIT = 1002; // "Shift Key:", Key Code and the Save As name
 inline constexpr WORD IDC_SHIFT_CODE = 1003;
 inline constexpr WORD IDC_OPTION_CODE = 1004;
@@ -43,11 +42,6 @@ inline constexpr UINT IDM_KEY_CONFIG_GET_KEY_CODE = 40034;
 inline constexpr UINT IDM_SAVE_AS = 40039;
 inline constexpr UINT IDM_KEY_LIST_GET_KEY_CODE = 40047;
 inline constexpr UINT IDM_RETRY = 1019;
-
-// Strings of the program's table that the menu bars use.
-inline constexpr UINT IDS_OK = 118;
-inline constexpr UINT IDS_MENU = 119;
-inline constexpr UINT IDS_RETRY = 122;
 
 // Positions in the "Menu" popups that the dialogs grey.
 inline constexpr int kKeyListGetKeyCodePosition = 3;

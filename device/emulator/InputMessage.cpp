@@ -16,7 +16,7 @@ bool isDeviceKey(unsigned vk) {
         {0x1B, 0x1B}, // Back
         {0x20, 0x20}, // Space
         {0x25, 0x28}, // the D-pad's arrows
-        {0x2E, 0x2E}, // Delete
+        {0x2E, 0x2F}, // Delete, Help
         {0x30, 0x39}, // digits
         {0x41, 0x5A}, // letters
         {0x5B, 0x5B}, // Home
@@ -45,7 +45,11 @@ Input parseInput(std::string_view text) {
         return InputError{"key message: \"vk\" " + std::to_string(code) + " is not a key of the device"};
     const auto down = message.find("down");
     if (down == message.end() || !down->is_boolean()) return InputError{"key message: \"down\" must be true or false"};
-    return KeyInput{static_cast<std::uint8_t>(code), down->get<bool>()};
+    const auto abandoned = message.find("abandoned");
+    if (abandoned != message.end() && (!abandoned->is_boolean() || (abandoned->get<bool>() && down->get<bool>())))
+        return InputError{"key message: \"abandoned\" must be true or false, and true only with \"down\" false"};
+    return KeyInput{static_cast<std::uint8_t>(code), down->get<bool>(),
+                    abandoned != message.end() && abandoned->get<bool>()};
 }
 
 } // namespace tapvane::emulator

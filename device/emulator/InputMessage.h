@@ -8,7 +8,9 @@
 
 namespace tapvane::emulator {
 
-// {"type":"key","vk":65,"down":true}: a key of the device pressed or released.
+// {"type":"key","vk":65,"down":true}: a key of the device pressed or released. A release may carry
+// "abandoned": true when the page lets go of a key because it lost the keyboard (another window took
+// it, the tab was hidden or closed) rather than because the user let go.
 struct KeyInput {
     std::uint8_t vk = 0;
     bool down = false;

@@ -13,7 +13,6 @@
 #include <ce/keyboard.h>
 
 #include <chrono>
-#include <cstdio>
 #include <condition_variable>
 #include <ctime>
 #include <deque>
@@ -50,26 +49,6 @@ const json* serviceWindow(const json& windows) {
             if (const auto* inner = serviceWindow(*it)) return inner;
     }
     return nullptr;
-}
-
-// The device's trace lines that follow the service, in the sim's short form: the decisions of its hook
-// (other programs, such as the home screen, hook the keyboard too) and its window's timers.
-std::vector<std::string> serviceTrace(const std::vector<std::string>& lines, const json* service) {
-    char window[32] = " -> -", process[32] = "-";
-    if (service) {
-        std::snprintf(window, sizeof window, " -> 0x%jX", service->value("handle", std::uintmax_t{0}));
-        std::snprintf(process, sizeof process, "process=0x%jX", service->value("process", std::uintmax_t{0}));
-    }
-    std::vector<std::string> kept;
-    for (const auto& line : lines) {
-        const std::string_view view(line);
-        if (view.find(" timer ") != std::string_view::npos && !view.ends_with(window)) continue;
-        if (view.find(" hook ") != std::string_view::npos && view.find(" process=") != std::string_view::npos &&
-            view.find(process) == std::string_view::npos)
-            continue;
-        if (auto shortLine = sim::shortTraceLine(line, 0)) kept.push_back(std::move(*shortLine));
-    }
-    return kept;
 }
 
 struct KeyEvent {
@@ -196,7 +175,10 @@ private:
     }
 
     void reportTrace(const json* service) {
-        const auto lines = serviceTrace(device_->takeTrace(), service);
+        if (service)
+            trace_.knowService(service->value("process", 0ULL), service->value("handle", std::uintptr_t{0}));
+        std::vector<std::string> lines;
+        trace_.follow(device_->takeTrace(), lines);
         json keys = json::array();
         {
             std::lock_guard lock(logMutex_);
@@ -240,6 +222,7 @@ private:
     std::string lastScreen_;
     json lastTitle_;
     json lastModes_;
+    sim::ServiceTrace trace_{0};
     std::deque<std::string> traceLines_;
     std::size_t traceCount_ = 0;
 

@@ -113,12 +113,17 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string hexNumber(std::string_view hexText) {
-    unsigned long long value = 0;
-    std::from_chars(hexText.data() + std::min<std::size_t>(2, hexText.size()),
-                    hexText.data() + hexText.size(), value, 16);
     char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "0x%llX", value);
+    std::snprintf(buffer, sizeof buffer, "0x%llX", hexValue(hexText));
     return buffer;
+}
+
+// Empties a root whose image could not be laid out whole, so that the next run lays it out again rather
+// than taking the broken one for an earlier run's root.
+void discardImage(const std::filesystem::path& root) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 } // namespace
@@ -152,6 +157,7 @@ std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& e
     // The run's files are in place before the device boots, so that the service finds them when the
     // StartUp folder starts it.
     if (auto why = layOut(setup)) {
+        if (fresh) discardImage(setup.root);
         error = *why;
         return nullptr;
     }
@@ -300,41 +306,49 @@ nlohmann::ordered_json SimDevice::screen() const {
 }
 
 std::vector<std::string> SimDevice::trace() const {
-    // The trace follows the service: its hook's decisions, its window's timers and commands. Other
-    // programs' hooks and timers are their own affair; every program's start and end is listed.
-    std::vector<std::uintptr_t> windows = serviceWindows_;
+    ServiceTrace trace(scriptStart_);
+    for (const auto window : serviceWindows_) trace.knowService(serviceProcess_, window);
     if (const auto service = findWindow([](const nlohmann::json& w) { return classIs(w, kServiceClass); }))
-        windows.push_back(service->value("handle", std::uintptr_t{0}));
-    const auto ofServiceWindow = [&](std::string_view rest) {
-        const auto arrow = rest.rfind(" -> ");
-        const auto target = arrow == std::string_view::npos ? 0 : hexValue(rest.substr(arrow + 4));
-        return std::find(windows.begin(), windows.end(), target) != windows.end();
-    };
-    std::vector<unsigned long long> serviceProcesses{serviceProcess_};
-    const std::string servicePath = "\"" + narrow(service::kServiceExecutablePath) + "\"";
+        trace.knowService(serviceProcess_, service->value("handle", std::uintptr_t{0}));
     std::vector<std::string> lines;
-    for (const auto& line : device_->trace()) {
+    trace.follow(device_->trace(), lines);
+    return lines;
+}
+
+void ServiceTrace::knowService(unsigned long long process, std::uintptr_t window) {
+    if (process != 0 && std::find(processes_.begin(), processes_.end(), process) == processes_.end())
+        processes_.push_back(process);
+    if (window != 0 && std::find(windows_.begin(), windows_.end(), window) == windows_.end())
+        windows_.push_back(window);
+}
+
+bool ServiceTrace::ofServiceWindow(std::string_view rest) const {
+    const auto arrow = rest.rfind(" -> ");
+    const auto target = arrow == std::string_view::npos ? 0 : hexValue(rest.substr(arrow + 4));
+    return std::find(windows_.begin(), windows_.end(), target) != windows_.end();
+}
+
+void ServiceTrace::follow(const std::vector<std::string>& deviceLines, std::vector<std::string>& out) {
+    const std::string servicePath = "\"" + narrow(service::kServiceExecutablePath) + "\"";
+    for (const auto& line : deviceLines) {
         const std::string_view view(line);
         const std::string_view rest = view.substr(std::min(view.find(' '), view.size() - 1) + 1);
         if (rest.starts_with("start ")) {
             // "start 0xID \"PATH\" ARGS": a service started later (by the configuration program) counts too.
             const auto id = rest.substr(6, rest.find(' ', 6) - 6);
             const auto path = rest.substr(std::min(rest.size(), 6 + id.size() + 1));
-            if (equalsIgnoringCase(path.substr(0, servicePath.size()), servicePath))
-                serviceProcesses.push_back(hexValue(id));
+            if (equalsIgnoringCase(path.substr(0, servicePath.size()), servicePath)) processes_.push_back(hexValue(id));
         } else if (rest.starts_with("hook ")) {
             const std::string process = field(rest, "process");
-            if (!process.empty() && std::find(serviceProcesses.begin(), serviceProcesses.end(),
-                                              hexValue(process)) == serviceProcesses.end())
+            if (!process.empty() && std::find(processes_.begin(), processes_.end(), hexValue(process)) == processes_.end())
                 continue;
         } else if (rest.starts_with("timer ")) {
             if (!ofServiceWindow(rest)) continue;
         } else if (rest.starts_with("copydata ") || rest.starts_with("close ")) {
             if (!equalsIgnoringCase(field(rest, "class"), kServiceClass)) continue;
         }
-        if (auto shortLine = shortTraceLine(line, scriptStart_)) lines.push_back(std::move(*shortLine));
+        if (auto shortLine = shortTraceLine(line, since_)) out.push_back(std::move(*shortLine));
     }
-    return lines;
 }
 
 std::optional<std::string> shortTraceLine(std::string_view deviceLine, ce::kernel::Tick since) {

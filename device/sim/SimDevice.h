@@ -33,7 +33,7 @@ struct SimSetup {
 // configuration program's wait for the service it starts.
 inline constexpr DWORD kRestMs = 1000;
 
-// What Notes holds at the end of a run.
+// What the edit of the program in front (Notes unless --app names another) holds at the end of a run.
 struct NotesState {
     std::u16string text;
     long selectionStart = 0;
@@ -96,5 +96,24 @@ private:
 
 // One line of the device's own trace in the sim's short form, or nothing for lines the sim leaves out.
 std::optional<std::string> shortTraceLine(std::string_view deviceLine, ce::kernel::Tick since);
+
+// The device trace as the sim shows it, followed as it grows: the service's hook decisions, its
+// window's timers and commands, every program's start and end, in the short form stamped from `since`.
+// Other programs' hooks and timers are their own affair. The emulator feeds it the trace piece by piece;
+// the sim the whole trace at once.
+class ServiceTrace {
+public:
+    explicit ServiceTrace(ce::kernel::Tick since) : since_(since) {}
+    // A service process and window known from the window tree (the trace names those started later).
+    void knowService(unsigned long long process, std::uintptr_t window);
+    // Appends the short form of the lines that follow the service.
+    void follow(const std::vector<std::string>& deviceLines, std::vector<std::string>& out);
+
+private:
+    bool ofServiceWindow(std::string_view rest) const;
+    ce::kernel::Tick since_;
+    std::vector<unsigned long long> processes_;
+    std::vector<std::uintptr_t> windows_;
+};
 
 } // namespace tapvane::sim

@@ -40,7 +40,8 @@ Alt, CapsLock, Enter, Space, Backspace, Back, Delete, Left, Up, Right, Down, Hom
 Talk, End, Help.
 Nothing repeats by itself, and the run ends right after the last token.
 
-Output: the text of the focused edit (else the edit of the program in front) as UTF-8 and a newline.
+Output: the text of the focused edit (else of the first edit of the program in front, combo boxes aside)
+as UTF-8 and a newline.
 With --json: {"text": ..., "selection": [start, end], "clipboard": <text or null>,
 "focus": <class of the focus window or null>, "trace": [...]}. Each trace entry is "@MS EVENT", MS the
 virtual milliseconds since the script began, EVENT one of:
@@ -60,8 +61,8 @@ With --screen the object also holds "screen": {"windows": [...], "menus": [...],
   windows   the visible top-level windows, front to back, each {"class", "text", "id", "rect",
             "visible", "enabled", "focused", "state", "children"}: text the window's text, id its control
             id, rect [left, top, right, bottom] in screen pixels, state what its class's describer gives
-            (items, selection, check, text, caret ...), children its visible child windows in z-order,
-            front first, in the same form
+            (items, selection, check, text, caret ...), children its child windows in z-order, front
+            first, in the same form (a hidden child too, with "visible": false)
   menus     the open popup menus, front to back (an open submenu before its parent), each {"rect",
             "items": [{"text", "id", "checked", "grayed", "highlighted", "submenu"}]}; a separator is an
             item with empty text and id 0

@@ -17,7 +17,9 @@
   function setStatus(textValue, state) {
     statusNode.textContent = textValue;
     statusNode.dataset.state = state;
-    phoneNode.classList.toggle('dimmed', state !== 'connected' && state !== 'error');
+    const away = state !== 'connected' && state !== 'error';
+    phoneNode.classList.toggle('dimmed', away);
+    document.body.classList.toggle('device-away', away); // the modes shown are the last ones known
   }
 
   function connected() {
@@ -41,13 +43,16 @@
     // The browser's auto-repeat reaches the device as repeated key-downs, as a held key does on a phone.
     if (send(vk, true)) held.add(vk);
   }
-  function release(vk) {
+  function release(vk, abandoned = false) {
     Phone.showPressed(vk, false);
-    if (!held.delete(vk)) return;
-    send(vk, false);
+    if (!held.delete(vk) || !connected()) return;
+    socket.send(JSON.stringify(abandoned ? { type: 'key', vk, down: false, abandoned } : { type: 'key', vk, down: false }));
   }
+  // The page lost the keyboard and will not see the keys' releases: it lets go of them itself, as
+  // abandoned, so that the device takes back a press it never saw completed (a Caps Lock held while the
+  // tab closes leaves Caps Lock as it was).
   function releaseAll() {
-    for (const vk of [...held]) release(vk);
+    for (const vk of [...held]) release(vk, true);
   }
 
   function onScreen(screen) {

@@ -10,7 +10,7 @@ const DeviceKeys = (() => {
     ['ControlLeft', 0x11], ['ControlRight', 0x11], ['AltLeft', 0x12], ['AltRight', 0x12],
     ['CapsLock', 0x14], ['Escape', 0x1B], ['Space', 0x20],
     ['ArrowLeft', 0x25], ['ArrowUp', 0x26], ['ArrowRight', 0x27], ['ArrowDown', 0x28], ['Delete', 0x2E],
-    ['Home', 0x5B], ['F1', 0x70], ['F2', 0x71], ['F3', 0x72], ['F4', 0x73],
+    ['Insert', 0x2F], ['Home', 0x5B], ['F1', 0x70], ['F2', 0x71], ['F3', 0x72], ['F4', 0x73],
     ['Semicolon', 0xBA], ['Equal', 0xBB], ['Comma', 0xBC], ['Minus', 0xBD], ['Period', 0xBE],
     ['Slash', 0xBF], ['Backquote', 0xC0], ['BracketLeft', 0xDB], ['Backslash', 0xDC],
     ['BracketRight', 0xDD], ['Quote', 0xDE],
@@ -26,7 +26,7 @@ const DeviceKeys = (() => {
   const names = {
     0x08: 'Backspace', 0x0D: 'Enter', 0x10: 'Shift', 0x11: 'Control', 0x12: 'Alt', 0x14: 'CapsLock',
     0x1B: 'Back', 0x20: 'Space', 0x25: 'Left', 0x26: 'Up', 0x27: 'Right', 0x28: 'Down', 0x2E: 'Delete',
-    0x5B: 'Home', 0x70: 'Softkey1', 0x71: 'Softkey2', 0x72: 'Talk', 0x73: 'End',
+    0x2F: 'Help', 0x5B: 'Home', 0x70: 'Softkey1', 0x71: 'Softkey2', 0x72: 'Talk', 0x73: 'End',
   };
   const scriptNames = new Set(['Backspace', 'Enter', 'Shift', 'Control', 'Alt', 'CapsLock', 'Back', 'Space',
     'Left', 'Up', 'Right', 'Down', 'Delete', 'Home', 'Softkey1', 'Softkey2']);
@@ -71,21 +71,26 @@ const DeviceKeys = (() => {
      [0xBF, '/', 1], [0x2E, 'Del', 1]],
   ];
 
+  // Which PC keys reach the device as which keys, with the codes that a key-code capture lists for them.
   const legend = [
-    ['F1', 'Left softkey'], ['F2', 'Right softkey'], ['Home', 'Home'], ['Esc', 'Back'],
-    ['F3', 'Talk'], ['F4', 'End'], ['Arrows', 'D-pad'], ['Enter', 'Action'],
-    ['A\u2013Z, 0\u20139, punctuation', 'the phone\u2019s keys'], ['Shift, Ctrl, Alt, Caps Lock', 'the same'],
-    ['Backspace, Delete, Space', 'the same'],
+    ['F1', 'Left softkey', '0x70'], ['F2', 'Right softkey', '0x71'], ['Home', 'Home', '0x5B'],
+    ['Esc', 'Back', '0x1B'], ['F3', 'Talk', '0x72'], ['F4', 'End', '0x73'], ['Insert', 'Help', '0x2F'],
+    ['\u2190 \u2191 \u2192 \u2193', 'D-pad', '0x25 0x26 0x27 0x28'], ['Enter', 'Action', '0xD'],
+    ['A\u2013Z', 'the letter keys', '0x41\u20130x5A'], ['0\u20139', 'the digit keys', '0x30\u20130x39'],
+    ['; = , - . / ` [ \\ ] \'', 'the punctuation keys', '0xBA\u20130xC0, 0xDB\u20130xDE'],
+    ['Shift, Ctrl, Alt', 'the same', '0x10 0x11 0x12'], ['Caps Lock', 'the same', '0x14'],
+    ['Backspace, Delete', 'the same', '0x8 0x2E'], ['Space', 'the same', '0x20'],
   ];
 
   return {
     vkForCode: (code) => fromPc.get(code),
     character, label, scriptName, hex, navigation, keyboard,
     fillLegend(table) {
-      for (const [pc, device] of legend) {
+      for (const [pc, device, codes] of legend) {
         const row = table.insertRow();
         row.insertCell().textContent = pc;
         row.insertCell().textContent = device;
+        row.insertCell().textContent = codes;
       }
     },
   };

@@ -55,7 +55,7 @@ const Phone = (() => {
   }
   function describe(vk, entry) {
     const parts = [];
-    if (entry.shift) parts.push('capital ' + codeText(entry.shift));
+    if (entry.shift) parts.push('shift code ' + codeText(entry.shift));
     if (entry.option) parts.push('option ' + codeText(entry.option));
     if (entry.string) parts.push('cycle ' + entry.string);
     if (entry.fake !== null && entry.fake !== undefined) parts.push('sent as ' + DeviceKeys.label(entry.fake));
@@ -132,6 +132,10 @@ const Phone = (() => {
     showPressed,
     softkeys: () => [...keypad.querySelectorAll('.soft .cap')],
     setLayout(next) { layout = next; label(); },
-    setModes(next) { modes = next; label(); },
+    setModes(next) {
+      modes = next;
+      for (const key of buttons.get(0x14) || []) key.classList.toggle('locked', next.capsLock);
+      label();
+    },
   };
 })();

@@ -308,6 +308,23 @@ const Screen = (() => {
     });
   }
 
+  // The help viewer: the lines on screen where the device laid them out, with their bold pieces, links
+  // and the selected link.
+  function paintHelp(node, w) {
+    node.classList.add('help');
+    for (const line of w.state?.lines || []) {
+      const lineNode = el('div', 'line ' + (line.style || 'p'), node);
+      place(lineNode, box(line.x || 0, line.y || 0, CHAR_WIDTH * (line.text || '').length, LINE_HEIGHT));
+      for (const span of line.spans || []) {
+        const piece = el('span', '', lineNode);
+        piece.textContent = (line.text || '').substr(span.start, span.length);
+        if (span.bold) piece.classList.add('bold');
+        if (span.link >= 0) piece.classList.add('link');
+        if (span.selected) piece.classList.add('selected');
+      }
+    }
+  }
+
   function paintFrame(node, w) {
     if (w.state?.displayList) paintDisplayList(node, w.state.displayList);
   }
@@ -317,6 +334,7 @@ const Screen = (() => {
   const painters = {
     static: paintStatic, button: paintButton, edit: paintEdit, combobox: paintCombo, listbox: paintListBox,
     syslistview32: paintListView, systreeview32: paintTreeView, mnu: paintMenu, messagebox: paintMessageBox,
+    helpviewer: paintHelp,
     propertysheet: (node, w) => { paintFrame(node, w); paintTabs(node, w); },
   };
   function painterFor(w) {

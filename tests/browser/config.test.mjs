@@ -95,14 +95,14 @@ test('Double Click set to "Option: 1" with the keys gives the option character i
 test('Deactivate lets the same keys pass plainly, and Activate brings the service back', async (t) => {
   await withTapvaneLite(t, async (phone) => {
     await phone.page.keyboard.press('F1');
-    await phone.page.locator('.softkeys .softkey', { hasText: 'Activate' }).waitFor();
+    await phone.page.locator('.softkeys .softkey', { hasText: /^Activate$/ }).waitFor();
     assert.deepEqual(await softkeys(phone), ['Activate', 'Menu']);
     await screenshot(phone.page, 'config-deactivated');
     await doubleClickEInNotes(phone, 'ee');
 
     await backToTapvaneLite(phone);
     await phone.page.keyboard.press('F1');
-    await phone.page.locator('.softkeys .softkey', { hasText: 'Deactivate' }).waitFor();
+    await phone.page.locator('.softkeys .softkey', { hasText: /^Deactivate$/ }).waitFor();
     await doubleClickEInNotes(phone, 'eeE');
   });
 });

@@ -2,30 +2,48 @@
 // readers of the screen the page last drew and the moves a user makes on the phone.
 import { join } from 'node:path';
 import { writeFileSync } from 'node:fs';
-import { startServing, tapvane, tempRoot, exited, run } from './harness.mjs';
+import { startServing, tapvane, tempRoot, exited, run, useBrowser } from './harness.mjs';
 
 export class EmulatedPhone {
-  static async start(browser, { root, args = [] } = {}) {
+  static async start(browser, { root, port = 0, viewport } = {}) {
     const owned = root ? null : tempRoot();
     const deviceRoot = root || join(owned.dir, 'device');
-    const served = await startServing(tapvane(), ['emulator', '--device', deviceRoot, '--port', '0', ...args]);
-    const context = await browser.newContext();
-    const page = await context.newPage();
-    await page.goto(served.url);
-    await page.locator('#status[data-state="connected"]').waitFor();
-    return new EmulatedPhone({ served, context, page, owned, deviceRoot });
+    const served = await startServing(tapvane(), ['emulator', '--device', deviceRoot, '--port', String(port)]);
+    const { context, page } = await openTab(browser, served.url, { viewport });
+    return new EmulatedPhone({ browser, served, context, page, owned, deviceRoot });
   }
 
-  constructor({ served, context, page, owned, deviceRoot }) {
-    Object.assign(this, { served, context, page, owned, deviceRoot });
+  constructor({ browser, served, context, page, owned, deviceRoot }) {
+    Object.assign(this, { browser, served, context, page, owned, deviceRoot });
   }
 
+  // Another page on the same device, as a second browser tab would be.
+  async openTab() {
+    const tab = await openTab(this.browser, this.served.url);
+    return new EmulatedPhone({ ...this, ...tab, owned: null });
+  }
+
+  // Ends the emulator (and this tab); the device root goes too when the phone made it.
   async stop() {
     await this.context.close();
-    this.served.child.kill('SIGTERM');
-    const status = await exited(this.served.child);
+    const status = await this.stopServing();
     this.owned?.remove();
     return status;
+  }
+
+  // Ends the emulator and leaves the page open, as a user who stops it and keeps the tab.
+  async stopServing() {
+    this.served.child.kill('SIGTERM');
+    return exited(this.served.child);
+  }
+
+  modes() {
+    return this.page.evaluate(() => window.tapvaneModes);
+  }
+
+  // Waits until the status line shows a mode on or off ("caps", "selection", "service").
+  async waitForMode(name, on) {
+    await this.page.locator(`#modes [data-mode="${name}"][data-on="${on}"]`).waitFor();
   }
 
   screen() {
@@ -73,6 +91,29 @@ export class EmulatedPhone {
   async type(text) {
     for (const c of text) await this.page.keyboard.press(c === ' ' ? 'Space' : 'Key' + c.toUpperCase());
   }
+}
+
+// One phone for the tests of a file, booted once with Notes in front, stopped after the last test; the
+// tests take turns with it and leave it as they found it.
+export function useNotesPhone(options = {}) {
+  const holder = { phone: null };
+  useBrowser({
+    async setUp(browser) {
+      holder.phone = await EmulatedPhone.start(browser, options);
+      await holder.phone.startFromHome('Notes');
+    },
+    tearDown: () => holder.phone?.stop(),
+  });
+  return holder;
+}
+
+export async function openTab(browser, url, { viewport } = {}) {
+  // The page may copy to the clipboard (the sim script), and the tests read it back.
+  const context = await browser.newContext({ ...(viewport ? { viewport } : {}), permissions: ['clipboard-read', 'clipboard-write'] });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.locator('#status[data-state="connected"]').waitFor();
+  return { context, page };
 }
 
 // True when the emulator's device has the program in its Start Menu (the programs join as they are built).

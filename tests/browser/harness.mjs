@@ -37,13 +37,16 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args: ['--no-sandbox'] });
 }
 
-// One browser for the tests of a file: launched before the first, closed after the last.
-export function useBrowser() {
+// One browser for the tests of a file: launched before the first, closed after the last. `setUp` and
+// `tearDown` run right after the launch and before the close, for what the file's tests share.
+export function useBrowser({ setUp, tearDown } = {}) {
   const holder = { browser: null };
   before(async () => {
     holder.browser = await launchBrowser();
+    await setUp?.(holder.browser);
   });
   after(async () => {
+    await tearDown?.();
     await holder.browser?.close();
   });
   return holder;
@@ -94,10 +97,10 @@ export function exited(child, timeoutMs = 15000) {
   });
 }
 
-// Runs a program to its end; answers its status and output.
-export function run(program, args, timeoutMs = 15000) {
+// Runs a program to its end, with `env` added to the environment; answers its status and output.
+export function run(program, args, timeoutMs = 15000, env = {}) {
   return new Promise((resolvePromise) => {
-    const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
     const result = { status: null, stdout: '', stderr: '' };
     const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
     child.stdout.on('data', (d) => (result.stdout += d));

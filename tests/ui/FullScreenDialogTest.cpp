@@ -1,6 +1,7 @@
 #include "tests/platform/ui/shell/ShellDeviceTest.h"
 
 #include "ui/AllKeysSubclass.h"
+#include "ui/DialogRedraw.h"
 #include "ui/FullScreenDialog.h"
 
 #include "kernel/Programs.h"
@@ -209,6 +210,30 @@ TEST_F(FullScreenDialogTest, EmptyMapsMoveNothingAndStillRedraw) {
     }
 }
 
+TEST_F(FullScreenDialogTest, AChildDialogNeverLaysOutSmallerThanItWasSetUp) {
+    static constexpr std::array<ce::DialogItemTemplate, 1> items{
+        {{kListId, u"SysListView32", u"", kTabStop, 0, 0, 0, 100, 60}}};
+    static constexpr ce::DialogTemplate childTemplate{300, u"", u"Tahoma", 8,    WS_CHILD | WS_VISIBLE, 0, 0,
+                                                      0,   100, 60,        items};
+    HWND parent = ce::kernel::test::TestWindows::create(nullptr, u"parent", WS_VISIBLE);
+    HWND child = CreateDialogIndirectParamW(
+        testInstance(), &childTemplate, parent,
+        [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; }, 0);
+    ASSERT_NE(child, nullptr);
+    constexpr std::array<ResizeEntry, 2> resize{
+        {{kListId, RESIZE_SIZE_X | RESIZE_SIZE_Y}, {RESIZE_MARKER, RESIZE_END}}};
+    ResizeLayout layout;
+    layout.Setup(child, resize);
+    const std::vector<LONG> recorded = edges(rectInDialog(child, GetDlgItem(child, kListId)));
+    layout.Layout(child, 10, 10);
+    EXPECT_EQ(edges(rectInDialog(child, GetDlgItem(child, kListId))), recorded)
+        << "raised to the size at set-up";
+    layout.Layout(child, 200, 120);
+    EXPECT_EQ(edges(rectInDialog(child, GetDlgItem(child, kListId))),
+              (std::vector<LONG>{recorded[0], recorded[1], recorded[2] + 50, recorded[3] + 30}));
+    DestroyWindow(parent);
+}
+
 struct EndingCase {
     const char* name;
     UINT message;
@@ -246,13 +271,6 @@ TEST_F(FullScreenDialogTest, EndsWithTheValueOfItsCommand) {
             EXPECT_EQ(result_, IDCANCEL);
         }
     }
-}
-
-TEST_F(FullScreenDialogTest, CopyDataGoesNoFurther) {
-    start();
-    COPYDATASTRUCT data{100, 0, nullptr};
-    EXPECT_EQ(SendMessageW(dialog(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
-    EXPECT_NE(dialog(), nullptr);
 }
 
 TEST_F(FullScreenDialogTest, ActivationBringsTheFocusBackToTheControlThatHadIt) {

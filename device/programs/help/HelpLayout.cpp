@@ -166,6 +166,9 @@ HelpLayout layoutHelpDocument(const HelpDocument& document, int columns) {
         }
         for (const TextRun& run : block.runs)
             text.add(run.text, run.bold, run.link);
+        // However deep the nesting, half of each line is left for the text.
+        first = std::min(first, columns / 2);
+        hanging = std::min(hanging, columns / 2);
         for (HelpLine& line : BlockLines(text, styleOf(block.kind), first, hanging, columns).lay())
             layout.lines.push_back(std::move(line));
     }

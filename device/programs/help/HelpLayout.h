@@ -37,9 +37,10 @@ struct HelpLayout {
     int anchorLine(const HelpDocument& document, const std::u16string& name) const;
 };
 
-// Lays the document out in `columns` columns (at least 8). Headings and paragraphs are followed by a
-// blank line; list items are indented by their depth with their marker hanging in front; words longer
-// than a line are cut.
+// Lays the document out in `columns` columns (at least 8): no line's indent and text together are wider.
+// Blocks are parted by a blank line, except the items of a list and a term from its definition; list
+// items are indented by their depth (at most half a line) with their marker hanging in front; words
+// longer than a line are cut.
 HelpLayout layoutHelpDocument(const HelpDocument& document, int columns);
 
 } // namespace tapvane::help

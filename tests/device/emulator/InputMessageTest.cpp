@@ -9,6 +9,8 @@ TEST(InputMessage, KeysOfTheDeviceAreAccepted) {
     EXPECT_EQ(std::get<KeyInput>(parseInput(R"({"type":"key","vk":65,"down":true})")), (KeyInput{0x41, true}));
     EXPECT_EQ(std::get<KeyInput>(parseInput(R"({"type":"key","vk":113,"down":false})")), (KeyInput{0x71, false}));
     EXPECT_EQ(std::get<KeyInput>(parseInput(R"({"down":true,"vk":222,"type":"key"})")), (KeyInput{0xDE, true}));
+    EXPECT_EQ(std::get<KeyInput>(parseInput(R"({"type":"key","vk":20,"down":false,"abandoned":true})")),
+              (KeyInput{0x14, false, true}));
 }
 
 TEST(InputMessage, BadMessagesNameTheirFault) {
@@ -27,6 +29,10 @@ TEST(InputMessage, BadMessagesNameTheirFault) {
         {R"({"type":"key","vk":256,"down":true})", "key message: \"vk\" 256 is not a key of the device"},
         {R"({"type":"key","vk":145,"down":true})", "key message: \"vk\" 145 is not a key of the device"},
         {R"({"type":"key","vk":65,"down":1})", "key message: \"down\" must be true or false"},
+        {R"({"type":"key","vk":65,"down":true,"abandoned":true})",
+         "key message: \"abandoned\" must be true or false, and true only with \"down\" false"},
+        {R"({"type":"key","vk":65,"down":false,"abandoned":"yes"})",
+         "key message: \"abandoned\" must be true or false, and true only with \"down\" false"},
     };
     for (const auto& c : cases) {
         const Input input = parseInput(c.text);
@@ -36,8 +42,8 @@ TEST(InputMessage, BadMessagesNameTheirFault) {
 }
 
 TEST(InputMessage, DeviceKeysAreExactlyThePhonesKeyboard) {
-    for (unsigned vk : {0x08u, 0x0Du, 0x10u, 0x11u, 0x12u, 0x14u, 0x1Bu, 0x20u, 0x25u, 0x28u, 0x2Eu, 0x30u, 0x39u,
-                        0x41u, 0x5Au, 0x5Bu, 0x70u, 0x73u, 0xBAu, 0xC0u, 0xDBu, 0xDEu})
+    for (unsigned vk : {0x08u, 0x0Du, 0x10u, 0x11u, 0x12u, 0x14u, 0x1Bu, 0x20u, 0x25u, 0x28u, 0x2Eu, 0x2Fu, 0x30u,
+                        0x39u, 0x41u, 0x5Au, 0x5Bu, 0x70u, 0x73u, 0xBAu, 0xC0u, 0xDBu, 0xDEu})
         EXPECT_TRUE(isDeviceKey(vk)) << vk;
     for (unsigned vk : {0x00u, 0x09u, 0x13u, 0x24u, 0x2Du, 0x40u, 0x5Cu, 0x74u, 0xC1u, 0xDAu, 0xDFu})
         EXPECT_FALSE(isDeviceKey(vk)) << vk;

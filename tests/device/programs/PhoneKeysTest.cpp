@@ -104,6 +104,36 @@ TEST_F(PhoneKeysTest, EndGoesToTheHomeScreenAndTheProgramKeepsRunning) {
     EXPECT_EQ(foregroundTitle(), "Home") << "End on the home screen stays there";
 }
 
+TEST_F(PhoneKeysTest, HomeOrEndWhileAMenuIsOpenClosesTheMenu) {
+    for (BYTE key : {VK_TEND, VK_THOME}) {
+        SCOPED_TRACE(key);
+        startFromHome("Notes");
+        press(VK_TSOFT2);
+        ASSERT_EQ(windows("MNU").size(), 1u);
+        press(key);
+        EXPECT_TRUE(windows("MNU").empty()) << "no menu is left open over the home screen";
+        EXPECT_EQ(foregroundTitle(), "Home");
+        press(VK_DOWN);
+        EXPECT_EQ(windows("HomeScreen")[0]["state"]["selected"], 1) << "the keys reach the home screen";
+        press(VK_UP);
+    }
+}
+
+TEST_F(PhoneKeysTest, EndWhileTheServicesActionMenuIsOpenClosesIt) {
+    startFromHome("Notes");
+    type("AB");
+    // Caps Lock is the sample layout's selection modifier: the centre button opens the action menu.
+    press(VK_CAPITAL);
+    press(VK_RETURN);
+    ASSERT_EQ(windows("MNU").size(), 1u);
+    press(VK_TEND);
+    EXPECT_TRUE(windows("MNU").empty());
+    EXPECT_EQ(foregroundTitle(), "Home");
+    press(VK_CAPITAL);
+    startFromHome("Notes");
+    EXPECT_EQ(notesText(), "ab") << "the dismissed menu did nothing";
+}
+
 TEST_F(PhoneKeysTest, BackErasesTheCharacterBeforeTheCaretThenClosesAnEmptyNotes) {
     startFromHome("Notes");
     type("ABC");
@@ -140,6 +170,8 @@ TEST_F(PhoneKeysTest, TheHomeScreensSoftkeysAreLabelledAndWork) {
     EXPECT_EQ(buttons[0].value("text", ""), "Start");
     EXPECT_EQ(buttons[1].value("text", ""), "Programs");
     EXPECT_TRUE(buttons[1].value("popup", false));
+    EXPECT_EQ(buttons[1]["rect"], nlohmann::json::parse("[120, 0, 240, 26]"));
+    EXPECT_EQ(bars[0]["rect"], nlohmann::json::parse("[0, 294, 240, 320]")) << "over the softkey strip";
 
     press(VK_TSOFT1);
     EXPECT_EQ(foregroundTitle(), windows("HomeScreen")[0]["state"]["items"][0].get<std::string>())

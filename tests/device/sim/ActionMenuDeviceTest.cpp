@@ -254,6 +254,22 @@ TEST_F(WholeDeviceTest, TheMenuTakesArrowsAndDigitsWithCapsLockOnAndTypesNothing
     EXPECT_TRUE(visibleWindows("MNU").empty());
 }
 
+TEST_F(WholeDeviceTest, ADigitThatTheLayoutHoldsBackStillPicksItsItemAndTypesNothing) {
+    Boot how;
+    // Digits that the layout holds back and re-emits, as phones with digits on their letter keys do.
+    for (unsigned vk : {0x31u, 0x32u}) {
+        how.layout->keyType[0][vk] = static_cast<std::uint8_t>(CodeType::VKey);
+        how.layout->entries[0][vk].shiftCode = KeyCode{static_cast<std::uint16_t>(CodeType::Char), u'!'};
+    }
+    boot(how);
+    setNotesText(u"hello", 0, 5);
+    play(chooseFromMenu(kCopy) + " t:2000");
+    EXPECT_EQ(notes().clipboard, std::optional<std::u16string>(u"hello"));
+    EXPECT_EQ(text(), u"hello") << "the digit's release after the menu closed types nothing";
+    play("d:1 u:1 t:2000");
+    EXPECT_EQ(text(), u"1") << "outside the menu the digit is the layout's again";
+}
+
 TEST_F(WholeDeviceTest, AModePickedFromTheMenuIsSavedAndTheCurrentOneIsNot) {
     boot();
     // The service follows a record that the file does not hold: Word mode, and a hold timeout of 300.

@@ -202,6 +202,18 @@ TEST_F(SimCommandTest, AFreshRootHoldsTheProgramsButNoUserFilesAndAnOldRootIsUse
     EXPECT_FALSE(std::filesystem::exists(device / "Windows" / "StartUp" / "TPVNLS.lnk"));
 }
 
+TEST_F(SimCommandTest, ARootWhoseFilesCannotBeLaidOutIsLeftEmpty) {
+    // A layout whose host name is no text the device can hold: the run stops before booting, and the new
+    // root is not taken next time for an earlier run's.
+    const std::filesystem::path layout = base_ / "\xFF.lay";
+    std::filesystem::copy_file(layout_, layout);
+    const std::filesystem::path device = base_ / "device";
+    const SimRun run = sim({"--device", device.string(), "--layout", layout.string(), "d:A"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tapvane sim: layout file '" + layout.string() + "' has no usable name\n");
+    EXPECT_TRUE(std::filesystem::is_empty(device));
+}
+
 TEST_F(SimCommandTest, FilesThatCannotBeReadAreOneLineNamingTheFile) {
     // A folder, a file that fails part way (the first page of the process's memory is never mapped) and
     // a file that is not there, for each file the sim reads.

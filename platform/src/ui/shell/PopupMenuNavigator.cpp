@@ -49,7 +49,10 @@ int numberOfPosition(HMENU menu, int position) {
     return number <= LAST_ITEM_NUMBER ? number : 0;
 }
 
-PopupMenuNavigator::PopupMenuNavigator(HMENU root) { open(root); }
+PopupMenuNavigator::PopupMenuNavigator(HMENU root) {
+    auto l = MenuTable::instance().lock();
+    open(root);
+}
 
 MenuOutcome PopupMenuNavigator::press(UINT vk) {
     auto l = MenuTable::instance().lock();

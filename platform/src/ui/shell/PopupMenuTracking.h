@@ -13,10 +13,14 @@ struct PopupMenuTrack {
     PopupMenuNavigator navigator;
     std::vector<HWND> windows; // one per open level, the top popup first
     MenuOutcome outcome = MenuOutcome::Open;
+    // The keyboard went to a window outside the menu (Home or End brought another program forward): the
+    // menu is dismissed and leaves the focus where it went.
+    bool focusLost = false;
 };
 
 // Shows `menu` at `at` with the TPM_* alignment and runs its modal loop on the calling thread, with the
-// keyboard on the menu; answers the chosen command, or 0 when the menu was dismissed. With TPM_NONOTIFY
+// keyboard on the menu; answers the chosen command, or 0 when the menu was dismissed, by its keys or by
+// the focus moving to a window of no level of it. With TPM_NONOTIFY
 // the owner gets no WM_INITMENUPOPUP for the top popup.
 UINT trackPopupMenu(HMENU menu, UINT flags, POINT at, HWND owner);
 

@@ -66,6 +66,27 @@ void syncWindows(PopupMenuTrack& track, HWND owner) {
     if (!track.windows.empty()) SetFocus(track.windows.back());
 }
 
+// The focus left a level of the menu for `next`: unless that is another level of the same menu (a
+// submenu opening, or closing back to its parent), the menu is dismissed, and its loop, waiting for a
+// message, is woken to see it.
+void dismissOnFocusLoss(HWND level, HWND next) {
+    if (!next) return;
+    PopupMenuTrack* track = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        auto it = shown().find(level);
+        if (it == shown().end()) return;
+        track = it->second.first;
+        // A level is known here from the moment its window exists, before the track lists it.
+        auto other = shown().find(next);
+        if (other != shown().end() && other->second.first == track) return;
+    }
+    if (track->outcome != MenuOutcome::Open) return;
+    track->outcome = MenuOutcome::Dismissed;
+    track->focusLost = true;
+    PostMessageW(level, WM_NULL, 0, 0);
+}
+
 bool isKeyMessage(UINT message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN ||
            message == WM_SYSKEYUP;
@@ -102,7 +123,7 @@ UINT trackPopupMenu(HMENU menu, UINT flags, POINT at, HWND owner) {
             return true;
         });
     for (auto it = track.windows.rbegin(); it != track.windows.rend(); ++it) closeLevel(*it);
-    before.restore();
+    if (!track.focusLost) before.restore();
     return track.outcome == MenuOutcome::Chosen ? track.navigator.chosen() : 0;
 }
 
@@ -116,6 +137,7 @@ const PopupMenuTrack* popupMenuTrackOf(HWND window, std::size_t* level) {
 
 LRESULT popupMenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Keys reach the menu through its modal loop; a menu window never activates anything on its own.
+    if (message == WM_KILLFOCUS) dismissOnFocusLoss(hwnd, reinterpret_cast<HWND>(wParam));
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/shell/PopupMenuNavigator.h"
 #include "ui/shell/PopupMenuTracking.h"
 #include "ui/shell/PropertySheetWindow.h"
+#include "ui/shell/ShellGeometry.h"
 #include "ui/controls/Utf8.h"
 #include "ui/gdi/Painting.h"
 
@@ -63,9 +64,13 @@ void describeMenuBar(HWND hwnd, nlohmann::json& out) {
     out["resourceId"] = state->model.resourceId;
     out["owner"] = handleValue(state->owner);
     nlohmann::json buttons = nlohmann::json::array();
-    for (const MenuBarButton& b : state->model.buttons)
+    // Each softkey's button takes its half of the bar, the left one's first.
+    const LONG half = SCREEN_WIDTH / 2;
+    for (const MenuBarButton& b : state->model.buttons) {
+        const LONG left = static_cast<LONG>(buttons.size()) * half;
         buttons.push_back({{"text", ui::toUtf8(b.text)}, {"id", b.idCommand}, {"enabled", b.enabled()},
-                           {"popup", b.submenu >= 0}});
+                           {"popup", b.submenu >= 0}, {"rect", {left, 0, left + half, SOFTKEY_BAR_HEIGHT}}});
+    }
     out["buttons"] = std::move(buttons);
 }
 

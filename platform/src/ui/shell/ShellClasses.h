@@ -15,7 +15,8 @@ namespace ce::shell {
 //                   {separator: true, rect}]; each rect is [left, top, right, bottom] of the item's row in
 //                   window pixels, inside the window's one-pixel border, so that the rows fill the window
 //                   exactly
-//   "MenuBar"       resourceId, owner, buttons: [{text, id, enabled, popup (bool)}] left softkey first
+//   "MenuBar"       resourceId, owner, buttons: [{text, id, enabled, popup (bool), rect (the button's half
+//                   of the bar, in the bar's client pixels)}] left softkey first
 //   "PropertySheet" tabs: [caption ...], current (-1: none), created: [bool ...], title, link, version
 //   "MessageBox"    text, caption, type, icon ("none" | "error" | "question" | "warning" | "information"),
 //                   buttons: [{id, text}], highlight
