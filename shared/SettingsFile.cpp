@@ -128,6 +128,7 @@ SettingsLoad loadSettings(Settings& settings, CommandSender& service, HWND repor
         return SettingsLoad::Loaded;
     } catch (const vela::Exception& e) {
         e.Report(reportOwner);
+        settings.damaged = true;
         return SettingsLoad::Reported;
     }
 }
@@ -139,7 +140,8 @@ bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWN
     // A version-1 file has no list yet: its first save writes the whole file as version 2. The record says
     // version 2 only once that save went through, so that a failed one is tried again in full.
     const bool upgrade = record.version == kSettingsVersionWithoutList;
-    const bool full = withList || upgrade || mustSaveFull;
+    // A record-only save would leave a damaged file's tail as it is, and every later start would report it.
+    const bool full = withList || upgrade || mustSaveFull || settings.damaged;
     SettingsRecord written = record;
     if (upgrade) written.version = kSettingsVersion;
     const auto bytes = encode(written);
@@ -164,7 +166,10 @@ bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWN
         return false;
     }
     record.version = written.version;
-    if (full) service.sendCommand(kReloadExceptionsArgument, CMD_RELOAD_EXCEPTIONS, 0, nullptr);
+    if (full) {
+        settings.damaged = false;
+        service.sendCommand(kReloadExceptionsArgument, CMD_RELOAD_EXCEPTIONS, 0, nullptr);
+    }
     // A change of the record reaches the service also when the save had to be a full one.
     if (!withList) service.sendCommand(0, CMD_SET_SETTINGS, kSettingsPayloadSize, bytes.data());
     return true;

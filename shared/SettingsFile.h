@@ -23,12 +23,17 @@ struct Settings {
     // user's changes since can be laid over the file's own values once it reads.
     bool unread = false;
     SettingsRecord unreadRecord;
+    // Set when reading stopped part way (the file ends early or holds a bad text): what follows the record
+    // cannot be trusted, so the next save writes the whole file from what was read, and later starts read
+    // it without an error.
+    bool damaged = false;
 };
 
 enum class SettingsLoad {
     Loaded,     // the file was read whole
     Created,    // there was no file: the defaults were applied and saved
-    Reported,   // reading failed part way: the error was reported and the values read so far stay
+    Reported,   // reading failed part way: the error was reported, the values read so far stay and the
+                // next save is a full one
     Unreadable, // the file is there but could not be opened: the error was reported and nothing was read
 };
 
@@ -39,7 +44,7 @@ std::u16string ownSettingsPath();
 SettingsLoad loadSettings(Settings& settings, CommandSender& service, HWND reportOwner = nullptr);
 // Writes the record, or the record and the list, then sends CMD_RELOAD_EXCEPTIONS (full save) and
 // CMD_SET_SETTINGS (whenever the record was what changed, also when the save upgraded a version-1 file
-// to a full one). An error is reported instead and nothing is sent; the answer says whether the save went
+// or a `damaged` one to a full one). An error is reported instead and nothing is sent; the answer says whether the save went
 // through. Settings that are `unread` are read again first, the changes made since laid over what the
 // file holds (the applications added since join the file's list); when the file still cannot be read the
 // save is refused with a report.

@@ -301,7 +301,23 @@ TEST_F(ConfigDeviceTest, ADamagedSettingsFileIsReportedAndTheSheetStillOpens) {
 
     ASSERT_TRUE(sheet()) << "the sheet opens with what was read";
     EXPECT_EQ(shownText(1005), "Option: 1");
+
+    // The first change writes the file whole: the record and the list read so far, which is empty.
+    press("Softkey1", 2); // Activate, then Deactivate again
+    EXPECT_FALSE(reportBox());
+    const auto written = deviceFile(kSettingsFile);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->substr(kSettingsRecordSize), std::string("\0\0", 2)) << "a count of 0";
     EXPECT_EQ(doubleClickE(), u"3") << "the record read was sent";
+
+    // So the next start opens without the box.
+    startConfig(); // brings the open sheet forward
+    chooseFromMenu(1); // Close
+    ASSERT_FALSE(sheet());
+    startConfig();
+    EXPECT_FALSE(reportBox());
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ(shownText(1005), "Option: 1");
 }
 
 TEST_F(ConfigDeviceTest, ASettingsFileInUseIsReportedAndNeverWrittenOver) {

@@ -216,8 +216,31 @@ TEST_F(SettingsFile, FileEndingEarlyIsReportedAndKeepsWhatWasRead) {
         loadSettingsFile(serviceRecord, list, kPath);
         EXPECT_EQ(serviceRecord.holdTimeout, c.holdTimeout) << c.size;
         EXPECT_EQ(list.paths.size(), 0u) << c.size;
+        EXPECT_TRUE(service.sent.empty()) << c.size;
+
+        // The first change writes the whole file from what was read, so later starts read it without a
+        // report; a record-only save would leave the damaged tail behind.
+        loaded.record.doubleClickAction = 1;
+        ASSERT_TRUE(saveSettings(loaded, false, service)) << c.size;
+        ByteBuilder expected;
+        expected.raw(recordBytes(loaded.record)).u16(static_cast<std::uint16_t>(c.texts));
+        if (c.texts == 1) expected.text(u"Notes");
+        EXPECT_EQ(get(kPath), expected.bytes()) << c.size;
+        EXPECT_EQ(service.sent, (std::vector<SentCommand>{kReload, recordCommand(loaded.record)})) << c.size;
+        service.sent.clear();
+        reports.clear();
+        Settings again;
+        again.path = kPath;
+        EXPECT_EQ(loadSettings(again, service), SettingsLoad::Loaded) << c.size;
+        EXPECT_EQ(texts(again.exceptions), texts(loaded.exceptions)) << c.size;
+        EXPECT_TRUE(reports.empty()) << c.size;
+
+        // Whole again, the file takes record-only saves once more.
+        loaded.record.holdAction = 0;
+        ASSERT_TRUE(saveSettings(loaded, false, service)) << c.size;
+        EXPECT_EQ(service.sent, std::vector<SentCommand>{recordCommand(loaded.record)}) << c.size;
+        service.sent.clear();
     }
-    EXPECT_TRUE(service.sent.empty());
 }
 
 TEST_F(SettingsFile, VersionAboveTwo) {
