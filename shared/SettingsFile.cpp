@@ -41,7 +41,15 @@ vela::IOException openFailure(const Settings& settings, const InFileStream& file
 void readSettings(Settings& settings, StreamReader& stream) {
     SettingsRecord& record = settings.record;
     record.version = stream.readU16();
-    if (record.version > kSettingsVersion) return;
+    if (record.version > kSettingsVersion) {
+        // A file of a later version is not read beyond its version, which a save writes back. The fields
+        // take the values the service takes for it, so that the record sent at start agrees with what the
+        // service does, rather than a record of zeros that would switch it off.
+        const std::uint16_t version = record.version;
+        applyServiceDefaults(record);
+        record.version = version;
+        return;
+    }
     for (auto field : kFieldsAfterVersion) record.*field = stream.readU16();
     readExactly(stream, record.reserved26.data(), static_cast<DWORD>(record.reserved26.size()));
     readExactly(stream, record.reserved40.data(), static_cast<DWORD>(record.reserved40.size()));

@@ -250,14 +250,13 @@ TEST_F(SettingsFile, VersionAboveTwo) {
     future.cursorMode = 1;
     future.holdRepeatAfter = 400;
     future.reserved26[0] = 9;
-    ASSERT_TRUE(put(
-        kPath,
-        ByteBuilder().raw(recordBytes(future)).u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes()));
+    const Bytes tail = ByteBuilder().u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes();
+    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(future)).raw(tail).bytes()));
 
-    settings.record.enabled = 1;
     EXPECT_EQ(loadSettings(settings, service), SettingsLoad::Loaded);
-    EXPECT_EQ(settings.record.version, 3);
-    EXPECT_EQ(settings.record.enabled, 1) << "the rest of the record is not read";
+    SettingsRecord shown = defaults();
+    shown.version = 3;
+    EXPECT_EQ(settings.record, shown) << "the version kept, the rest not read but the service's defaults";
     EXPECT_EQ(settings.exceptions.count, 0);
 
     SettingsRecord serviceRecord{};
@@ -270,6 +269,11 @@ TEST_F(SettingsFile, VersionAboveTwo) {
     expected.doubleClickRepeatAfter = 500;
     EXPECT_EQ(serviceRecord, expected) << "defaults, keeping its own cursor mode and repeats";
     EXPECT_EQ(list.paths, std::vector<std::u16string>{u"\\Windows\\notes.exe"});
+
+    // A record-only save writes the version back and leaves the later version's tail alone.
+    ASSERT_TRUE(saveSettings(settings, false, service));
+    EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(shown)).raw(tail).bytes());
+    EXPECT_EQ(service.sent, std::vector<SentCommand>{recordCommand(shown)});
 }
 
 TEST_F(SettingsFile, AListTooLongForItsCountIsReportedNotWritten) {
