@@ -11,6 +11,8 @@ using nlohmann::json;
 // The device's class names of a popup menu's window and of a softkey menu bar.
 constexpr std::string_view kPopupMenuClass = "MNU";
 constexpr std::string_view kMenuBarClass = "MenuBar";
+// The message box has no menu bar: its buttons sit on the softkeys themselves.
+constexpr std::string_view kMessageBoxClass = "MessageBox";
 
 bool visible(const json& window) {
     return window.is_object() && window.value("visible", false);
@@ -112,8 +114,13 @@ View softkeyLabels(const json& tree) {
     std::uintmax_t foreground = 0;
     if (tree.is_array())
         for (const auto& window : tree)
-            if (window.is_object() && window.value("foreground", false))
+            if (window.is_object() && window.value("foreground", false)) {
                 foreground = window.value("handle", std::uintmax_t{0});
+                if (isClass(window, kMessageBoxClass)) {
+                    const json buttons = window.value("state", json::object()).value("buttons", json::array());
+                    return View::array({buttonLabel(buttons, 0), buttonLabel(buttons, 1)});
+                }
+            }
     std::vector<const json*> bars;
     collectMenuBars(tree, bars);
     const json* bar = nullptr;

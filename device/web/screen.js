@@ -416,7 +416,11 @@ const Screen = (() => {
     frame.drawn = next;
     // The foreground window's menu bar, else the frontmost one.
     const bar = bars.find((b) => screen.foreground && b.state.owner === screen.foreground) || bars[bars.length - 1];
-    const buttons = bar ? bar.state.buttons : [];
+    // A message box has no menu bar: its own buttons sit on the softkeys, one in each half of the bar.
+    const box = (screen.windows || []).find((w) => w.id === screen.foreground && w.class === 'MessageBox');
+    const half = WIDTH / 2;
+    const buttons = box ? (box.state.buttons || []).slice(0, 2).map((b, i) => ({ ...b, rect: [i * half, 0, (i + 1) * half, SOFTKEY_BAR] }))
+      : bar ? bar.state.buttons : [];
     const labels = [0, 1].map((i) => ({ label: text(buttons[i]), enabled: buttons[i]?.enabled !== false }));
     const softkeysKey = JSON.stringify(buttons);
     if (frame.softkeysKey !== softkeysKey) {

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { useBrowser, screenshot, tempRoot } from './harness.mjs';
 import { EmulatedPhone, hasStartMenuProgram } from './device.mjs';
 import { join } from 'node:path';
+import { writeFileSync } from 'node:fs';
 
 const chromium = useBrowser();
 let configReady = false;
@@ -124,4 +125,36 @@ test('Exit stops the service; Tapvane Lite started again brings it back', async 
     await doubleClickEInNotes(phone, 'eeE');
     await screenshot(phone.page, 'config-service-back');
   });
+});
+
+test('A damaged settings file gives the report box with its OK on the left softkey, then the sheet', async (t) => {
+  if (!configReady) return t.skip('this build has no Tapvane Lite in the Start Menu yet');
+  const root = tempRoot();
+  const device = join(root.dir, 'device');
+  try {
+    let phone = await EmulatedPhone.start(chromium.browser, { root: device });
+    await phone.waitForTitle('Home');
+    await phone.stop();
+    // A record cut short after its first two fields.
+    writeFileSync(join(device, 'Program Files', 'Tapvane Lite', 'TapvaneLite.dat'), Buffer.from([2, 0, 1, 0, 1]));
+    phone = await EmulatedPhone.start(chromium.browser, { root: device });
+    try {
+      await phone.waitForTitle('Home');
+      const list = await phone.homeList();
+      const at = list.items.indexOf('Tapvane Lite');
+      for (let i = list.selected; i < at; ++i) await phone.page.keyboard.press('ArrowDown');
+      await phone.page.keyboard.press('Enter');
+      await phone.waitForTitle('Runtime Exception');
+      await phone.page.locator('.softkeys .softkey', { hasText: /^OK$/ }).waitFor();
+      assert.deepEqual(await softkeys(phone), ['OK', ''], 'the box, not the bars behind it, has the softkeys');
+      await screenshot(phone.page, 'config-report-box');
+      await phone.page.keyboard.press('F1');
+      await phone.waitForTitle('Tapvane Lite');
+      assert.deepEqual(await softkeys(phone), ['Deactivate', 'Menu'], 'the sheet opens with what was read');
+    } finally {
+      await phone.stop();
+    }
+  } finally {
+    root.remove();
+  }
 });

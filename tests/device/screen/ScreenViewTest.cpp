@@ -71,6 +71,15 @@ TEST(ScreenView, SoftkeysAreThoseOfTheForegroundWindowsBarElseTheFrontmostBar) {
     noForeground[1]["foreground"] = false;
     EXPECT_EQ(softkeyLabels(noForeground), View::parse(R"(["Deactivate", "Menu"])"));
     EXPECT_EQ(softkeyLabels(json::array()), View::parse(R"(["", ""])"));
+
+    // A message box in front answers the softkeys with its own buttons, whatever bars lie behind it.
+    json boxInFront = noForeground;
+    boxInFront.insert(boxInFront.begin(), json::parse(R"(
+      {"handle": 12, "class": "MessageBox", "title": "Runtime Exception", "rect": [0,22,240,294], "visible": true,
+       "foreground": true, "state": {"buttons": [{"id": 1, "text": "OK"}]}, "children": []})"));
+    EXPECT_EQ(softkeyLabels(boxInFront), View::parse(R"(["OK", ""])"));
+    boxInFront[0]["state"]["buttons"].push_back(json::parse(R"({"id": 2, "text": "Cancel"})"));
+    EXPECT_EQ(softkeyLabels(boxInFront), View::parse(R"(["OK", "Cancel"])"));
 }
 
 TEST(ScreenView, AnythingButATreeGivesAnEmptyScreen) {
