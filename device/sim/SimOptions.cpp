@@ -66,7 +66,8 @@ With --screen the object also holds "screen": {"windows": [...], "menus": [...],
   menus     the open popup menus, front to back (an open submenu before its parent), each {"rect",
             "items": [{"text", "id", "checked", "grayed", "highlighted", "submenu"}]}; a separator is an
             item with empty text and id 0
-  softkeys  the labels of the two softkeys of the front window's menu bar ("" when there is none)
+  softkeys  the labels of the two softkeys of the front window's menu bar, or of a message box's
+            buttons while one is in front ("" when there is none)
 
 Errors (a bad option or token, an unknown key name or program, a file that cannot be read) print one
 line naming the token, program or file, exit with status 2, and leave nothing behind.
