@@ -8,7 +8,6 @@
 const Screen = (() => {
   const WIDTH = 240, HEIGHT = 320, TITLE_BAR = 22, SOFTKEY_BAR = 26;
   const CHAR_WIDTH = 6, LINE_HEIGHT = 12;
-  const SS_TYPEMASK = 0x1F, SS_LEFTNOWORDWRAP = 0x0C;
 
   function text(value) {
     if (value === undefined || value === null) return '';
@@ -47,12 +46,18 @@ const Screen = (() => {
 
   // --- painters, one per kind of window -------------------------------------------------------------
 
+  // A label's lines where the device draws them.
   function paintStatic(node, w) {
+    const s = w.state || {};
     node.classList.add('static');
-    const align = w.state?.align;
-    if (align && align !== 'left') node.style.textAlign = align;
-    if (((w.style || 0) & SS_TYPEMASK) === SS_LEFTNOWORDWRAP) node.classList.add('nowrap');
-    node.textContent = w.title;
+    const [x, y] = s.origin || [0, 0];
+    (s.lines || []).forEach((line, i) => {
+      const rowNode = el('div', 'row', node);
+      rowNode.style.left = x + 'px';
+      rowNode.style.top = (y + i * (s.lineHeight ?? LINE_HEIGHT)) + 'px';
+      rowNode.style.height = (s.lineHeight ?? LINE_HEIGHT) + 'px';
+      rowNode.textContent = line;
+    });
   }
 
   // Push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons, whose picture is the
