@@ -130,6 +130,8 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
         { id: 16, class: 'LISTBOX', visible: true, rect: [124, 160, 236, 200], state: { items: ['a.lay', 'b.lay'], selection: 0, topIndex: 0, rows: 2, itemHeight: 14, sorted: true } },
         { id: 17, class: 'PropertySheet', visible: true, rect: [0, 250, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], current: 0, created: [true, false], tabStripHeight: 18 } },
         { id: 18, class: 'BUTTON', title: 'Timing', visible: true, rect: [4, 204, 120, 230], state: { kind: 'groupbox', check: 0, pushed: false } },
+        { id: 19, class: 'STATIC', title: 'Double Click', visible: true, rect: [124, 204, 160, 230],
+          state: { align: 'center', lines: ['Double', 'Click'], origin: [3, 1], lineHeight: 12 } },
       ],
     }, {
       id: 20, class: 'MNU', visible: true, rect: [60, 150, 180, 238],
@@ -179,6 +181,9 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     assert.equal(await page.locator('.msgbox .message').textContent(), 'Cannot open the file.');
     assert.equal(await page.locator('.msgbox .msgbutton.highlight').textContent(), 'OK');
     assert.equal(await page.locator('.group .label').textContent(), 'Timing');
+    // A label's lines as the device broke them, where it draws them.
+    assert.deepEqual(await page.locator('.static .row').evaluateAll((rows) => rows.map((r) => [r.textContent, r.style.left, r.style.top])),
+                     [['Double', '3px', '1px'], ['Click', '3px', '13px']]);
     assert.equal(await page.locator('.window.checkbox').count(), 1); // the group box and the picture are no check boxes
     await screenshot(page, 'page-controls-drawn');
   });
