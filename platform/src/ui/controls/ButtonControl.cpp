@@ -6,6 +6,7 @@
 
 #include "core/Inspect.h"
 #include "ui/controls/ControlSupport.h"
+#include "ui/gdi/DeviceGeometry.h"
 #include "ui/gdi/Painting.h"
 
 namespace ce::ui::ButtonControl {
@@ -33,6 +34,23 @@ const char* kindName(DWORD type) {
                                              "radio",    "3state",    "auto3state", "groupbox",
                                              "userbutton", "autoradio", "pushbox",  "ownerdraw"};
     return type < std::size(kNames) ? kNames[type] : "push";
+}
+
+// Where the label goes: after the mark of a check box or radio button, along the top edge of a group box
+// (from kGroupLabelInset), in the middle of a push button.
+constexpr LONG kGroupLabelInset = 8;
+
+RECT labelRect(HWND hwnd, DWORD type) {
+    const SIZE size = clientSize(hwnd);
+    if (isCheckType(type)) return {kCheckMarkSize + kCheckMarkGap, 0, size.cx, size.cy};
+    if (type == BS_GROUPBOX) return {kGroupLabelInset, 0, size.cx - kGroupLabelInset, kLineHeight};
+    return {0, 0, size.cx, size.cy};
+}
+
+UINT labelFormat(DWORD type) {
+    if (isCheckType(type)) return DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    if (type == BS_GROUPBOX) return DT_LEFT | DT_SINGLELINE;
+    return DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 }
 
 void setCheck(HWND hwnd, Button& b, LRESULT check) {
@@ -147,6 +165,7 @@ void registerClass() {
         state["check"] = b->check;
         state["pushed"] = b->pushed;
         if (type == BS_OWNERDRAW) state["picture"] = pictureOf(hwnd);
+        else state["lines"] = windowTextLines(hwnd, labelRect(hwnd, type), labelFormat(type));
     });
 }
 
