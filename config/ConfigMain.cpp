@@ -34,7 +34,7 @@ int configMain(HINSTANCE instance, LPCWSTR) {
     const std::u16string valueName(kCurrMainWinValue);
     AppKeyReadString(valueName.c_str(), handleText, kHandleTextCapacity);
     HWND earlier = reinterpret_cast<HWND>(static_cast<std::intptr_t>(_wtol(handleText)));
-    if (earlier != nullptr && IsWindow(earlier)) {
+    if (IsWindow(earlier)) {
         SetForegroundWindow(earlier);
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "config/ConfigResources.h"
 
+#include "config/ExceptionListResources.h"
 #include "config/editor/EditorResources.h"
 
 #include <ce/controls.h>
@@ -108,21 +109,24 @@ constexpr std::array kStrings{
 };
 
 template <class T>
-std::vector<T> joined(std::span<const T> own, std::span<const T> editor) {
+std::vector<T> joined(std::span<const T> own, std::span<const T> editor, std::span<const T> exceptionList) {
     std::vector<T> all(own.begin(), own.end());
     all.insert(all.end(), editor.begin(), editor.end());
+    all.insert(all.end(), exceptionList.begin(), exceptionList.end());
     return all;
 }
 
 } // namespace
 
 const ce::ModuleResources& configResources() {
-    // The key layout editor keeps its dialogs, menus and menu bars beside its code; the program lists them
-    // with its own.
-    static const std::vector<ce::DialogTemplate> dialogs = joined<ce::DialogTemplate>(kDialogs, editor::editorDialogs());
-    static const std::vector<ce::MenuTemplate> menus = joined<ce::MenuTemplate>(kMenus, editor::editorMenus());
+    // The key layout editor and the exception list keep their dialogs, menus and menu bars beside their
+    // code; the program lists them with its own.
+    static const std::vector<ce::DialogTemplate> dialogs =
+        joined<ce::DialogTemplate>(kDialogs, editor::editorDialogs(), exceptionListDialogs());
+    static const std::vector<ce::MenuTemplate> menus =
+        joined<ce::MenuTemplate>(kMenus, editor::editorMenus(), exceptionListMenus());
     static const std::vector<ce::MenuBarTemplate> menuBars =
-        joined<ce::MenuBarTemplate>(kMenuBars, editor::editorMenuBars());
+        joined<ce::MenuBarTemplate>(kMenuBars, editor::editorMenuBars(), exceptionListMenuBars());
     static const ce::ModuleResources resources{dialogs, menus, menuBars, kStrings, {}};
     return resources;
 }

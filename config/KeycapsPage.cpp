@@ -2,6 +2,9 @@
 
 #include "config/ComboFill.h"
 #include "config/ConfigResources.h"
+#include "config/ExceptionListDialog.h"
+#include "config/MainSheet.h"
+#include "config/PickerImport.h"
 #include "config/ServiceControl.h"
 #include "shared/SettingsFile.h"
 
@@ -92,7 +95,9 @@ void KeycapsPage::onEnableOnReset() {
 }
 
 void KeycapsPage::onExceptionList() {
-    // FIXME: the exception list dialog opens here; until it exists the button does nothing.
+    // Only OK rewrites the list; then record and list are saved together and the service re-reads it.
+    ExceptionListDialog dialog(sheet().instance(), settings().exceptions, importedPickPrograms());
+    if (dialog.Run(GetActiveWindow()) == IDOK) save(true);
 }
 
 } // namespace tapvane::config

@@ -12,7 +12,6 @@
 #include <ce/menubar.h>
 #include <ce/windows.h>
 
-
 namespace tapvane::config {
 namespace {
 

@@ -131,7 +131,8 @@ LRESULT OpenFileDialog::OnInitDialog() {
     // 4. The first folder; none is the root.
     ShowFolder(initialFolder_.view());
     // 5.
-    AllKeysSubclass::Attach(list);
+    // Up on the first row goes back to the button row, which keys alone reach no other way.
+    AllKeysSubclass::Attach(list, AllKeysSubclass::Mode::ListEndsToDialog);
     AllKeysSubclass::Attach(item(IDC_FOLDER_TREE));
     return TRUE;
 }

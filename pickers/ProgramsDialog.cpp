@@ -89,7 +89,8 @@ LRESULT ProgramsDialog::OnInitDialog() {
     FillRunningPrograms();
     SendMessageW(tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(running_.item));
     // 6.
-    AllKeysSubclass::Attach(tree());
+    // At the ends of the tree Up and Down go on to the buttons, which keys alone reach no other way.
+    AllKeysSubclass::Attach(tree(), AllKeysSubclass::Mode::ListEndsToDialog);
     return TRUE;
 }
 

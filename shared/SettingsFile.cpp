@@ -87,8 +87,17 @@ bool readAgainBeforeSave(Settings& settings, bool withList, HWND reportOwner, bo
     for (auto field : kFieldsAfterVersion)
         if (settings.record.*field != settings.unreadRecord.*field) fresh.record.*field = settings.record.*field;
     settings.record = fresh.record;
-    // A list saved with the record is the user's own edit; otherwise the file's list stays.
-    if (!withList) swapLists(settings.exceptions, fresh.exceptions);
+    // The user's list began empty, as nothing had been read: what it holds now was added to the file's
+    // list, which is kept whole.
+    if (withList) {
+        for (std::int32_t i = 0; i < settings.exceptions.count; ++i) {
+            if (!fresh.exceptions.append(settings.exceptions.at(i))) {
+                vela::OutOfMemoryException(sizeof(char16_t*), kSettingsSource, __LINE__).Report(reportOwner);
+                return false;
+            }
+        }
+    }
+    swapLists(settings.exceptions, fresh.exceptions);
     settings.unread = false;
     return true;
 }

@@ -41,7 +41,8 @@ SettingsLoad loadSettings(Settings& settings, CommandSender& service, HWND repor
 // CMD_SET_SETTINGS (whenever the record was what changed, also when the save upgraded a version-1 file
 // to a full one). An error is reported instead and nothing is sent; the answer says whether the save went
 // through. Settings that are `unread` are read again first, the changes made since laid over what the
-// file holds; when the file still cannot be read the save is refused with a report.
+// file holds (the applications added since join the file's list); when the file still cannot be read the
+// save is refused with a report.
 bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWND reportOwner = nullptr);
 
 } // namespace tapvane

@@ -5,6 +5,8 @@
 #include <ce/keyboard.h>
 #include <ce/windows.h>
 
+#include <string_view>
+
 namespace vela {
 namespace {
 
@@ -21,10 +23,30 @@ AllKeysSubclass::Mode modeOf(HWND control) {
         reinterpret_cast<std::uintptr_t>(GetPropW(control, kModeProperty)));
 }
 
+bool isTree(HWND control) {
+    char16_t className[32] = {};
+    GetClassNameW(control, className, 32);
+    return std::u16string_view(className) == WC_TREEVIEW;
+}
+
+HTREEITEM treeItem(HWND tree, UINT relation, HTREEITEM from) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from)));
+}
+
+// A tree's ends are its first item and its last item shown; an empty tree is all ends.
+bool leavesTree(HWND tree, WPARAM key) {
+    const HTREEITEM first = treeItem(tree, TVGN_ROOT, nullptr);
+    if (first == nullptr) return true;
+    const HTREEITEM selected = treeItem(tree, TVGN_CARET, nullptr);
+    if (selected == nullptr) return false;
+    return key == VK_UP ? selected == first : treeItem(tree, TVGN_NEXTVISIBLE, selected) == nullptr;
+}
+
 // True for a key-down of Up or Down that would take the focus past an end of the list.
 bool leavesList(HWND list, const MSG* msg) {
     if (msg == nullptr || msg->message != WM_KEYDOWN || (msg->wParam != VK_UP && msg->wParam != VK_DOWN))
         return false;
+    if (isTree(list)) return leavesTree(list, msg->wParam);
     const LRESULT count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
     if (count <= 0) return true;
     const LRESULT focused =

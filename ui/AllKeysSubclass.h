@@ -13,7 +13,8 @@ public:
         KeepAll,
         // As KeepAll, except that a list view gives Up and Down back to the dialog where they would leave
         // the list: on an empty list, Up on its first row and Down on its last row (answer 0), so that the
-        // dialog moves the focus to the previous or next control.
+        // dialog moves the focus to the previous or next control. A tree view does the same on its first
+        // item and on its last item shown.
         ListEndsToDialog,
     };
 

@@ -12,7 +12,8 @@ KeyLayout fullLayout() {
     KeyLayout layout;
     for (int set = 0; set < kKeySets; ++set)
         for (int vk = 1; vk < kVirtualKeys; ++vk) {
-            layout.keyType[set][vk] = static_cast<std::uint8_t>(vk % 2 == 0 ? CodeType::VKey : CodeType::Char);
+            layout.keyType[set][vk] =
+                static_cast<std::uint8_t>(vk % 2 == 0 ? CodeType::VKey : CodeType::Char);
             layout.shiftCode[set][vk] = {static_cast<std::uint16_t>(CodeType::Char), u'X'};
             layout.optionCode[set][vk] = {static_cast<std::uint16_t>(CodeType::VKey), 0x70};
             layout.string[set][vk] = u"abcdefgh";
@@ -27,7 +28,8 @@ void BM_ScreenfulOfCells(benchmark::State& state) {
     for (auto _ : state) {
         for (int row = rows - 12; row < rows; ++row)
             for (int column = 0; column < static_cast<int>(kKeyListColumns.size()); ++column)
-                benchmark::DoNotOptimize(cellText(layout, rowToKey(layout, row), static_cast<KeyListColumnId>(column)));
+                benchmark::DoNotOptimize(
+                    cellText(layout, rowToKey(layout, row), static_cast<KeyListColumnId>(column)));
     }
     state.SetItemsProcessed(state.iterations() * 12 * static_cast<std::int64_t>(kKeyListColumns.size()));
 }

@@ -8,8 +8,8 @@ namespace tapvane::editor {
 
 // Makes `window` (or none) the capture window; answers the window that was registered before.
 inline HWND setCaptureWindow(CommandSender& service, HWND window) {
-    return reinterpret_cast<HWND>(service.sendCommand(reinterpret_cast<WPARAM>(window), CMD_SET_CAPTURE_WINDOW, 0,
-                                                      nullptr));
+    return reinterpret_cast<HWND>(
+        service.sendCommand(reinterpret_cast<WPARAM>(window), CMD_SET_CAPTURE_WINDOW, 0, nullptr));
 }
 
 } // namespace tapvane::editor

@@ -20,7 +20,9 @@ void removeSubclass(HWND control) {
     if (previous != 0) SetWindowLongPtrW(control, GWL_WNDPROC, previous);
 }
 
-void* subclassData(HWND control) { return GetPropW(control, kSubclassData); }
+void* subclassData(HWND control) {
+    return GetPropW(control, kSubclassData);
+}
 
 LRESULT callPreviousProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto previous = reinterpret_cast<WNDPROC>(GetPropW(control, kPreviousProc));

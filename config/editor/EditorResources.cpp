@@ -34,8 +34,8 @@ constexpr std::array kKeyListItems{
     DialogItemTemplate{IDC_SHIFT_KEY_LABEL, WC_STATIC, u"Shift Key:", kLabel, 0, 4, 5, 32, 8},
     DialogItemTemplate{IDC_CODE_EDIT, WC_EDIT, u"", kEdit, 0, 40, 3, 26, 13},
     DialogItemTemplate{IDC_KEY_LIST, WC_LISTVIEW, u"",
-                       WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_ALIGNLEFT | WS_BORDER |
-                           WS_TABSTOP,
+                       WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_ALIGNLEFT |
+                           WS_BORDER | WS_TABSTOP,
                        0, 0, 19, 160, 158},
 };
 
@@ -64,23 +64,25 @@ constexpr std::array kKeyConfigItems{
 constexpr std::array kGetKeyCodeItems{
     DialogItemTemplate{config::IDC_STATIC, WC_STATIC, u"Captured Key Code:", kLabel, 0, 8, 4, 66, 8},
     DialogItemTemplate{IDC_CAPTURED_CODES, WC_LISTBOX, u"",
-                       WS_VISIBLE | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0, 7,
-                       15, 152, 103},
+                       WS_VISIBLE | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                       0, 7, 15, 152, 103},
 };
 
 constexpr std::array kSaveAsItems{
     DialogItemTemplate{config::IDC_STATIC, WC_STATIC, u"Save key-mapping as:", kLabel, 0, 5, 4, 82, 8},
     DialogItemTemplate{IDC_CODE_EDIT, WC_EDIT, u"", kEdit, 0, 5, 16, 146, 14},
     DialogItemTemplate{IDOK, WC_BUTTON, u"OK", WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0, 5, 34, 50, 14},
-    DialogItemTemplate{IDCANCEL, WC_BUTTON, u"Cancel", WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0, 101, 34, 50, 14},
+    DialogItemTemplate{IDCANCEL, WC_BUTTON, u"Cancel", WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0, 101, 34,
+                       50, 14},
     DialogItemTemplate{config::IDC_STATIC, WC_BUTTON, u"", WS_VISIBLE | BS_GROUPBOX, 0, 5, 49, 146, 36},
     DialogItemTemplate{config::IDC_STATIC, WC_STATIC,
-                       u"This file will be saved under folder:\n\\My Documents\\Tapvane Lite\\", kLabel, 0, 12,
-                       59, 137, 22},
+                       u"This file will be saved under folder:\n\\My Documents\\Tapvane Lite\\", kLabel, 0,
+                       12, 59, 137, 22},
 };
 
 constexpr std::array kDialogs{
-    DialogTemplate{IDD_KEY_LIST, u"Key List", kFont, kFontSize, kDialogStyle, 0, 0, 0, 160, 177, kKeyListItems},
+    DialogTemplate{IDD_KEY_LIST, u"Key List", kFont, kFontSize, kDialogStyle, 0, 0, 0, 160, 177,
+                   kKeyListItems},
     DialogTemplate{IDD_KEY_CONFIG, u"Key Config", kFont, kFontSize, kDialogStyle, 0, 0, 0, 156, 177,
                    kKeyConfigItems},
     DialogTemplate{IDD_GET_KEY_CODE, u"Get key code", kFont, kFontSize, kDialogStyle, 0, 0, 0, 165, 124,
@@ -142,8 +144,14 @@ constexpr std::array kMenuBars{
 
 } // namespace
 
-std::span<const ce::DialogTemplate> editorDialogs() { return kDialogs; }
-std::span<const ce::MenuTemplate> editorMenus() { return kMenus; }
-std::span<const ce::MenuBarTemplate> editorMenuBars() { return kMenuBars; }
+std::span<const ce::DialogTemplate> editorDialogs() {
+    return kDialogs;
+}
+std::span<const ce::MenuTemplate> editorMenus() {
+    return kMenus;
+}
+std::span<const ce::MenuBarTemplate> editorMenuBars() {
+    return kMenuBars;
+}
 
 } // namespace tapvane::editor

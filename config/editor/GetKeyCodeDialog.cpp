@@ -28,20 +28,31 @@ GetKeyCodeDialog::GetKeyCodeDialog(HINSTANCE instance, std::u16string& result, C
 
 std::optional<LRESULT> GetKeyCodeDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: return onInitDialog();
-    case WM_COPYDATA: return onCopyData(wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_INITDIALOG:
+        return onInitDialog();
+    case WM_COPYDATA:
+        return onCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_TIMER:
         if (wParam != kEndOfCaptureTimer) return std::nullopt;
         onEndOfCapture();
         return 0;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDOK: onOk(); return 0;
-        case IDM_RETRY: onRetry(); return 0;
-        default: return std::nullopt;
+        case IDOK:
+        case vela::IDM_SHELL_DONE:
+            onOk();
+            return 0;
+        case IDM_RETRY:
+            onRetry();
+            return 0;
+        default:
+            return std::nullopt;
         }
-    case WM_DESTROY: onDestroy(); return 0;
-    default: return std::nullopt;
+    case WM_DESTROY:
+        onDestroy();
+        return 0;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -58,11 +69,11 @@ LRESULT GetKeyCodeDialog::onInitDialog() {
     return TRUE;
 }
 
-LRESULT GetKeyCodeDialog::onCopyData(WPARAM message, const COPYDATASTRUCT& data) {
+LRESULT GetKeyCodeDialog::onCopyData(WPARAM message, const COPYDATASTRUCT* data) {
     // 1, 2. Only the service's key events, and only while this dialog is in front.
-    if (data.dwData != CMD_KEY_EVENT) return 0;
+    if (data == nullptr || data->dwData != CMD_KEY_EVENT) return 0;
     if (GetForegroundWindow() != hwnd()) return 0;
-    const std::optional<KBDLLHOOKSTRUCT> event = keyEventPayload(data);
+    const std::optional<KBDLLHOOKSTRUCT> event = keyEventPayload(*data);
     if (!event) return 0;
     const std::size_t vk = event->vkCode & 0xFF;
     // A key pressed before the capture began, such as the Action that chose the menu item or the softkey
@@ -83,7 +94,6 @@ void GetKeyCodeDialog::onKeyDown(DWORD vk) {
     // The first key-down of a period starts the wait that ends it.
     if (state_ == State::CapturingNoKey) {
         SetTimer(hwnd(), kEndOfCaptureTimer, kCapturePeriodMs, nullptr);
-        endOfCapturePending_ = true;
         state_ = State::CapturingTimed;
     }
     const std::u16string text = hexCodeText(vk);
@@ -97,6 +107,8 @@ void GetKeyCodeDialog::onKeyDown(DWORD vk) {
 }
 
 void GetKeyCodeDialog::onEndOfCapture() {
+    // Only a timed period ends; a tick left over from a period that Retry ended must not end the next.
+    if (state_ != State::CapturingTimed) return;
     cancelEndOfCapture();
     stopCapture();
 }
@@ -148,9 +160,8 @@ void GetKeyCodeDialog::stopCapture() {
 }
 
 void GetKeyCodeDialog::cancelEndOfCapture() {
-    if (!endOfCapturePending_) return;
-    KillTimer(hwnd(), kEndOfCaptureTimer);
-    endOfCapturePending_ = false;
+    // The wait is pending exactly while a period is timed; timers repeat until killed.
+    if (state_ == State::CapturingTimed) KillTimer(hwnd(), kEndOfCaptureTimer);
 }
 
 LRESULT GetKeyCodeDialog::listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -3,8 +3,8 @@
 // the first key-down; then the keys act normally again and "Retry" starts a new capture.
 #pragma once
 
-#include "ui/FullScreenDialog.h"
 #include "shared/Commands.h"
+#include "ui/FullScreenDialog.h"
 
 #include <bitset>
 #include <string>
@@ -24,7 +24,7 @@ public:
 private:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();
-    LRESULT onCopyData(WPARAM message, const COPYDATASTRUCT& data);
+    LRESULT onCopyData(WPARAM message, const COPYDATASTRUCT* data);
     void onKeyDown(DWORD vk);
     void onEndOfCapture();
     void onRetry();
@@ -40,7 +40,6 @@ private:
     CommandSender& service_;
     State state_ = State::Idle;
     HWND previousCaptureWindow_ = nullptr;
-    bool endOfCapturePending_ = false;
     HWND listBox_ = nullptr;
     HWND menuBar_ = nullptr;
     // The keys whose key-down the capture swallowed and whose key-up it swallows too.

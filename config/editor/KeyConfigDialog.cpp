@@ -11,8 +11,8 @@
 
 #include <ce/controls.h>
 #include <ce/menubar.h>
-#include <ce/windows.h>
 #include <ce/menus.h>
+#include <ce/windows.h>
 
 namespace tapvane::editor {
 namespace {
@@ -31,16 +31,22 @@ KeyConfigDialog::KeyConfigDialog(HINSTANCE instance, KeyEntry& entry, CommandSen
 
 std::optional<LRESULT> KeyConfigDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG: return onInitDialog();
+    case WM_INITDIALOG:
+        return onInitDialog();
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL) return std::nullopt;
-        onCommand(LOWORD(wParam), HIWORD(wParam));
+        if (!onCommand(LOWORD(wParam), HIWORD(wParam))) return std::nullopt;
         return 0;
-    case WM_INITMENUPOPUP: onInitMenuPopup(reinterpret_cast<HMENU>(wParam)); return 0;
+    case WM_INITMENUPOPUP:
+        onInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+        return 0;
     // Key events while no capture runs go on to the service's normal processing.
-    case WM_COPYDATA: return 0;
-    case WM_DESTROY: onDestroy(); return 0;
-    default: return std::nullopt;
+    case WM_COPYDATA:
+        return 0;
+    case WM_DESTROY:
+        onDestroy();
+        return 0;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -70,7 +76,8 @@ LRESULT KeyConfigDialog::onInitDialog() {
     const struct {
         int typeList, codeField;
         KeyCode& code;
-    } codes[] = {{IDC_SHIFT_TYPE, IDC_SHIFT_CODE, entry_.shiftCode}, {IDC_OPTION_TYPE, IDC_OPTION_CODE, entry_.optionCode}};
+    } codes[] = {{IDC_SHIFT_TYPE, IDC_SHIFT_CODE, entry_.shiftCode},
+                 {IDC_OPTION_TYPE, IDC_OPTION_CODE, entry_.optionCode}};
     for (const auto& c : codes) {
         if (c.code.type != kVKey) c.code.type = kChar;
         fillTypeList(c.typeList, static_cast<CodeType>(c.code.type));
@@ -89,33 +96,39 @@ void KeyConfigDialog::fillTypeList(int typeList, CodeType type) {
     SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(indexOfCodeType(type)), 0);
 }
 
-void KeyConfigDialog::onCommand(WORD id, WORD code) {
+bool KeyConfigDialog::onCommand(WORD id, WORD code) {
     const bool endOfSelection = code == CBN_SELENDOK || code == CBN_SELENDCANCEL;
     switch (id) {
-    case IDOK: onOk(); return;
+    case IDOK:
+    case vela::IDM_SHELL_DONE:
+        onOk();
+        return true;
     case IDC_KEY_TYPE:
         if (endOfSelection) onKeyTypeChanged();
-        return;
+        return true;
     case IDC_SHIFT_TYPE:
         if (endOfSelection) onCodeTypeChanged(IDC_SHIFT_TYPE, IDC_SHIFT_CODE, entry_.shiftCode);
-        return;
+        return true;
     case IDC_OPTION_TYPE:
         if (endOfSelection) onCodeTypeChanged(IDC_OPTION_TYPE, IDC_OPTION_CODE, entry_.optionCode);
-        return;
+        return true;
     case IDC_FAKE:
         if (code == BN_CLICKED) onFakeClicked();
-        return;
-    case IDM_KEY_CONFIG_GET_KEY_CODE: getKeyCodeIntoFocusedField(instance(), service_); return;
+        return true;
+    case IDM_KEY_CONFIG_GET_KEY_CODE:
+        getKeyCodeIntoFocusedField(instance(), service_);
+        return true;
     default:
-        if (isPredefinedCodeCommand(id)) insertPredefinedCode(predefinedCodes_, id, GetFocus());
-        return;
+        if (!isPredefinedCodeCommand(id)) return false;
+        insertPredefinedCode(predefinedCodes_, id, GetFocus());
+        return true;
     }
 }
 
 void KeyConfigDialog::onKeyTypeChanged() {
     // 1.
-    const auto type = static_cast<std::uint8_t>(
-        codeTypeOfIndex(static_cast<int>(SendMessageW(GetDlgItem(hwnd(), IDC_KEY_TYPE), CB_GETCURSEL, 0, 0))));
+    const auto type = static_cast<std::uint8_t>(codeTypeOfIndex(
+        static_cast<int>(SendMessageW(GetDlgItem(hwnd(), IDC_KEY_TYPE), CB_GETCURSEL, 0, 0))));
     if (type == entry_.keyType) return;
     // 2. Digits typed but not yet confirmed give way to the key's code.
     entry_.keyType = type;
@@ -152,10 +165,11 @@ bool KeyConfigDialog::fakeChecked() const {
 void KeyConfigDialog::onInitMenuPopup(HMENU popup) {
     // Codes can be captured or picked only into a field that takes a virtual-key code.
     HWND focus = GetFocus();
-    const bool takesKeyCode = (focus == GetDlgItem(hwnd(), IDC_CODE_EDIT) && entry_.keyType == kVKey) ||
-                              (focus == GetDlgItem(hwnd(), IDC_SHIFT_CODE) && entry_.shiftCode.type == kVKey) ||
-                              (focus == GetDlgItem(hwnd(), IDC_OPTION_CODE) && entry_.optionCode.type == kVKey) ||
-                              focus == GetDlgItem(hwnd(), IDC_FAKE_CODE);
+    const bool takesKeyCode =
+        (focus == GetDlgItem(hwnd(), IDC_CODE_EDIT) && entry_.keyType == kVKey) ||
+        (focus == GetDlgItem(hwnd(), IDC_SHIFT_CODE) && entry_.shiftCode.type == kVKey) ||
+        (focus == GetDlgItem(hwnd(), IDC_OPTION_CODE) && entry_.optionCode.type == kVKey) ||
+        focus == GetDlgItem(hwnd(), IDC_FAKE_CODE);
     const UINT enable = MF_BYPOSITION | (takesKeyCode ? MF_ENABLED : MF_GRAYED);
     EnableMenuItem(popup, kKeyConfigGetKeyCodePosition, enable);
     EnableMenuItem(popup, kKeyConfigPredefinedCodesPosition, enable);
@@ -191,7 +205,8 @@ bool KeyConfigDialog::filterKeyCodeChar(char16_t ch) {
 
 LRESULT KeyConfigDialog::keyCodeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = static_cast<KeyConfigDialog*>(subclassData(hwnd));
-    if (self != nullptr && message == WM_CHAR && self->filterKeyCodeChar(static_cast<char16_t>(wParam))) return 0;
+    if (self != nullptr && message == WM_CHAR && self->filterKeyCodeChar(static_cast<char16_t>(wParam)))
+        return 0;
     return callPreviousProc(hwnd, message, wParam, lParam);
 }
 

@@ -4,9 +4,9 @@
 // started from it takes that role for its time and gives it back.
 #pragma once
 
-#include "ui/FullScreenDialog.h"
 #include "config/editor/KeyEntry.h"
 #include "shared/Commands.h"
+#include "ui/FullScreenDialog.h"
 
 namespace tapvane::editor {
 
@@ -19,7 +19,8 @@ public:
 private:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();
-    void onCommand(WORD id, WORD code);
+    // False for a command the dialog leaves to the shared handling (Cancel, the shell's Cancel).
+    bool onCommand(WORD id, WORD code);
     void onKeyTypeChanged();
     void onCodeTypeChanged(int typeList, int codeField, KeyCode& code);
     void onFakeClicked();

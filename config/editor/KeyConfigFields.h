@@ -9,7 +9,7 @@ namespace tapvane::editor {
 
 struct KeyConfigFields {
     std::u16string keyCode{};    // 1002, written as the entry's keyType says
-    bool fake = false;         // 1040 "Fake this key with"
+    bool fake = false;           // 1040 "Fake this key with"
     std::u16string fakeCode{};   // 1041, hexadecimal
     std::u16string shiftCode{};  // 1003, written as the entry's shift code type says
     std::u16string optionCode{}; // 1004, written as the entry's option code type says

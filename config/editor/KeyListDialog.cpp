@@ -16,8 +16,8 @@
 #include <ce/gdi.h>
 #include <ce/keyboard.h>
 #include <ce/menubar.h>
-#include <ce/windows.h>
 #include <ce/menus.h>
+#include <ce/windows.h>
 
 #include <algorithm>
 
@@ -57,14 +57,19 @@ KeyListDialog::KeyListDialog(HINSTANCE instance, KeyLayout& layout, CommandSende
 
 std::optional<LRESULT> KeyListDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: return onInitDialog();
+    case WM_INITDIALOG:
+        return onInitDialog();
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL) return std::nullopt;
-        onCommand(LOWORD(wParam));
+        if (!onCommand(LOWORD(wParam))) return std::nullopt;
         return 0;
-    case WM_NOTIFY: return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
-    case WM_INITMENUPOPUP: onInitMenuPopup(reinterpret_cast<HMENU>(wParam)); return 0;
-    default: return std::nullopt;
+    case WM_NOTIFY:
+        if (lParam == 0) return std::nullopt;
+        return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_INITMENUPOPUP:
+        onInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+        return 0;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -100,16 +105,28 @@ void KeyListDialog::refreshRows() {
     InvalidateRect(list, nullptr, TRUE);
 }
 
-void KeyListDialog::onCommand(WORD id) {
+bool KeyListDialog::onCommand(WORD id) {
     switch (id) {
-    case IDOK: onOk(); return;
-    case IDM_ADD_NEW: onAddNew(); return;
-    case IDM_DELETE_SELECTED: onDeleteSelected(); return;
-    case IDM_KEY_LIST_GET_KEY_CODE: getKeyCodeIntoFocusedField(instance(), service_); return;
-    case IDM_SAVE_AS: onSaveAs(); return;
+    case IDOK:
+    case vela::IDM_SHELL_DONE:
+        onOk();
+        return true;
+    case IDM_ADD_NEW:
+        onAddNew();
+        return true;
+    case IDM_DELETE_SELECTED:
+        onDeleteSelected();
+        return true;
+    case IDM_KEY_LIST_GET_KEY_CODE:
+        getKeyCodeIntoFocusedField(instance(), service_);
+        return true;
+    case IDM_SAVE_AS:
+        onSaveAs();
+        return true;
     default:
-        if (isPredefinedCodeCommand(id)) insertPredefinedCode(predefinedCodes_, id, GetFocus());
-        return;
+        if (!isPredefinedCodeCommand(id)) return false;
+        insertPredefinedCode(predefinedCodes_, id, GetFocus());
+        return true;
     }
 }
 
@@ -119,8 +136,11 @@ std::optional<LRESULT> KeyListDialog::onNotify(const NMHDR& header) {
     case LVN_GETDISPINFOW:
         onGetDispInfo(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
         return 0;
-    case LVN_ITEMACTIVATE: onEditRow(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem); return 0;
-    default: return std::nullopt;
+    case LVN_ITEMACTIVATE:
+        onEditRow(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+        return 0;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -138,7 +158,8 @@ void KeyListDialog::onGetDispInfo(NMLVDISPINFOW& info) const {
 
 void KeyListDialog::onInitMenuPopup(HMENU popup) {
     // Only the "Shift Key:" field takes a captured or predefined code here.
-    const UINT enable = MF_BYPOSITION | (GetFocus() == GetDlgItem(hwnd(), IDC_CODE_EDIT) ? MF_ENABLED : MF_GRAYED);
+    const UINT enable =
+        MF_BYPOSITION | (GetFocus() == GetDlgItem(hwnd(), IDC_CODE_EDIT) ? MF_ENABLED : MF_GRAYED);
     EnableMenuItem(popup, kKeyListGetKeyCodePosition, enable);
     EnableMenuItem(popup, kKeyListPredefinedCodesPosition, enable);
     predefinedCodes_ = GetSubMenu(popup, kKeyListPredefinedCodesPosition);
@@ -164,14 +185,15 @@ void KeyListDialog::onEditRow(int row) {
     if (dialog.Run(hwnd()) != IDOK) return;
     // 3, 4. A key stored elsewhere has moved; one without a key code has been removed.
     const std::optional<KeyRef> stored = storeKeyEntry(layout_, std::move(entry));
-    if (stored != edited) layout_.keyType[static_cast<std::size_t>(edited.set)][static_cast<std::size_t>(edited.vk)] = 0;
+    if (stored != edited)
+        layout_.keyType[static_cast<std::size_t>(edited.set)][static_cast<std::size_t>(edited.vk)] = 0;
     // 5.
     refreshRows();
 }
 
 void KeyListDialog::onDeleteSelected() {
-    const auto row = static_cast<int>(
-        SendMessageW(GetDlgItem(hwnd(), IDC_KEY_LIST), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const auto row = static_cast<int>(SendMessageW(GetDlgItem(hwnd(), IDC_KEY_LIST), LVM_GETNEXTITEM,
+                                                   static_cast<WPARAM>(-1), LVNI_FOCUSED));
     if (row < 0) return;
     const KeyRef key = rowToKey(layout_, row);
     // The key's codes, texts and fake key stay in the tables; an undefined key shows and saves none of them.

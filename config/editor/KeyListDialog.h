@@ -2,10 +2,10 @@
 // works on a copy of the layout; OK hands the copy back, Cancel drops every change.
 #pragma once
 
-#include "ui/FullScreenDialog.h"
 #include "config/editor/KeyEntry.h"
 #include "shared/Commands.h"
 #include "shared/KeyLayout.h"
+#include "ui/FullScreenDialog.h"
 
 #include <ce/commctrl.h>
 
@@ -18,12 +18,11 @@ public:
     // Copies the layout at once; OK (result 1) writes the copy back into it.
     KeyListDialog(HINSTANCE instance, KeyLayout& layout, CommandSender& service);
 
-    const KeyLayout& workingCopy() const { return layout_; }
-
 private:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT onInitDialog();
-    void onCommand(WORD id);
+    // False for a command the dialog leaves to the shared handling (Cancel, the shell's Cancel).
+    bool onCommand(WORD id);
     std::optional<LRESULT> onNotify(const NMHDR& header);
     void onGetDispInfo(NMLVDISPINFOW& info) const;
     void onInitMenuPopup(HMENU popup);
@@ -43,6 +42,7 @@ private:
 
 // "Edit Key-Mapping..." of the main sheet: runs the key list on the main layout and, on OK, saves it to the
 // current layout file and tells the service to load that file. A file that cannot be written is reported.
-void editKeyMapping(HINSTANCE instance, KeyLayout& layout, std::u16string_view currentLayoutName, CommandSender& service);
+void editKeyMapping(HINSTANCE instance, KeyLayout& layout, std::u16string_view currentLayoutName,
+                    CommandSender& service);
 
 } // namespace tapvane::editor

@@ -20,23 +20,15 @@ KeyRef rowToKey(const KeyLayout& layout, int row) {
     return {1, 0};
 }
 
-int keyToRow(const KeyLayout& layout, KeyRef key) {
-    if (!layout.defined(key.set, key.vk)) return -1;
-    int row = 0;
-    for (int s = 0; s < kKeySets; ++s)
-        for (int vk = 0; vk < kVirtualKeys; ++vk) {
-            if (KeyRef{s, vk} == key) return row;
-            if (layout.defined(s, vk)) ++row;
-        }
-    return -1;
-}
-
 std::u16string listCodeText(KeyCode code) {
     switch (static_cast<CodeType>(code.type)) {
-    case CodeType::VKey: return hexCodeText(code.code);
+    case CodeType::VKey:
+        return hexCodeText(code.code);
     // "%c" of the character 0 ends the text at once.
-    case CodeType::Char: return codeText(code.code, CodeType::Char, false, false);
-    case CodeType::None: break;
+    case CodeType::Char:
+        return codeText(code.code, CodeType::Char, false, false);
+    case CodeType::None:
+        break;
     }
     return {};
 }
@@ -52,9 +44,12 @@ std::u16string cellText(const KeyLayout& layout, KeyRef key, KeyListColumnId col
     }
     case KeyListColumnId::Fake:
         return layout.fakeFlag[vk] != 0 ? hexCodeText(layout.fakeCode[vk]) : std::u16string();
-    case KeyListColumnId::Shift: return listCodeText(layout.shiftCode[s][vk]);
-    case KeyListColumnId::Option: return listCodeText(layout.optionCode[s][vk]);
-    case KeyListColumnId::String: return layout.string[s][vk];
+    case KeyListColumnId::Shift:
+        return listCodeText(layout.shiftCode[s][vk]);
+    case KeyListColumnId::Option:
+        return listCodeText(layout.optionCode[s][vk]);
+    case KeyListColumnId::String:
+        return layout.string[s][vk];
     }
     return {};
 }

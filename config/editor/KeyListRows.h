@@ -27,8 +27,6 @@ enum class KeyListColumnId { Key = 0, Fake = 1, Shift = 2, Option = 3, String = 
 int definedKeyCount(const KeyLayout& layout);
 // The key shown in a row; a row beyond the defined keys gives (1, 0).
 KeyRef rowToKey(const KeyLayout& layout, int row);
-// The row showing a key, or -1 when the key is not defined.
-int keyToRow(const KeyLayout& layout, KeyRef key);
 
 // A shift or option code as the list shows it: "0x%X" for VKey, the character for Char, else nothing.
 std::u16string listCodeText(KeyCode code);

@@ -87,13 +87,15 @@ std::u16string hexCodeText(std::uint32_t value) {
 
 std::u16string codeText(std::uint32_t value, CodeType type, bool asKey, bool shifted) {
     switch (type) {
-    case CodeType::VKey: return hexCodeText(value);
+    case CodeType::VKey:
+        return hexCodeText(value);
     case CodeType::Char: {
         const char16_t ch =
             asKey ? keyToChar(static_cast<std::uint8_t>(value), shifted) : static_cast<char16_t>(value);
         return ch == 0 ? std::u16string() : std::u16string(1, ch);
     }
-    case CodeType::None: break;
+    case CodeType::None:
+        break;
     }
     return {};
 }

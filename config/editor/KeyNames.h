@@ -18,8 +18,12 @@ inline constexpr std::u16string_view ShiftedDigitRow = u")!@#$%^&*(";
 
 // The entries of every "Type:" list of the editor: index 0 is VKey (type 1), index 1 Char (type 2).
 inline constexpr std::array<std::u16string_view, 2> kCodeTypeNames{u"VKey", u"Char"};
-constexpr CodeType codeTypeOfIndex(int index) { return static_cast<CodeType>(index + 1); }
-constexpr int indexOfCodeType(CodeType type) { return static_cast<int>(type) - 1; }
+constexpr CodeType codeTypeOfIndex(int index) {
+    return static_cast<CodeType>(index + 1);
+}
+constexpr int indexOfCodeType(CodeType type) {
+    return static_cast<int>(type) - 1;
+}
 
 // The character the key types on the US keyboard with or without shift; 0 when it types none.
 char16_t keyToChar(std::uint8_t vk, bool shifted);

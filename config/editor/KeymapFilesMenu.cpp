@@ -41,7 +41,7 @@ void rebuildKeymapMenu(HMENU submenu, std::u16string_view currentLayoutName) {
     for (const KeymapMenuItem& entry : menu.items)
         AppendMenuW(submenu, MF_STRING, entry.id, entry.text.c_str());
     // 5.
-    if (menu.checked && menu.items.front().id == kFirstKeymapFile)
+    if (menu.checked)
         CheckMenuRadioItem(submenu, kFirstKeymapFile, menu.items.back().id, *menu.checked, MF_BYCOMMAND);
 }
 

@@ -8,7 +8,8 @@ std::u16string saveAsFileName(std::u16string_view typed) {
     std::u16string name(typed);
     if (name.empty()) return name;
     const std::size_t dot = name.rfind(u'.');
-    if (dot == std::u16string::npos || !equalsIgnoringCase(std::u16string_view(name).substr(dot + 1), kLayoutExtension))
+    if (dot == std::u16string::npos ||
+        !equalsIgnoringCase(std::u16string_view(name).substr(dot + 1), kLayoutExtension))
         name += u".lay";
     return name;
 }

@@ -2,6 +2,8 @@
 // submenu made from the layout folder's files.
 #pragma once
 
+#include "config/ConfigResources.h"
+
 #include <ce/types.h>
 
 #include <optional>
@@ -14,11 +16,10 @@ namespace tapvane::editor {
 inline constexpr std::u16string_view kLayoutExtension = u"lay";
 // The layout files the folder listing finds; the submenu lists at most 51 of them.
 inline constexpr std::u16string_view kLayoutPattern = u"\\*.lay";
-inline constexpr UINT kFirstKeymapFile = 20000;
-inline constexpr UINT kLastKeymapFile = 20050;
-inline constexpr UINT kNoKeymapFiles = 40042; // "None", which does nothing
+inline constexpr UINT kFirstKeymapFile = config::IDM_KEYMAP_FILE_FIRST;
+inline constexpr UINT kLastKeymapFile = config::IDM_KEYMAP_FILE_LAST;
+inline constexpr UINT kNoKeymapFiles = config::IDM_KEYMAP_NONE; // "None", which does nothing
 inline constexpr std::u16string_view kNoKeymapFilesText = u"None";
-constexpr bool isKeymapFileCommand(UINT id) { return id >= kFirstKeymapFile && id <= kLastKeymapFile; }
 
 // The typed name with ".lay" appended unless its extension (after the last ".") already is "lay" in any
 // case; an empty text stays empty, which saves nothing. Nothing is refused or trimmed.

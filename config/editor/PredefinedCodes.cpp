@@ -22,7 +22,8 @@ std::u16string predefinedCodeText(std::u16string_view itemText) {
 
 void insertPredefinedCode(HMENU popup, UINT commandId, HWND target) {
     std::array<char16_t, kItemTextLength + 1> text{};
-    const int length = GetMenuStringW(popup, commandId, text.data(), static_cast<int>(text.size()), MF_BYCOMMAND);
+    const int length =
+        GetMenuStringW(popup, commandId, text.data(), static_cast<int>(text.size()), MF_BYCOMMAND);
     setFieldText(target, predefinedCodeText(std::u16string_view(text.data(), length > 0 ? length : 0)));
 }
 

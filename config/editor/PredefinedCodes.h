@@ -13,7 +13,9 @@ namespace tapvane::editor {
 
 inline constexpr UINT kFirstPredefinedCode = 40049;
 inline constexpr UINT kLastPredefinedCode = 40087;
-constexpr bool isPredefinedCodeCommand(UINT id) { return id >= kFirstPredefinedCode && id <= kLastPredefinedCode; }
+constexpr bool isPredefinedCodeCommand(UINT id) {
+    return id >= kFirstPredefinedCode && id <= kLastPredefinedCode;
+}
 
 // The items in the order the popup shows them.
 inline constexpr std::array<ce::MenuItemTemplate, 39> kPredefinedCodeItems{{

@@ -24,12 +24,14 @@ SaveAsDialog::SaveAsDialog(HINSTANCE instance, std::u16string& fileName)
 
 std::optional<LRESULT> SaveAsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG: return onInitDialog();
+    case WM_INITDIALOG:
+        return onInitDialog();
     case WM_COMMAND:
-        if (LOWORD(wParam) != IDOK) return std::nullopt;
+        if (LOWORD(wParam) != IDOK && LOWORD(wParam) != vela::IDM_SHELL_DONE) return std::nullopt;
         onOk();
         return 0;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -68,6 +68,12 @@ http::response<http::string_body> textResponse(http::status status, unsigned ver
     return response;
 }
 
+http::response<http::string_body> uriTooLong(unsigned version) {
+    return textResponse(http::status::uri_too_long, version, false,
+                        "URI Too Long: the emulator takes addresses of up to " + std::to_string(kMaxTargetBytes) +
+                            " bytes.\n");
+}
+
 // The refusal for a request the parser gave up on: over the header limit before the request line was
 // read whole, the URL is too long; after it, the headers are.
 std::optional<http::response<http::string_body>> refusalForParseError(const beast::error_code& ec,
@@ -77,10 +83,7 @@ std::optional<http::response<http::string_body>> refusalForParseError(const beas
                             "Payload Too Large: the emulator takes no request body over " +
                                 std::to_string(kMaxBodyBytes) + " bytes.\n");
     if (ec == http::error::header_limit) {
-        if (!requestLineRead)
-            return textResponse(http::status::uri_too_long, 11, false,
-                                "URI Too Long: the emulator takes addresses of up to " +
-                                    std::to_string(kMaxTargetBytes) + " bytes.\n");
+        if (!requestLineRead) return uriTooLong(11);
         return textResponse(http::status::request_header_fields_too_large, 11, false,
                             "Request Header Fields Too Large: the emulator takes up to " +
                                 std::to_string(kMaxHeaderBytes) + " bytes of headers.\n");
@@ -224,10 +227,7 @@ private:
 
     void handle(http::request<http::string_body> request) {
         const auto version = request.version();
-        if (request.target().size() > kMaxTargetBytes)
-            return reply(textResponse(http::status::uri_too_long, version, false,
-                                      "URI Too Long: the emulator takes addresses of up to " +
-                                          std::to_string(kMaxTargetBytes) + " bytes.\n"));
+        if (request.target().size() > kMaxTargetBytes) return reply(uriTooLong(version));
         // Two Host headers could each be read by a different party as the one that counts.
         const auto hosts = request.equal_range(http::field::host);
         if (std::distance(hosts.first, hosts.second) > 1)

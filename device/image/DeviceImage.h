@@ -41,9 +41,37 @@ struct ImageParts {
     bool userFiles = true;       // the sample layouts, the current layout and the default settings file
 };
 
+// A device library: a host shared library copied to its device path, whose bytes the device's loader maps.
+struct ImageLibrary {
+    std::u16string path;
+    std::filesystem::path hostFile;
+};
+
+// A file of the user's own in the image.
+struct ImageDocument {
+    std::u16string path;
+    std::string text;
+};
+
+// A shell application of the Start Menu: a shortcut whose target begins with a colon names a key under
+// HKEY_LOCAL_MACHINE kShellApplicationsKey, whose value "1" is the command line that starts it.
+struct ImageShellApplication {
+    std::u16string name; // ":NOTES"
+    std::u16string commandLine;
+};
+
+inline constexpr std::u16string_view kShellApplicationsKey = u"Software\\Microsoft\\Shell\\Rai";
+
+// The host file of vela2003lib, found beside the running executable or where the build put it; nothing
+// when neither has it.
+std::optional<std::filesystem::path> pickerLibraryFile();
+
 struct DeviceImagePlan {
     std::vector<std::u16string> folders;  // in creation order, parents first
     std::vector<std::u16string> programs; // executable files of the programs the device has
+    std::vector<ImageLibrary> libraries;
+    std::vector<ImageShellApplication> shellApplications;
+    std::vector<ImageDocument> documents; // with the user's files
     std::vector<ImageShortcut> shortcuts;
     std::vector<SampleLayout> layouts;    // written into kLayoutFolder
     std::u16string currentLayout;         // the registry value kLayoutValue; empty for none

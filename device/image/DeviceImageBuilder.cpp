@@ -9,7 +9,11 @@
 
 #include <ce/errors.h>
 #include <ce/files.h>
+#include <ce/registry.h>
 #include <ce/shortcuts.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace tapvane::image {
 namespace {
@@ -64,6 +68,51 @@ std::optional<std::string> writeProgramFile(const std::u16string& path) {
     return ok ? std::nullopt : std::optional(fault(path, "write", code));
 }
 
+// Writes bytes to a device file, replacing what it held.
+std::optional<std::string> writeDeviceFile(const std::u16string& path, std::string_view bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return fault(path, "create", GetLastError());
+    DWORD written = 0;
+    const bool ok = bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                                      written == bytes.size());
+    const DWORD code = GetLastError();
+    CloseHandle(file);
+    return ok ? std::nullopt : std::optional(fault(path, "write", code));
+}
+
+std::optional<std::string> readDeviceFile(const std::u16string& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char chunk[1 << 16];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+// A library's file: the host library's bytes, written again only when they changed.
+std::optional<std::string> writeLibraryFile(const ImageLibrary& library) {
+    std::ifstream in(library.hostFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return fault(library.path, "read the library for", ERROR_READ_FAULT);
+    if (readDeviceFile(library.path) == bytes) return std::nullopt;
+    return writeDeviceFile(library.path, bytes);
+}
+
+std::optional<std::string> writeShellApplication(const ImageShellApplication& application) {
+    const std::u16string key = std::u16string(kShellApplicationsKey) + u"\\" + application.name;
+    HKEY handle = nullptr;
+    DWORD disposition = 0;
+    LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, 0, nullptr, &handle, &disposition);
+    if (status == ERROR_SUCCESS) {
+        status = RegSetValueExW(handle, u"1", 0, REG_SZ, reinterpret_cast<const BYTE*>(application.commandLine.c_str()),
+                                static_cast<DWORD>((application.commandLine.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(handle);
+    }
+    return status == ERROR_SUCCESS ? std::nullopt : std::optional(fault(key, "store the registry key", status));
+}
+
 std::optional<std::string> writeLayoutFile(const SampleLayout& sample) {
     const std::u16string path = std::u16string(kLayoutFolder) + u"\\" + sample.fileName;
     try {
@@ -100,6 +149,10 @@ std::optional<std::string> updateDeviceImage(const std::filesystem::path& root,
     if (mounted.error()) return mounted.error();
     const DeviceImagePlan plan = deviceImagePlan(hasProgram);
     if (auto error = makeFolders(plan)) return error;
+    for (const auto& library : plan.libraries)
+        if (auto error = writeLibraryFile(library)) return error;
+    for (const auto& application : plan.shellApplications)
+        if (auto error = writeShellApplication(application)) return error;
     for (const auto& program : plan.programs) {
         if (GetFileAttributesW(program.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
         if (auto error = writeProgramFile(program)) return error;
@@ -130,6 +183,12 @@ std::optional<std::string> buildDeviceImage(const std::filesystem::path& root,
     if (auto error = makeFolders(plan)) return error;
     for (const auto& program : plan.programs)
         if (auto error = writeProgramFile(program)) return error;
+    for (const auto& library : plan.libraries)
+        if (auto error = writeLibraryFile(library)) return error;
+    for (const auto& application : plan.shellApplications)
+        if (auto error = writeShellApplication(application)) return error;
+    for (const auto& document : plan.documents)
+        if (auto error = writeDeviceFile(document.path, document.text)) return error;
     for (const auto& layout : plan.layouts)
         if (auto error = writeLayoutFile(layout)) return error;
     if (plan.defaultSettings)

@@ -2,6 +2,7 @@
 
 #include "config/ConfigProgram.h"
 #include "config/ConfigResources.h"
+#include "config/PickerImport.h"
 #include "device/programs/help/HelpViewer.h"
 #include "device/programs/home/HomeScreen.h"
 #include "device/programs/notes/NotesProgram.h"
@@ -27,7 +28,7 @@ void registerDevicePrograms() {
         ce::kernel::registerProgram(std::u16string(service::kServiceExecutablePath), &service::serviceMain,
                                     &service::serviceResources());
         ce::kernel::registerProgram(std::u16string(config::kConfigExecutablePath), &config::configMain,
-                                    &config::configResources());
+                                    &config::configResources(), config::configImports());
     });
 }
 

@@ -55,17 +55,19 @@
     for (const vk of [...held]) release(vk, true);
   }
 
-  function onScreen(screen) {
+  function onScreen(screen, receivedAt) {
     const labels = Screen.render(screenNode, screen);
     // The phone's softkey buttons carry the labels the screen shows above them.
     Phone.softkeys().forEach((cap, i) => (cap.textContent = labels[i] || '\u25AC'));
-    // The latest state, for the browser tests and the latency benchmark.
+    // The latest state, for the browser tests and the latency benchmark (which also reads when the
+    // message came in, to tell the page's own time from the browser's).
     window.tapvaneScreen = screen;
+    window.tapvaneScreenReceivedAt = receivedAt;
     window.dispatchEvent(new CustomEvent('tapvane-screen', { detail: screen }));
   }
 
   const handlers = {
-    screen: (message) => onScreen(message.screen),
+    screen: (message, event) => onScreen(message.screen, event.timeStamp),
     trace: (message) => {
       window.tapvaneTrace = message;
       Panel.showTrace(message);
@@ -99,7 +101,7 @@
     } catch {
       return;
     }
-    handlers[message.type]?.(message);
+    handlers[message.type]?.(message, event);
   }
 
   // Whether the server that served this page still takes its token: a new run of the emulator on the

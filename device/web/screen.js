@@ -89,7 +89,7 @@ const Screen = (() => {
     const value = text(s.text);
     const cw = s.charWidth ?? CHAR_WIDTH, lh = s.lineHeight ?? LINE_HEIGHT;
     const [mx, my] = s.margin ?? [2, 1];
-    const lines = s.lines ?? unwrappedRows(value);
+    const lines = s.lines || [];
     const first = s.firstLine || 0, column = s.scrollColumn || 0;
     const shown = s.visibleLines ?? lines.length;
     const lo = s.showSelection === false ? 0 : Math.min(s.selStart ?? 0, s.selEnd ?? 0);
@@ -116,19 +116,6 @@ const Screen = (() => {
       place(caret, box(s.caretPos[0], s.caretPos[1], 1, lh));
     }
   }
-  // One row a line, as an edit without word wrap shows its text.
-  function unwrappedRows(value) {
-    const rows = [];
-    let start = 0;
-    for (;;) {
-      const br = value.indexOf('\n', start);
-      const end = br < 0 ? value.length : (br > start && value[br - 1] === '\r' ? br - 1 : br);
-      rows.push({ start, end });
-      if (br < 0) return rows;
-      start = br + 1;
-    }
-  }
-
   function paintListBox(node, w) {
     const s = w.state || {};
     node.classList.add('listbox');
@@ -349,40 +336,96 @@ const Screen = (() => {
 
   // --- the screen ---------------------------------------------------------------------------------
 
-  function paintWindow(w, parentNode, origin, overlay, bars) {
+  // A window keeps the node it was drawn in while its own fields (everything but its children) stay the
+  // same, so that a key typed into Notes redraws the edit alone and the browser lays out only that. A
+  // window that draws over others (an open combo box's list) is drawn afresh every time.
+  function paintWindow(w, origin, overlay, bars, drawn, next) {
     if (isMenuBar(w)) return void bars.push(w);
-    const r = rectOf(w.rect);
-    const node = el('div', 'window', parentNode);
-    node.dataset.class = w.class || '';
-    if (w.id !== undefined) node.dataset.hwnd = w.id;
-    place(node, r, origin);
-    if (w.enabled === false) node.classList.add('disabled');
-    if (w.focused) node.classList.add('focus');
-    painterFor(w)(node, w, overlay);
-    for (const child of w.children || []) paintWindow(child, node, r, overlay, bars);
+    const { children, ...own } = w;
+    const key = JSON.stringify(own) + ',' + origin.left + ',' + origin.top;
+    let entry = w.id !== undefined ? drawn.get(w.id) : undefined;
+    if (!entry || entry.key !== key || entry.overlay) {
+      const r = rectOf(w.rect);
+      const node = el('div', 'window');
+      node.dataset.class = w.class || '';
+      if (w.id !== undefined) node.dataset.hwnd = w.id;
+      place(node, r, origin);
+      if (w.enabled === false) node.classList.add('disabled');
+      if (w.focused) node.classList.add('focus');
+      const before = overlay.childElementCount;
+      painterFor(w)(node, w, overlay);
+      entry = { key, node, rect: r, overlay: overlay.childElementCount !== before };
+    }
+    next.set(w.id, entry);
+    const nodes = [];
+    for (const child of children || []) {
+      const node = paintWindow(child, entry.rect, overlay, bars, drawn, next);
+      if (node) nodes.push(node);
+    }
+    setWindowChildren(entry.node, nodes);
+    return entry.node;
+  }
+
+  // Puts the child windows' nodes in order, touching the parent only when they changed.
+  function setWindowChildren(parent, nodes) {
+    const current = [...parent.children].filter((n) => n.classList.contains('window'));
+    if (current.length === nodes.length && current.every((n, i) => n === nodes[i])) return;
+    for (const n of current) n.remove();
+    for (const n of nodes) parent.appendChild(n);
+  }
+
+  // The parts of the screen that stay: title bar, the windows' desktop, what draws over them, the
+  // softkey bar and the notice of a stopped device.
+  const frames = new WeakMap();
+  function frameOf(root) {
+    let frame = frames.get(root);
+    if (frame) return frame;
+    root.replaceChildren();
+    const titleBar = el('div', 'titlebar', root);
+    frame = {
+      title: el('span', 'title', titleBar), clock: el('span', 'clock', titleBar),
+      desktop: el('div', 'desktop', root), overlay: el('div', 'overlay', root),
+      softkeys: el('div', 'softkeys', root), stopped: el('div', 'stopped', root), drawn: new Map(),
+    };
+    frame.stopped.textContent = 'Device stopped';
+    frames.set(root, frame);
+    return frame;
+  }
+  function setText(node, value) {
+    if (node.textContent !== value) node.textContent = value;
   }
 
   // Draws the screen; answers the two softkey labels.
   function render(root, screen) {
-    root.replaceChildren();
-    const titleBar = el('div', 'titlebar', root);
-    el('span', 'title', titleBar).textContent = screen.title || '';
-    el('span', 'clock', titleBar).textContent = screen.clock || '';
-    const desktop = el('div', 'desktop', root);
-    const overlay = el('div', 'overlay', root);
-    const bars = [];
-    for (const w of screen.windows || []) paintWindow(w, desktop, { left: 0, top: 0 }, overlay, bars);
-    const softkeys = el('div', 'softkeys', root);
+    const frame = frameOf(root);
+    setText(frame.title, screen.title || '');
+    setText(frame.clock, screen.clock || '');
+    frame.overlay.replaceChildren();
+    const bars = [], next = new Map();
+    const tops = [];
+    for (const w of screen.windows || []) {
+      const node = paintWindow(w, { left: 0, top: 0 }, frame.overlay, bars, frame.drawn, next);
+      if (node) tops.push(node);
+    }
+    setWindowChildren(frame.desktop, tops);
+    frame.drawn = next;
     // The foreground window's menu bar, else the frontmost one.
     const bar = bars.find((b) => screen.foreground && b.state.owner === screen.foreground) || bars[bars.length - 1];
     const buttons = bar ? bar.state.buttons : [];
     const labels = [0, 1].map((i) => ({ label: text(buttons[i]), enabled: buttons[i]?.enabled !== false }));
-    labels.forEach((l, i) => {
-      const key = el('span', 'softkey ' + (i ? 'right' : 'left'), softkeys);
-      key.textContent = l.label;
-      if (!l.enabled) key.classList.add('grey');
-    });
-    if (screen.stopped) el('div', 'stopped', root).textContent = 'Device stopped';
+    const softkeysKey = JSON.stringify(buttons);
+    if (frame.softkeysKey !== softkeysKey) {
+      frame.softkeysKey = softkeysKey;
+      frame.softkeys.replaceChildren();
+      // Each label in its button's half of the bar, as the device lays the bar out.
+      labels.forEach((l, i) => {
+        const key = el('span', 'softkey ' + (i ? 'right' : 'left'), frame.softkeys);
+        key.textContent = l.label;
+        if (buttons[i]?.rect) place(key, rectOf(buttons[i].rect));
+        if (!l.enabled) key.classList.add('grey');
+      });
+    }
+    frame.stopped.hidden = !screen.stopped;
     return labels.map((l) => l.label);
   }
 

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -27,12 +26,6 @@ constexpr char16_t kLayoutPath[] = u"\\My Documents\\Tapvane Lite\\Fuzz.lay";
 [[noreturn]] void finding(const char* what) {
     std::fprintf(stderr, "command_channel: %s\n", what);
     std::abort();
-}
-
-void writeHostFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) finding("the device's files cannot be written");
 }
 
 class Channel {
@@ -50,10 +43,12 @@ public:
         record_ = settings.record;
         sim::SimSetup setup;
         setup.root = base_ / "root";
-        setup.layoutFile = base_ / "Fuzz.lay";
-        setup.settingsFile = base_ / "TapvaneLite.dat";
-        writeHostFile(*setup.layoutFile, tools::layoutImageBytes(layout));
-        writeHostFile(*setup.settingsFile, tools::settingsImageBytes(settings));
+        // The files are handed over as they would be read from the host, under the names they keep.
+        const auto copy = [](std::filesystem::path path, const std::vector<std::uint8_t>& bytes) {
+            return tools::HostFileCopy{std::move(path), std::string(bytes.begin(), bytes.end())};
+        };
+        setup.layoutFile = copy(base_ / "Fuzz.lay", tools::layoutImageBytes(layout));
+        setup.settingsFile = copy(base_ / "TapvaneLite.dat", tools::settingsImageBytes(settings));
         std::string error;
         sim_ = sim::SimDevice::boot(setup, error);
         if (!sim_) {

@@ -47,7 +47,7 @@ void Emitter::produce(BYTE vk, bool up) {
         std::move(productions_.begin() + 1, productions_.end(), productions_.begin());
         --productionCount_;
     }
-    productions_[productionCount_++] = Production{vk, up, chain_};
+    productions_[productionCount_++] = Production{vk, up, *chain_};
 }
 
 std::optional<KeySet> Emitter::takeProduction(BYTE vk, bool up) {

@@ -56,9 +56,10 @@ public:
     // The key set in effect for vk: Shift is down, or vk is a letter and Caps Lock is on.
     bool isShifted(unsigned vk);
 
-    // The chain that the keys injected from now on without a bracket belong to.
-    void setChain(const KeySet& chain) { chain_ = chain; }
-    const KeySet& chain() const { return chain_; }
+    // The chain that the keys injected from now on without a bracket belong to; it must outlive its use.
+    void setChain(const KeySet& chain) { chain_ = &chain; }
+    void clearChain() { chain_ = &kNoChain; }
+    const KeySet& chain() const { return *chain_; }
     // The chain of an injected event as it comes back through the hook; nothing for an event this emitter
     // did not inject (or injected inside a bracket).
     std::optional<KeySet> takeProduction(BYTE vk, bool up);
@@ -71,8 +72,9 @@ private:
     void produce(BYTE vk, bool up);
 
     EnginePlatform& platform_;
+    static inline const KeySet kNoChain{};
     int openBrackets_ = 0;
-    KeySet chain_;
+    const KeySet* chain_ = &kNoChain;
     std::array<Production, kProductionCapacity> productions_{};
     std::size_t productionCount_ = 0;
     std::array<bool, kKeyCodes> ownCopyDown_{};

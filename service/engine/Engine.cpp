@@ -64,21 +64,24 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     KeyPress& press = state_.presses[source][vk];
     bool swallow = false;
     if (message == WM_KEYUP) {
-        const KeyPress ended = press;
-        press = KeyPress{};
-        swallow = keyUpEvent(event, ended);
+        swallow = keyUpEvent(event, press);
+        press.down = false;
     } else {
-        if (message == WM_KEYDOWN && !press.down) {
-            press = KeyPress{};
-            press.down = true;
-            press.chain = chain;
-            press.chain.set(vk);
+        if (message == WM_KEYDOWN) {
+            if (!press.down) {
+                press = KeyPress{};
+                press.down = true;
+                press.chain.set(vk);
+            }
+            // A key injected again while held (a fake's auto-repeat, or another chain reaching it) belongs
+            // to every chain that has reached it.
+            press.chain |= chain;
         }
         swallow = keyDownEvent(message, event, press);
         if (message == WM_KEYDOWN)
             press.reached = press.reached || !swallow || emitter_.holdsOwnCopy(static_cast<BYTE>(vk));
     }
-    emitter_.setChain(KeySet{});
+    emitter_.clearChain();
     return swallow;
 }
 
@@ -126,7 +129,7 @@ bool Engine::userHoldsControlFor(unsigned vk) {
     return !(isDpadKey(vk) && layout_.selectionModifier() == VK_CONTROL);
 }
 
-bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress press) {
+bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress& press) {
     const unsigned vk = event.vkCode;
     // The arrows end the injected Shift and Control whatever state the engine is in by then, so that no
     // injected modifier outlives the keys that caused it.
@@ -322,8 +325,9 @@ bool Engine::flushReplacedKey() {
 bool Engine::emitHeldBack(unsigned vk) {
     // What the held-back key injects belongs to the chain of its own press and to that of the event that
     // lets it out, so that a chain of fakes replacing one another's held-back presses ends too.
-    const KeySet chain = emitter_.chain();
-    emitter_.setChain(chain | state_.pendingChain);
+    const KeySet& chain = emitter_.chain();
+    const KeySet both = chain | state_.pendingChain;
+    emitter_.setChain(both);
     const bool emitted = emitHeldBackInChain(vk);
     emitter_.setChain(chain);
     return emitted;
@@ -416,7 +420,7 @@ void Engine::onTimer(UINT_PTR id) {
     // What a timer injects belongs to the chain of the pending key's press.
     emitter_.setChain(state_.pendingChain);
     timerProcedure(id);
-    emitter_.setChain(KeySet{});
+    emitter_.clearChain();
 }
 
 void Engine::timerProcedure(UINT_PTR id) {

@@ -59,7 +59,7 @@ private:
     };
 
     bool keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& press);
-    bool keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress press);
+    bool keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress& press);
     void keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack);
     void releasePending(const KeyEvent& key);
     void endPress(unsigned vk, KeyPress& press);

@@ -34,10 +34,16 @@ async function openPage(url) {
 
 test('the emulator serves its page with the token and refuses without it, or for a foreign Host or Origin', async () => {
   await withEmulator(async ({ url, port, token }) => {
-    const { context, page, response } = await openPage(url);
+    const context = await chromium.browser.newContext();
+    const page = await context.newPage();
+    const refused = [];
+    page.on('response', (r) => r.status() >= 400 && refused.push(`${r.status()} ${r.url()}`));
+    const response = await page.goto(url);
     assert.equal(response.status(), 200);
     await page.locator('#status[data-state="connected"]').waitFor();
     await page.locator('.titlebar .title', { hasText: 'Home' }).waitFor();
+    await page.waitForLoadState('networkidle');
+    assert.deepEqual(refused, []); // the favicon too
     await screenshot(page, 'emulator-home');
     await context.close();
 

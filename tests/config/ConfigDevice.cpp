@@ -135,6 +135,13 @@ std::optional<std::u16string> ConfigDeviceTest::shortcutTarget(const std::u16str
     return std::u16string(target);
 }
 
+std::vector<std::string> ConfigDeviceTest::traced(std::string_view what) {
+    std::vector<std::string> lines;
+    for (auto& line : sim().trace())
+        if (line.find(what) != std::string::npos) lines.push_back(line.substr(line.find(' ') + 1));
+    return lines;
+}
+
 std::u16string ConfigDeviceTest::inNotes(std::string_view script) {
     const auto notes = sim().findWindow([](const nlohmann::json& w) { return w.value("class", "") == "NotesMain"; });
     if (notes) {

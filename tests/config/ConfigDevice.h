@@ -49,6 +49,9 @@ public:
     void putRegistryValue(std::u16string_view name, std::u16string_view text);
     std::optional<std::u16string> shortcutTarget(const std::u16string& path);
 
+    // The lines of the sim's trace since boot that contain `what` ("cmd 39 48", "close", "start \"PATH\"" ...).
+    std::vector<std::string> traced(std::string_view what);
+
     // Brings Notes up empty in front, plays the keys there and answers what Notes then holds.
     std::u16string inNotes(std::string_view script);
 

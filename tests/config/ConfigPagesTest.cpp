@@ -136,14 +136,18 @@ TEST_F(ConfigDeviceTest, TypedDigitsAreStoredWhenTheSelectionEnds) {
     bootDevice();
     startConfig();
     press("Down", kDownToHoldTimeout);
+    const std::size_t sentBefore = traced("cmd 39 48").size();
     type("1234");
     EXPECT_EQ(shownText(IDC_HOLD_TIMEOUT), "1234");
     EXPECT_EQ(storedRecord().holdTimeout, 200) << "typing stores nothing yet";
+    EXPECT_EQ(traced("cmd 39 48").size(), sentBefore) << "and sends nothing";
     type("5A");
     EXPECT_EQ(shownText(IDC_HOLD_TIMEOUT), "1234") << "a fifth digit and a letter cannot be typed";
 
+    const std::size_t sent = traced("cmd 39 48").size();
     press("Down"); // the selection ends as the field loses the focus
     EXPECT_EQ(storedRecord().holdTimeout, 1234);
+    EXPECT_EQ(traced("cmd 39 48").size(), sent + 1);
     EXPECT_EQ(holdE(1000), u"e") << "not held long enough any more";
     EXPECT_EQ(holdE(1300), u"3");
 }
@@ -235,9 +239,11 @@ TEST_F(ConfigDeviceTest, CentreButtonNoneStoresZeroAndTheActionMenuStaysShut) {
     startConfig();
     press("Right");
     press("Down");
+    const std::size_t sent = traced("cmd 39 48").size();
     press("Left");
     EXPECT_EQ(shownText(IDC_CENTRE_BUTTON), "None");
     EXPECT_EQ(storedRecord().centreButton, 0);
+    EXPECT_EQ(traced("cmd 39 48").size(), sent + 1) << "the record sent at once";
     inNotes("d:CapsLock d:Enter u:Enter u:CapsLock");
     EXPECT_TRUE(visibleWindows("MNU").empty());
 }

@@ -18,9 +18,6 @@ namespace {
 
 constexpr std::string_view kServiceClass = "_Tapvane_HIDE_WND_";
 
-// The command lines the help viewer was started with.
-std::vector<std::u16string> helpStarts;
-
 ConfigDeviceTest::Setup withoutService() {
     ConfigDeviceTest::Setup setup;
     setup.serviceAtBoot = false;
@@ -55,11 +52,16 @@ TEST_F(ConfigDeviceTest, FirstStartOpensKeycapsWritesTheDefaultsAndSwitchesTheSe
     EXPECT_TRUE(shown->value("foreground", false));
     EXPECT_EQ((*shown)["state"]["tabs"], (nlohmann::json{"Keycaps", "D-pad"}));
     EXPECT_EQ((*shown)["state"]["current"], 0) << "the sheet opens on Keycaps";
+    EXPECT_EQ((*shown)["state"]["version"], 524) << "the sheet callback's answer to PSCB_GETVERSION";
     EXPECT_EQ(softkeys(), (std::vector<std::string>{"Deactivate", "Menu"}));
     EXPECT_EQ(registryValue(kCurrMainWinValue), decimal(handleOf(*shown)));
     EXPECT_EQ(deviceFile(kSettingsFile), defaultFile()) << "the defaults with an empty list, 50 bytes";
     EXPECT_EQ(shortcutTarget(kStartupShortcut), kQuotedServicePath);
     EXPECT_FALSE(reportBox());
+    // The layout, the list of the file just made, the record: in the order of the sheet's construction.
+    const std::u16string_view layout = u"\\My Documents\\Tapvane Lite\\Test.lay";
+    const std::string loadLayout = "cmd 38 " + std::to_string(2 * (layout.size() + 1));
+    EXPECT_EQ(traced("cmd "), (std::vector<std::string>{loadLayout, "cmd 40 0", "cmd 39 48"}));
 
     EXPECT_EQ(doubleClickE(), u"E") << "the service was sent the default record: a double click gives capitals";
 }
@@ -68,7 +70,10 @@ TEST_F(ConfigDeviceTest, AMissingServiceIsLaunchedAndGivenItsHundredMilliseconds
     bootDevice(withoutService());
     ASSERT_EQ(windowsOfClass(kServiceClass), 0u);
     sim().launch(kConfigExecutablePath);
-    EXPECT_EQ(windowsOfClass(kServiceClass), 1u) << "launched from the program's own folder";
+    EXPECT_EQ(traced("start \"\\Program Files\\Tapvane Lite\\TPVLServ.exe\""),
+              std::vector<std::string>{"start \"\\Program Files\\Tapvane Lite\\TPVLServ.exe\""})
+        << "launched from the program's own folder, without arguments";
+    EXPECT_EQ(windowsOfClass(kServiceClass), 1u);
     device().advance(kServiceStartWaitMs - 1);
     EXPECT_FALSE(sheet()) << "the program still waits";
     device().advance(1);
@@ -80,6 +85,7 @@ TEST_F(ConfigDeviceTest, ARunningServiceIsLeftAloneAndTheSheetOpensAtOnce) {
     bootDevice();
     sim().launch(kConfigExecutablePath);
     EXPECT_TRUE(sheet()) << "no wait when the service runs";
+    EXPECT_TRUE(traced("TPVLServ").empty()) << "nothing launched";
     EXPECT_EQ(windowsOfClass(kServiceClass), 1u);
     EXPECT_TRUE(device().processRunning(sim().serviceProcess())) << "the service of the boot still serves";
 }
@@ -97,6 +103,24 @@ TEST_F(ConfigDeviceTest, ASecondStartBringsTheFirstSheetForwardAndEndsWithCode0)
     EXPECT_EQ(windowsOfClass("PropertySheet"), 1u);
     EXPECT_EQ(handleOf(*sheet()), handleOf(*first));
     EXPECT_TRUE(sheet()->value("foreground", false));
+}
+
+TEST_F(ConfigDeviceTest, ASecondStartAlsoRestartsAServiceThatHasGone) {
+    bootDevice();
+    startConfig();
+    const auto service = sim().findWindow([](const nlohmann::json& w) { return w.value("class", "") == kServiceClass; });
+    ASSERT_TRUE(service);
+    HWND serviceWindow = handleOf(*service);
+    asProgram([&] { PostMessageW(serviceWindow, WM_CLOSE, 0, 0); });
+    device().runUntilIdle();
+    ASSERT_EQ(windowsOfClass(kServiceClass), 0u);
+
+    const DWORD second = startConfig();
+    EXPECT_EQ(device().exitCode(second), 0u);
+    EXPECT_EQ(traced("start \"\\Program Files\\Tapvane Lite\\TPVLServ.exe\"").size(), 1u)
+        << "the service is looked for before the single-instance test";
+    EXPECT_EQ(windowsOfClass(kServiceClass), 1u);
+    EXPECT_EQ(windowsOfClass("PropertySheet"), 1u);
 }
 
 TEST_F(ConfigDeviceTest, CurrMainWinThatNamesNoWindowLetsTheSheetOpen) {
@@ -133,9 +157,11 @@ TEST_F(ConfigDeviceTest, CurrMainWinNamingAnotherWindowBringsThatWindowForward) 
 TEST_F(ConfigDeviceTest, TheLeftSoftkeyDeactivatesAndActivatesAgain) {
     bootDevice();
     startConfig();
+    const std::size_t sentAtStart = traced("cmd 39 48").size();
     press("Softkey1");
     EXPECT_EQ(softkeys()[0], "Activate");
     EXPECT_EQ(storedRecord().enabled, 0);
+    EXPECT_EQ(traced("cmd 39 48").size(), sentAtStart + 1) << "the record sent at once";
     EXPECT_EQ(doubleClickE(), u"ee") << "the service passes every key";
     EXPECT_EQ(holdE(400), u"e");
 
@@ -144,6 +170,7 @@ TEST_F(ConfigDeviceTest, TheLeftSoftkeyDeactivatesAndActivatesAgain) {
     press("Softkey1");
     EXPECT_EQ(softkeys()[0], "Deactivate");
     EXPECT_EQ(storedRecord().enabled, 1);
+    EXPECT_EQ(traced("cmd 39 48").size(), sentAtStart + 2);
     EXPECT_EQ(doubleClickE(), u"E");
 }
 
@@ -162,7 +189,7 @@ std::vector<std::string> menuLines(const nlohmann::json& menu) {
     return lines;
 }
 
-TEST_F(ConfigDeviceTest, TheMenuSoftkeyOpensTheMenuWithTheLayoutFilesUnderKeymapFiles) {
+TEST_F(ConfigDeviceTest, TheMenuSoftkeyOpensTheMenuWithKeymapFilesListingTheLayouts) {
     bootDevice();
     startConfig();
     press("Softkey2");
@@ -177,35 +204,36 @@ TEST_F(ConfigDeviceTest, TheMenuSoftkeyOpensTheMenuWithTheLayoutFilesUnderKeymap
     menus = visibleWindows("MNU");
     ASSERT_EQ(menus.size(), 2u) << "Keymap Files opened";
     const auto& submenu = menus[0]["state"].value("level", 0) == 1 ? menus[0] : menus[1];
-    EXPECT_EQ(menuLines(submenu), std::vector<std::string>{"1 Test.lay 20000"});
+    EXPECT_EQ(menuLines(submenu), std::vector<std::string>{"1 Test.lay 20000"}) << "rebuilt as the popup opened";
     press("Enter");
     EXPECT_TRUE(visibleWindows("MNU").empty());
-    EXPECT_TRUE(sheet()) << "choosing the current layout file keeps the sheet";
+    EXPECT_TRUE(sheet()) << "choosing the current layout leaves the sheet open";
     press("Softkey2");
     press("Back");
     EXPECT_TRUE(visibleWindows("MNU").empty());
     EXPECT_TRUE(sheet()) << "Back closes the menu, not the sheet";
 }
 
-TEST_F(ConfigDeviceTest, HelpFromTheMenuAndFromTheHelpMessageOpensTheHelpDocument) {
+TEST_F(ConfigDeviceTest, HelpFromTheMenuAndFromTheHelpKeyOpensTheHelpDocument) {
     bootDevice();
-    helpStarts.clear();
-    ce::kernel::registerProgram(u"\\Windows\\peghelp.exe", [](HINSTANCE, LPCWSTR commandLine) {
-        helpStarts.emplace_back(commandLine != nullptr ? commandLine : u"");
-        return 0;
-    });
     startConfig();
     chooseFromMenu(5);
-    ASSERT_EQ(helpStarts, std::vector<std::u16string>{u"file:TapvaneLite.htm"});
+    const std::string viewer = "start \"\\Windows\\peghelp.exe\" file:TapvaneLite.htm";
+    EXPECT_EQ(traced("peghelp"), std::vector<std::string>{viewer});
+    EXPECT_FALSE(sheet()->value("foreground", true)) << "the viewer is in front";
+    press("Back"); // closes the viewer
+    ASSERT_TRUE(sheet()->value("foreground", false));
+
+    press("Help");
+    EXPECT_EQ(traced("start \"\\Windows\\peghelp.exe\""), (std::vector<std::string>{viewer, viewer}));
+    press("Back");
+    EXPECT_TRUE(sheet()) << "help leaves the sheet open";
 
     HWND shown = handleOf(*sheet());
     LRESULT answer = 0;
     asProgram([&] { answer = SendMessageW(shown, WM_HELP, 0, 0); });
     device().runUntilIdle();
-    EXPECT_EQ(answer, 1);
-    EXPECT_EQ(helpStarts.size(), 2u);
-    EXPECT_EQ(helpStarts.back(), u"file:TapvaneLite.htm");
-    EXPECT_TRUE(sheet()) << "help leaves the sheet open";
+    EXPECT_EQ(answer, 1) << "WM_HELP is answered 1";
 }
 
 TEST_F(ConfigDeviceTest, ExitStopsTheServiceAndEndsTheProgram) {
@@ -214,7 +242,8 @@ TEST_F(ConfigDeviceTest, ExitStopsTheServiceAndEndsTheProgram) {
     chooseFromMenu(2);
     EXPECT_FALSE(sheet());
     EXPECT_EQ(device().exitCode(process), 0u);
-    EXPECT_EQ(windowsOfClass(kServiceClass), 0u) << "the service window got WM_CLOSE";
+    EXPECT_EQ(traced("close"), std::vector<std::string>{"close"}) << "the service window got WM_CLOSE";
+    EXPECT_EQ(windowsOfClass(kServiceClass), 0u);
     EXPECT_FALSE(device().processRunning(sim().serviceProcess()));
     EXPECT_EQ(registryValue(kCurrMainWinValue), std::nullopt);
     EXPECT_EQ(doubleClickE(), u"ee") << "no service, no changes";
@@ -247,6 +276,7 @@ TEST_F(ConfigDeviceTest, CloseEndsTheProgramAndKeepsTheService) {
     EXPECT_EQ(device().exitCode(process), 0u);
     EXPECT_EQ(registryValue(kCurrMainWinValue), std::nullopt);
     EXPECT_EQ(windowsOfClass(kServiceClass), 1u);
+    EXPECT_TRUE(traced("close").empty());
     EXPECT_EQ(doubleClickE(), u"ee") << "the service keeps the settings it was sent";
 }
 

@@ -297,6 +297,30 @@ TEST_F(SettingsFile, AFileInUseIsReportedWithItsOwnErrorAndNeverWrittenOver) {
     EXPECT_EQ(service.sent, std::vector<SentCommand>{recordCommand(expected)});
 }
 
+TEST_F(SettingsFile, ApplicationsAddedWhileTheFileWasUnreadJoinItsList) {
+    const Bytes list = ByteBuilder().u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes();
+    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(defaults())).raw(list).bytes()));
+    HANDLE other = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(loadSettings(settings, service), SettingsLoad::Unreadable);
+    CloseHandle(other);
+
+    ASSERT_TRUE(settings.exceptions.append(vela::String(u"Help")));
+    ASSERT_TRUE(settings.exceptions.append(vela::String(u"\\Windows\\peghelp.exe")));
+    ASSERT_TRUE(saveSettings(settings, true, service));
+    const std::vector<std::u16string> both{u"Notes", u"\\Windows\\notes.exe", u"Help", u"\\Windows\\peghelp.exe"};
+    EXPECT_EQ(texts(settings.exceptions), both) << "the file's list is kept, the new applications follow";
+    EXPECT_EQ(get(kPath), ByteBuilder()
+                              .raw(recordBytes(defaults()))
+                              .u16(4)
+                              .text(u"Notes")
+                              .text(u"\\Windows\\notes.exe")
+                              .text(u"Help")
+                              .text(u"\\Windows\\peghelp.exe")
+                              .bytes());
+    EXPECT_EQ(service.sent, std::vector<SentCommand>{kReload});
+}
+
 TEST_F(SettingsFile, AnUnreadFileThatWentAwayIsMadeAgainWithTheChangesOverTheDefaults) {
     ASSERT_TRUE(put(kPath, recordBytes(defaults())));
     HANDLE other = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -273,13 +273,6 @@ TEST_F(FullScreenDialogTest, EndsWithTheValueOfItsCommand) {
     }
 }
 
-TEST_F(FullScreenDialogTest, CopyDataGoesNoFurther) {
-    start();
-    COPYDATASTRUCT data{100, 0, nullptr};
-    EXPECT_EQ(SendMessageW(dialog(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
-    EXPECT_NE(dialog(), nullptr);
-}
-
 TEST_F(FullScreenDialogTest, ActivationBringsTheFocusBackToTheControlThatHadIt) {
     start();
     press(VK_DOWN); // from the field to the list

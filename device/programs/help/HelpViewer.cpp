@@ -1,5 +1,6 @@
 #include "device/programs/help/HelpViewer.h"
 
+#include "device/programs/help/HelpFiles.h"
 #include "device/programs/help/HelpRom.h"
 #include "device/programs/help/HelpView.h"
 
@@ -9,8 +10,6 @@
 #include "storage/TextCodec.h"
 #include "ui/gdi/DeviceGeometry.h"
 
-#include <ce/errors.h>
-#include <ce/files.h>
 #include <ce/gdi.h>
 #include <ce/keyboard.h>
 #include <ce/menubar.h>
@@ -20,7 +19,6 @@
 
 #include <array>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <variant>
@@ -32,7 +30,6 @@ using ce::ui::kCharWidth;
 using ce::ui::kLineHeight;
 
 constexpr int kMargin = 2; // pixels between the screen's edges and the text
-constexpr std::size_t kMaxDocumentBytes = 1 << 20;
 constexpr std::u16string_view kDefaultDocument = u"TapvaneLite.htm";
 constexpr char16_t kViewerCaption[] = u"Help";
 
@@ -52,80 +49,6 @@ constexpr std::array kMenuBarButtons{
 constexpr std::array kMenuBars{ce::MenuBarTemplate{IDR_HELP_MENUBAR, IDR_HELP_MENU, kMenuBarButtons}};
 constexpr ce::ModuleResources kResources{{}, kMenus, kMenuBars, {}, {}};
 
-// ---- reading documents ----------------------------------------------------------------------------
-
-std::u16string fromAscii(std::string_view text) {
-    return std::u16string(text.begin(), text.end());
-}
-
-// A document's bytes as text: UTF-16LE after its byte-order mark, else UTF-8 (with or without one).
-std::optional<std::u16string> decodeDocument(std::string_view bytes) {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        std::u16string text;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        // A lone surrogate stands for no character: it shows as the replacement character.
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
-            const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
-            if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-                ++i;
-            else if (high || low)
-                text[i] = u'\uFFFD';
-        }
-        return text;
-    }
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    return ce::storage::toUtf16(bytes);
-}
-
-using Loaded = std::variant<HelpDocument, std::u16string>; // the document, or why it cannot be shown
-
-Loaded parseBytes(const std::u16string& path, std::string_view bytes) {
-    std::optional<std::u16string> text = decodeDocument(bytes);
-    if (!text) return u"The help document " + path + u" is not UTF-8 or UTF-16 text.";
-    return parseHelpDocument(*text);
-}
-
-Loaded loadDocument(const std::u16string& path) {
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            if (std::optional<std::string_view> rom = romDocument(path)) return parseBytes(path, *rom);
-        }
-        const std::string code = std::to_string(error);
-        return u"The help document " + path + u" cannot be opened (error " + fromAscii(code) + u").";
-    }
-    std::string bytes;
-    std::array<char, 4096> chunk{};
-    DWORD got = 0;
-    bool ok = true;
-    while ((ok = ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) != FALSE) &&
-           got > 0) {
-        bytes.append(chunk.data(), got);
-        if (bytes.size() > kMaxDocumentBytes) break;
-    }
-    const DWORD error = GetLastError();
-    CloseHandle(file);
-    if (!ok)
-        return u"The help document " + path + u" cannot be read (error " + fromAscii(std::to_string(error)) +
-               u").";
-    if (bytes.size() > kMaxDocumentBytes) return u"The help document " + path + u" is larger than 1 MB.";
-    return parseBytes(path, bytes);
-}
-
-// What the viewer shows when a document cannot be: a page that says which one and why.
-HelpDocument errorPage(const std::u16string& reason) {
-    HelpDocument page;
-    page.blocks.push_back({BlockKind::Heading1, 0, {}, {{u"No help to show", false, -1}}});
-    page.blocks.push_back({BlockKind::Paragraph, 0, {}, {{reason, false, -1}}});
-    return page;
-}
-
 // A link's document, from the folder of the document that holds the link.
 std::u16string resolveDocument(const std::u16string& current, const std::u16string& target) {
     if (!target.empty() && target.front() == u'\\') return target;
@@ -140,7 +63,9 @@ bool leavesTheDevice(std::u16string_view href) {
 
 // ---- the viewer window ----------------------------------------------------------------------------
 
-// A place the user can come back to with "Previous".
+// The places the user can come back to with "Previous": the oldest go once there are this many.
+constexpr std::size_t kHistoryPlaces = 64;
+
 struct Place {
     std::u16string path;
     int top = 0;
@@ -188,7 +113,7 @@ void show(HWND hwnd, const std::u16string& path, const std::u16string& anchor, b
     std::optional<HelpDocument> loaded;
     bool errorShown = false;
     if (!sameDocument) {
-        Loaded result = loadDocument(path);
+        LoadedDocument result = loadDocument(path);
         if (auto* reason = std::get_if<std::u16string>(&result)) {
             // A viewer that has a document keeps it; one that has none yet shows why.
             const bool first = withViewer(hwnd, [](Viewer& v) { return !v.view; });
@@ -207,7 +132,10 @@ void show(HWND hwnd, const std::u16string& path, const std::u16string& anchor, b
         const int line =
             anchor.empty() || errorShown ? 0 : target.layout().anchorLine(target.document(), anchor);
         if (line < 0 && !opened) return false;
-        if (remember && v.view) v.history.push_back({v.path, v.view->top(), v.view->selectedLink()});
+        if (remember && v.view) {
+            if (v.history.size() == kHistoryPlaces) v.history.erase(v.history.begin());
+            v.history.push_back({v.path, v.view->top(), v.view->selectedLink()});
+        }
         if (opened) {
             v.view = std::move(opened);
             v.path = path;

@@ -6,6 +6,7 @@
 #include "kernel/Threads.h"
 
 #include <ce/errors.h>
+#include <ce/registry.h>
 #include <ce/shellexec.h>
 #include <ce/shortcuts.h>
 #include <ce/threads.h>
@@ -136,11 +137,45 @@ std::pair<std::u16string, std::u16string> splitCommandLine(const std::u16string&
     return {program, i < commandLine.size() ? commandLine.substr(i) : u""};
 }
 
+namespace {
+
+// The shell's table of applications: a shortcut target ":NAME" starts the command line stored as the
+// value "1" of the key NAME (colon included) under it.
+constexpr char16_t SHELL_APPLICATIONS_KEY[] = u"Software\\Microsoft\\Shell\\Rai";
+
+std::optional<std::u16string> shellApplication(const std::u16string& name) {
+    HKEY table = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SHELL_APPLICATIONS_KEY, 0, 0, &table) != ERROR_SUCCESS) return std::nullopt;
+    std::optional<std::u16string> commandLine;
+    HKEY application = nullptr;
+    if (RegOpenKeyExW(table, name.c_str(), 0, 0, &application) == ERROR_SUCCESS) {
+        WCHAR value[MAX_PATH] = {};
+        DWORD type = 0;
+        DWORD bytes = sizeof(value) - sizeof(WCHAR);
+        if (RegQueryValueExW(application, u"1", nullptr, &type, reinterpret_cast<LPBYTE>(value), &bytes) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ)
+            commandLine = std::u16string(value);
+        RegCloseKey(application);
+    }
+    RegCloseKey(table);
+    return commandLine;
+}
+
+} // namespace
+
 LaunchResult startShortcut(const std::u16string& shortcutPath) {
     WCHAR target[MAX_PATH + 1];
     if (!SHGetShortcutTarget(shortcutPath.c_str(), target, static_cast<int>(std::size(target))))
         return {0, GetLastError()};
     auto [program, arguments] = splitCommandLine(target);
+    if (!program.empty() && program.front() == u':') {
+        auto commandLine = shellApplication(program);
+        if (!commandLine) return {0, ERROR_FILE_NOT_FOUND};
+        auto [application, own] = splitCommandLine(*commandLine);
+        if (!arguments.empty()) own = own.empty() ? arguments : own + u" " + arguments;
+        return startProgram(application, own);
+    }
     return startProgram(program, arguments);
 }
 

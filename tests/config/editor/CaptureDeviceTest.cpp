@@ -111,6 +111,25 @@ TEST_F(CaptureTest, AKeyPressedBeforeTheCaptureIsReleasedNormally) {
     EXPECT_EQ(deviceTrace("-> swallow").size(), 2u) << "A's key-down and key-up only";
 }
 
+TEST_F(CaptureTest, CopyDataThatIsNoKeyEventIsAnsweredZeroAndRecordsNothing) {
+    openCapture();
+    HWND dialog = dialogHandle("Get key code");
+    std::uint32_t shortEvent = 0x41;
+    COPYDATASTRUCT tooShort{CMD_KEY_EVENT, sizeof shortEvent, &shortEvent};
+    KBDLLHOOKSTRUCT event{0x41, 0, 0, 0, 0};
+    COPYDATASTRUCT otherCommand{CMD_LOAD_LAYOUT, sizeof event, &event};
+    LRESULT replies[3] = {-1, -1, -1};
+    asProgram([&] {
+        replies[0] = SendMessageW(dialog, WM_COPYDATA, WM_KEYDOWN, 0);
+        replies[1] = SendMessageW(dialog, WM_COPYDATA, WM_KEYDOWN, reinterpret_cast<LPARAM>(&tooShort));
+        replies[2] = SendMessageW(dialog, WM_COPYDATA, WM_KEYDOWN, reinterpret_cast<LPARAM>(&otherCommand));
+    });
+    EXPECT_EQ(replies[0], 0);
+    EXPECT_EQ(replies[1], 0);
+    EXPECT_EQ(replies[2], 0);
+    EXPECT_TRUE(codes()["items"].empty());
+}
+
 TEST_F(CaptureTest, WithoutTheServiceNothingIsRecordedAndOkReturnsNothing) {
     openCapture(false);
     press("A");
@@ -179,7 +198,9 @@ TEST_F(NestedCaptureTest, TheChosenCodeGoesIntoTheFieldTheMenuWasOpenedFrom) {
 TEST_F(NestedCaptureTest, FromTheKeyListTheCodeGoesIntoTheShiftKeyField) {
     bootEditor();
     KeyLayout layout;
-    start([&](HINSTANCE instance, CommandSender& commands) { KeyListDialog(instance, layout, commands).Run(nullptr); });
+    start([&](HINSTANCE instance, CommandSender& commands) {
+        KeyListDialog(instance, layout, commands).Run(nullptr);
+    });
     menuCommand("Get Key Code...");
     press("Softkey1");
     keys("t:1500");

@@ -23,7 +23,8 @@ constexpr std::array kStrings{
 };
 
 const ce::ModuleResources& harnessResources() {
-    static const ce::ModuleResources resources{editorDialogs(), editorMenus(), editorMenuBars(), kStrings, {}};
+    static const ce::ModuleResources resources{
+        editorDialogs(), editorMenus(), editorMenuBars(), kStrings, {}};
     return resources;
 }
 
@@ -46,9 +47,9 @@ public:
         {
             const auto* bytes = static_cast<const std::uint8_t*>(data);
             std::lock_guard lock(shared().mutex);
-            shared().sent.push_back({wParam, code,
-                                     bytes ? std::vector<std::uint8_t>(bytes, bytes + size)
-                                           : std::vector<std::uint8_t>{}});
+            shared().sent.push_back(
+                {wParam, code,
+                 bytes ? std::vector<std::uint8_t>(bytes, bytes + size) : std::vector<std::uint8_t>{}});
         }
         return real_.sendCommand(wParam, code, size, data);
     }
@@ -67,7 +68,6 @@ int harnessMain(HINSTANCE instance, LPCWSTR) {
     if (body) body(instance, service);
     return 0;
 }
-
 
 std::optional<nlohmann::json> findIn(const nlohmann::json& windows,
                                      const std::function<bool(const nlohmann::json&)>& match) {
@@ -102,7 +102,9 @@ void EditorDeviceTest::start(Body body) {
     ASSERT_NE(process_, 0u) << "the editor program did not start";
 }
 
-bool EditorDeviceTest::programRunning() { return process_ != 0 && device().processRunning(process_); }
+bool EditorDeviceTest::programRunning() {
+    return process_ != 0 && device().processRunning(process_);
+}
 
 void EditorDeviceTest::press(std::string_view key) {
     std::ostringstream script;
@@ -133,13 +135,15 @@ nlohmann::json EditorDeviceTest::control(std::string_view dialogTitle, int id) {
     const auto dialog = window("Dialog", dialogTitle);
     EXPECT_TRUE(dialog) << "no dialog \"" << dialogTitle << "\" on screen";
     if (!dialog) return nlohmann::json::object();
-    const auto found = findIn((*dialog)["children"], [&](const nlohmann::json& w) { return w.value("id", -2) == id; });
+    const auto found =
+        findIn((*dialog)["children"], [&](const nlohmann::json& w) { return w.value("id", -2) == id; });
     EXPECT_TRUE(found) << "no control " << id << " in \"" << dialogTitle << "\"";
     return found ? *found : nlohmann::json::object();
 }
 
 int EditorDeviceTest::focusId() {
-    const auto focused = findIn(device().windowTree(), [](const nlohmann::json& w) { return w.value("focus", false); });
+    const auto focused =
+        findIn(device().windowTree(), [](const nlohmann::json& w) { return w.value("focus", false); });
     return focused ? focused->value("id", -1) : -1;
 }
 

@@ -28,7 +28,8 @@ protected:
     void putLayout(std::u16string_view name, const tools::LayoutImage& image = {}) {
         const auto bytes = tools::layoutImageBytes(image);
         asProgram([] { layoutFolder(CreateFolder::Yes); });
-        ASSERT_TRUE(putDeviceFile(std::u16string(kFolder) + std::u16string(name), std::string(bytes.begin(), bytes.end())));
+        ASSERT_TRUE(putDeviceFile(std::u16string(kFolder) + std::u16string(name),
+                                  std::string(bytes.begin(), bytes.end())));
     }
     void setCurrentName(std::u16string_view name) {
         asProgram([&] { storeLayoutFileName(name); });
@@ -154,7 +155,8 @@ TEST_F(EditorProgramTest, ChoosingAFileMakesItCurrentAndTheServiceUsesIt) {
     chooseMenuItem("typing.lay");
     EXPECT_EQ(currentName(), u"typing.lay");
     openKeymapFiles();
-    EXPECT_EQ(window("MNU").value()["state"]["items"][1].value("checked", false), folderOrder()[1] == "typing.lay");
+    EXPECT_EQ(window("MNU").value()["state"]["items"][1].value("checked", false),
+              folderOrder()[1] == "typing.lay");
     press("Back");
     press("Back");
     menuCommand("Close");
@@ -208,6 +210,23 @@ TEST_F(EditorProgramTest, ANameTheFileSystemRefusesIsReportedAndTheKeyListStaysO
     EXPECT_FALSE(window("MessageBox"));
     EXPECT_TRUE(window("Dialog", "Key List"));
     EXPECT_EQ(folderOrder(), std::vector<std::string>{"Test.lay"});
+}
+
+TEST_F(EditorProgramTest, ACurrentFileThatCannotBeWrittenIsReportedAndTheServiceKeepsItsLayout) {
+    bootWith(sim::testing::testLayout());
+    setCurrentName(u"a*b.lay"); // a name the file system refuses
+    startProgram();
+    menuCommand("Edit Key-Mapping...");
+    device().clearTrace();
+    press("Softkey1");
+    EXPECT_FALSE(window("Dialog", "Key List"));
+    const auto report = window("MessageBox");
+    ASSERT_TRUE(report) << "the failed write is reported";
+    EXPECT_EQ(report->value("title", ""), "Runtime Exception");
+    press("Enter");
+    EXPECT_TRUE(window("PropertySheet"));
+    for (const auto& line : sim().trace())
+        EXPECT_EQ(line.find("cmd 38"), std::string::npos) << line;
 }
 
 TEST_F(EditorProgramTest, SaveAsCancelWritesNothing) {
@@ -281,8 +300,9 @@ TEST_F(EditorProgramTest, AKeyEditedAndSavedIsTypedInNotesAtOnce) {
     const auto saved = deviceFile(std::u16string(kFolder) + u"Test.lay");
     ASSERT_TRUE(saved);
     const std::string dump = dumpLayout(*saved, base());
-    EXPECT_NE(dump.find("key normal 0x51 type=char shift=char:'!' option=char:'?' comment=\"\" string=\"qQ\""),
-              std::string::npos)
+    EXPECT_NE(
+        dump.find("key normal 0x51 type=char shift=char:'!' option=char:'?' comment=\"\" string=\"qQ\""),
+        std::string::npos)
         << dump;
     EXPECT_NE(dump.find("key normal 0x45 type=char shift=char:'E' option=char:'3'"), std::string::npos)
         << "the keys that were there stay\n"

@@ -5,6 +5,8 @@
 #include "config/editor/EditorResources.h"
 #include "config/editor/KeyListDialog.h"
 
+#include <ce/files.h>
+
 namespace tapvane::editor::testing {
 namespace {
 
@@ -92,15 +94,19 @@ TEST_F(KeyListTest, GetKeyCodeAndPredefinedCodesAreGreyedUnlessTheShiftKeyFieldH
     press("Down");
     press("Down");
     press("Softkey2");
-    const std::vector<std::string> inList{"Add New...", "Delete Selected Item", "Get Key Code... (grey)",
-                                          "Predefined Codes (grey)", "Save As...", "Cancel"};
+    const std::vector<std::string> inList{"Add New...",
+                                          "Delete Selected Item",
+                                          "Get Key Code... (grey)",
+                                          "Predefined Codes (grey)",
+                                          "Save As...",
+                                          "Cancel"};
     EXPECT_EQ(menuItems(), inList);
     press("Back");
     press("Up");
     ASSERT_EQ(focusId(), IDC_CODE_EDIT) << "Up on the first row";
     press("Softkey2");
-    const std::vector<std::string> inField{"Add New...", "Delete Selected Item", "Get Key Code...",
-                                           "Predefined Codes", "Save As...", "Cancel"};
+    const std::vector<std::string> inField{"Add New...",       "Delete Selected Item", "Get Key Code...",
+                                           "Predefined Codes", "Save As...",           "Cancel"};
     EXPECT_EQ(menuItems(), inField);
 }
 
@@ -125,6 +131,16 @@ TEST_F(KeyListTest, ShiftKeyTextsAreReadAsHexadecimalOnOk) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(KeyListTest, APredefinedCodeGoesIntoTheShiftKeyField) {
+    openKeyList(sample());
+    press("Softkey2");
+    chooseMenuItem("Predefined Codes");
+    chooseMenuItem("Shift (0x10)");
+    EXPECT_EQ(controlText("Key List", IDC_CODE_EDIT), "0x10");
+    press("Softkey1");
+    EXPECT_EQ(layout_.shiftKey, 0x10);
 }
 
 TEST_F(KeyListTest, DeleteRemovesTheFocusedRowsKeyWithoutAsking) {
@@ -158,7 +174,7 @@ TEST_F(KeyListTest, AddNewOverwritesAKeyAlreadyDefinedInItsSet) {
     openKeyList(sample());
     menuCommand("Add New...");
     ASSERT_TRUE(window("Dialog", "Key Config"));
-    type(u"1"); // the Key Code of a Char key is the character
+    type(u"1");    // the Key Code of a Char key is the character
     press("Down"); // Type:
     press("Down"); // Shift Code: (the fake box and field are disabled for a Char key)
     type(u"x");
@@ -269,6 +285,34 @@ TEST_F(EditKeyMappingTest, OkSavesTheCurrentFileAndTellsTheService) {
     const std::u16string path(reinterpret_cast<const char16_t*>(sent.back().payload.data()),
                               sent.back().payload.size() / 2);
     EXPECT_EQ(path, std::u16string(kLayoutFile) + u'\0');
+}
+
+TEST_F(KeyListTest, WithoutACurrentFileOkWritesNothingAndSendsTheFolder) {
+    bootEditor();
+    layout_.keyType[0][0x45] = kChar;
+    start([this](HINSTANCE instance, CommandSender& service) {
+        editKeyMapping(instance, layout_, u"", service);
+    });
+    press("Down");
+    press("Down");
+    menuCommand("Delete Selected Item");
+    press("Softkey1");
+    EXPECT_FALSE(programRunning());
+    EXPECT_FALSE(layout_.defined(0, 0x45)) << "the edit lives on in the main layout";
+    bool anyFile = true;
+    asProgram([&] {
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW(u"\\My Documents\\Tapvane Lite\\*", &found);
+        anyFile = search != INVALID_HANDLE_VALUE;
+        if (anyFile) FindClose(search);
+    });
+    EXPECT_FALSE(anyFile) << "no layout file was written";
+    const auto sent = sentCommands();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().code, CMD_LOAD_LAYOUT);
+    const std::u16string path(reinterpret_cast<const char16_t*>(sent.back().payload.data()),
+                              sent.back().payload.size() / 2);
+    EXPECT_EQ(path, std::u16string(u"\\My Documents\\Tapvane Lite\\") + u'\0');
 }
 
 } // namespace

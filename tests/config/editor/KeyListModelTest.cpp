@@ -36,13 +36,10 @@ TEST(KeyListRows, ListTheNormalSetThenTheShiftedSetInKeyOrder) {
     const KeyLayout l = sampleLayout();
     ASSERT_EQ(definedKeyCount(l), 6);
     const KeyRef expected[] = {{0, 0x31}, {0, 0x41}, {0, 0x45}, {0, 0x46}, {1, 0x31}, {1, 0x45}};
-    for (int row = 0; row < 6; ++row) {
+    for (int row = 0; row < 6; ++row)
         EXPECT_EQ(rowToKey(l, row), expected[row]) << "row " << row;
-        EXPECT_EQ(keyToRow(l, expected[row]), row) << "row " << row;
-    }
     EXPECT_EQ(rowToKey(l, 6), (KeyRef{1, 0})) << "beyond the defined keys";
     EXPECT_EQ(rowToKey(l, 1000), (KeyRef{1, 0}));
-    EXPECT_EQ(keyToRow(l, {1, 0x41}), -1);
 }
 
 TEST(KeyListRows, AnEmptyLayoutHasNoRows) {
@@ -171,7 +168,8 @@ struct Accept {
     KeyEntry expected;
 };
 
-KeyEntry entry(std::uint8_t type, std::uint8_t vk, std::uint8_t shifted = 0, KeyCode shift = {}, KeyCode option = {}) {
+KeyEntry entry(std::uint8_t type, std::uint8_t vk, std::uint8_t shifted = 0, KeyCode shift = {},
+               KeyCode option = {}) {
     KeyEntry e;
     e.keyType = type;
     e.vk = vk;
@@ -192,8 +190,8 @@ KeyEntry withFake(KeyEntry e, std::uint8_t flag, std::uint8_t code) {
 }
 
 const Accept kAccepts[] = {
-    {"VKeyCodeKeepsItsLowByte", entry(kVKey, 0), {.keyCode = u"0x141", .fakeCode = u"0x0"}, entry(kVKey, 0x41)},
-    {"VKeyCodeClearsShifted", entry(kVKey, 0x31, 1), {.keyCode = u"31", .fakeCode = u"0x0"}, entry(kVKey, 0x31)},
+    {"VKeyCodeKeepsItsLowByte", entry(kVKey, 0), {.keyCode = u"0x141"}, entry(kVKey, 0x41)},
+    {"VKeyCodeClearsShifted", entry(kVKey, 0x31, 1), {.keyCode = u"31"}, entry(kVKey, 0x31)},
     {"UnreadableVKeyCodeRemovesTheKey",
      entry(kVKey, 0x41, 0, vkeyCode(5)),
      {.keyCode = u"0xZ", .shiftCode = u"0x7", .comment = u"ignored"},

@@ -1,4 +1,5 @@
 #include "device/programs/help/HelpDocument.h"
+#include "device/programs/help/HelpFiles.h"
 #include "device/programs/help/HelpLayout.h"
 #include "device/programs/help/HelpRom.h"
 #include "device/programs/help/HelpView.h"
@@ -149,7 +150,8 @@ TEST(HelpLayoutTest, BreaksLinesBetweenWordsWithinTheColumns) {
 
 TEST(HelpLayoutTest, DeepNestingLeavesHalfOfEachLineForTheText) {
     std::u16string html;
-    for (int i = 0; i < 12; ++i) html += u"<ul><li>level";
+    for (int i = 0; i < 12; ++i)
+        html += u"<ul><li>level";
     html += u" 12345678901234567890";
     const HelpLayout layout = layoutHelpDocument(parseHelpDocument(html), 20);
     ASSERT_FALSE(layout.lines.empty());
@@ -265,6 +267,27 @@ TEST(HelpViewerTest, ArgumentsNameADocumentAndAPlace) {
         const HelpRequest request = parseHelpArgument(c.argument);
         EXPECT_EQ(request.path, c.path);
         EXPECT_EQ(request.anchor, c.anchor);
+    }
+}
+
+TEST(HelpViewerTest, DocumentBytesAreUtf8OrUtf16WithItsMark) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::u16string> text;
+    };
+    const Case cases[] = {
+        {"UTF-8", "caf\xC3\xA9", u"caf\u00e9"},
+        {"UTF-8 after its mark", "\xEF\xBB\xBFok", u"ok"},
+        {"UTF-16 after its mark, an odd last byte dropped", std::string("\xFF\xFEh\0\x3D\xD8\x00\xDEx", 9),
+         u"h\U0001F600"},
+        {"a lone surrogate in UTF-16", std::string("\xFF\xFE\x00\xD8i\0", 6), u"\ufffdi"},
+        {"bytes that are no UTF-8", "\xC3\x28", std::nullopt},
+        {"nothing at all", "", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeDocument(c.bytes), c.text);
     }
 }
 

@@ -212,6 +212,8 @@ TEST_F(HelpViewerTest, ADocumentThatCannotBeShownSaysWhy) {
         {"missing", u"file:Nothing.htm", std::nullopt, "\\Windows\\Nothing.htm cannot be opened (error "},
         {"not text", u"file:\\My Documents\\bad.htm", std::string("<p>\xC3\x28</p>"),
          "\\My Documents\\bad.htm is not UTF-8 or UTF-16 text."},
+        {"too large", u"file:\\My Documents\\bad.htm", std::string((1 << 20) + 1, 'a'),
+         "\\My Documents\\bad.htm is larger than 1 MB."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

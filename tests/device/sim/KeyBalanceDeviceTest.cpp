@@ -6,6 +6,8 @@
 #include "shared/Commands.h"
 
 #include <ce/keyboard.h>
+#include <ce/messages.h>
+#include <ce/windows.h>
 
 #include <string>
 #include <vector>
@@ -72,9 +74,21 @@ public:
         ASSERT_TRUE(putDeviceFile(path, bytes(tools::layoutImageBytes(tools::LayoutImage{}))));
         sendToService(0, CMD_LOAD_LAYOUT, static_cast<DWORD>((path.size() + 1) * sizeof(char16_t)), path.c_str());
     }
+    void stopService() {
+        asProgram([] {
+            HWND service = FindWindowW(kServiceWindowClass.data(), kServiceWindowTitle.data());
+            ASSERT_NE(service, nullptr);
+            PostMessageW(service, WM_CLOSE, 0, 0);
+        });
+        device().runUntilIdle();
+        ASSERT_FALSE(device().processRunning(sim().serviceProcess()));
+    }
 };
 
 void nothing(KeyBalanceTest&) {}
+void stopService(KeyBalanceTest& t) {
+    t.stopService();
+}
 void disable(KeyBalanceTest& t) {
     t.disable();
 }
@@ -180,6 +194,9 @@ const Case kCases[] = {
     {"ArrowReleasedAfterTheLayoutChanged", controlSelects, letterMode, "d:H u:H d:I u:I d:Control d:Left",
      emptyLayout, "u:Left u:Control d:A u:A", u"ha", {}},
     {"KeyFakedAsShiftLetsGoOfIt", keyFakedAsShift, defaults, "d:K u:K d:A u:A", nothing, "", u"a", {}},
+    {"ServiceStoppingLetsGoOfAHeldFake", keyFakedAsShift, defaults, "d:K", stopService, "u:K d:A u:A", u"a", {}},
+    {"ServiceStoppingLetsGoOfTheSelectionsModifiers", emptyKeys, wordMode, kSelectI, stopService,
+     "u:Left u:CapsLock d:CapsLock u:CapsLock d:A u:A", u"a", {}},
 
     // A key-up is never kept from an application that has the key-down, nor sent without one.
     {"EnterPressedBeforeTheModifierGoesUp", emptyKeys, defaults, "d:Enter d:CapsLock u:Enter u:CapsLock",

@@ -147,6 +147,30 @@ TEST_F(KeyboardTest, EventsInjectedDuringAHookCallFollowItAndReachTheApplication
                                             {WM_KEYUP, VK_LEFT}, {WM_KEYDOWN, 'X'}}));
 }
 
+// Each injected event's hook call injects the next one: the queue takes them one after another, in the
+// order nesting would give, however long the chain.
+TEST_F(KeyboardTest, ALongChainOfInjectionsIsHandledInOrderWithoutNesting) {
+    startHookThread();
+    constexpr int kChain = 20000;
+    int injectedSoFar = 0;
+    hookDoes = [&](WPARAM message, const KBDLLHOOKSTRUCT&) -> LRESULT {
+        if (message == WM_KEYDOWN && injectedSoFar < kChain) {
+            ++injectedSoFar;
+            keybd_event('B', 0, KEYEVENTF_SILENT, 0);
+            keybd_event('B', 0, KEYEVENTF_SILENT | KEYEVENTF_KEYUP, 0);
+        }
+        return 0;
+    };
+    device->keyDown('A');
+    auto got = appReceived();
+    ASSERT_EQ(got.size(), 2u * kChain + 1);
+    // The innermost key-down reaches the application first; each key-up follows the key-down that the
+    // hook call of its sibling let pass, and the hardware key-down comes last.
+    EXPECT_EQ(got.front(), (KeyMessage{WM_KEYDOWN, 'B'}));
+    EXPECT_EQ(got.back(), (KeyMessage{WM_KEYDOWN, 'A'}));
+    EXPECT_EQ(hookSaw.size(), 2u * kChain + 1);
+}
+
 TEST_F(KeyboardTest, AHookForwardingToACaptureWindowThatIsSendingToTheServiceCompletes) {
     // The service's hook forwards each key to a capture dialog and waits; the dialog's thread is itself
     // waiting on a command it sent to the service. Each thread handles the other's message meanwhile.

@@ -8,6 +8,7 @@
 #include "ui/shell/SoftkeyRouting.h"
 #include "ui/shell/WindowStates.h"
 
+#include <ce/controls.h>
 #include <ce/errors.h>
 #include <ce/gdi.h>
 #include <ce/keyboard.h>
@@ -45,6 +46,20 @@ int indexOf(const std::vector<HWND>& children, HWND hwnd) {
 void moveFocus(HWND dialog, HWND from, bool previous) {
     HWND next = GetNextDlgTabItem(dialog, from, previous ? TRUE : FALSE);
     if (next) SetFocus(next);
+}
+
+// Back in a text field erases, as on the phone: the character before the caret while the field has text.
+// Only a fresh press of Back on an empty field cancels, so holding Back to erase a field never closes the
+// dialog once the field is empty.
+enum class BackPress { Erase, Swallow, Cancel };
+
+BackPress backPress(HWND focus, LRESULT dlgCode, LPARAM keyData) {
+    constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
+    const bool textField = (dlgCode & DLGC_HASSETSEL) && IsWindowEnabled(focus) &&
+                           !(GetWindowLongW(focus, GWL_STYLE) & ES_READONLY);
+    if (!textField) return BackPress::Cancel;
+    if (GetWindowTextLengthW(focus) > 0) return BackPress::Erase;
+    return (keyData & KEY_WAS_DOWN) ? BackPress::Swallow : BackPress::Cancel;
 }
 
 int defaultCommand(HWND dialog) {
@@ -185,6 +200,13 @@ bool handleDialogKey(HWND dialog, const MSG& msg, HWND cancelTarget) {
     HWND focus = msg.hwnd;
     const LRESULT code =
         focus != dialog ? SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) : 0;
+    if (msg.wParam == VK_ESCAPE && focus != dialog) {
+        switch (backPress(focus, code, msg.lParam)) {
+        case BackPress::Erase: SendMessageW(focus, WM_CHAR, VK_BACK, 0); return true;
+        case BackPress::Swallow: return true;
+        case BackPress::Cancel: break;
+        }
+    }
     switch (dialogKeyAction(static_cast<UINT>(msg.wParam), code)) {
     case DialogKeyAction::LeaveToControl: return false;
     case DialogKeyAction::FocusPrevious: moveFocus(dialog, focus, true); return true;

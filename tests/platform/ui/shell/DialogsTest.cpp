@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,58 @@ TEST_F(ShellDeviceTest, DialogManagerKeys) {
             PostMessageW(reinterpret_cast<HWND>(d["handle"].get<std::uintptr_t>()), WM_COMMAND, IDCANCEL, 0);
         device->runUntilIdle();
         EXPECT_TRUE(windowsOf("Dialog").empty());
+    }
+}
+
+// Back in a text field erases as on the phone; only a fresh press on the empty field cancels, so holding
+// Back to erase the field never closes the dialog.
+struct BackScenario {
+    const char* name;
+    std::vector<BYTE> typed;
+    int backRepeats; // key-downs of one held press of Back
+    bool dialogOpen;
+    int textLeft;
+};
+
+const BackScenario backScenarios[] = {
+    {"one press erases the last character", {'A', 'B'}, 1, true, 1},
+    {"a held press erases the field and stops there", {'A', 'B'}, 5, true, 0},
+    {"a press on the empty field cancels", {}, 1, false, 0},
+};
+
+TEST_F(ShellDeviceTest, BackInATextField) {
+    for (const BackScenario& s : backScenarios) {
+        SCOPED_TRACE(s.name);
+        recorder.clear();
+        spawn([] {
+            const INT_PTR result =
+                DialogBoxParamW(instance(), MAKEINTRESOURCEW(DIALOG_TEXT), nullptr, recordingProc, 0);
+            recorder.add("ended " + std::to_string(result));
+        });
+        device->runUntilIdle();
+        for (BYTE vk : s.typed) press(vk);
+        for (int i = 0; i < s.backRepeats; ++i) {
+            device->keyDown(VK_ESCAPE);
+            device->runUntilIdle();
+        }
+        device->keyUp(VK_ESCAPE);
+        device->runUntilIdle();
+        const auto dialogs = windowsOf("Dialog");
+        ASSERT_EQ(dialogs.size(), s.dialogOpen ? 1u : 0u);
+        if (!s.dialogOpen) {
+            // The field's own notifications (command 1002) come between; the dialog ends by Cancel.
+            const auto& events = recorder.events();
+            EXPECT_NE(std::find(events.begin(), events.end(), "command 2"), events.end());
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events.back(), "ended 2");
+            continue;
+        }
+        const auto edits = windowsOf("EDIT");
+        ASSERT_EQ(edits.size(), 1u);
+        EXPECT_EQ(edits[0]["state"]["text"].get<std::string>().size(), static_cast<std::size_t>(s.textLeft));
+        EXPECT_EQ(focusedId(), ID_EDIT);
+        PostMessageW(reinterpret_cast<HWND>(dialogs[0]["handle"].get<std::uintptr_t>()), WM_COMMAND, IDCANCEL, 0);
+        device->runUntilIdle();
     }
 }
 

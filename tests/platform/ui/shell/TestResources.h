@@ -12,6 +12,7 @@ namespace shelltest {
 
 inline constexpr WORD DIALOG_MAIN = 105;
 inline constexpr WORD DIALOG_NESTED = 106;
+inline constexpr WORD DIALOG_TEXT = 107; // a real edit field, for the keys a text field takes
 inline constexpr WORD MENU_MAIN = 101;
 inline constexpr WORD MENUBAR_MAIN = 101;
 inline constexpr WORD MENUBAR_PLAIN = 123;
@@ -66,6 +67,10 @@ inline constexpr std::array<ce::DialogItemTemplate, 4> mainItems{{
     {ID_LIST, u"TestList", u"", VISIBLE | TABSTOP, 0, 0, 19, 156, 100},
     {ID_BUTTON, u"TestButton", u"Refresh", VISIBLE | TABSTOP, 0, 2, 146, 48, 12},
 }};
+inline constexpr std::array<ce::DialogItemTemplate, 2> textItems{{
+    {ID_EDIT, u"EDIT", u"", VISIBLE | TABSTOP | 0x00800000 /* WS_BORDER */, 0, 40, 3, 80, 13},
+    {ID_BUTTON, u"TestButton", u"Refresh", VISIBLE | TABSTOP, 0, 2, 146, 48, 12},
+}};
 inline constexpr WORD DIALOG_KEYCAPS = 102;
 inline constexpr WORD DIALOG_DPAD = 103;
 inline constexpr int ID_EXCEPTIONS = 1001;
@@ -76,9 +81,10 @@ inline constexpr std::array<ce::DialogItemTemplate, 1> keycapsItems{{
 inline constexpr std::array<ce::DialogItemTemplate, 1> dpadItems{{
     {ID_CENTRE, u"TestList", u"", VISIBLE | TABSTOP, 0, 2, 2, 150, 12},
 }};
-inline constexpr std::array<ce::DialogTemplate, 4> dialogs{{
+inline constexpr std::array<ce::DialogTemplate, 5> dialogs{{
     {DIALOG_MAIN, u"Key List", u"Tahoma", 8, 0, 0, 0, 0, 156, 177, mainItems},
     {DIALOG_NESTED, u"Save as", u"Tahoma", 8, 0, 0, 0, 0, 156, 129, {}},
+    {DIALOG_TEXT, u"Key Code", u"Tahoma", 8, 0, 0, 0, 0, 156, 177, textItems},
     {DIALOG_KEYCAPS, u"Keycaps", u"Tahoma", 8, 0, 0, 0, 0, 156, 177, keycapsItems},
     {DIALOG_DPAD, u"D-pad", u"Tahoma", 8, 0, 0, 0, 0, 156, 177, dpadItems},
 }};
