@@ -47,10 +47,12 @@ RECT labelRect(HWND hwnd, DWORD type) {
     return {0, 0, size.cx, size.cy};
 }
 
-UINT labelFormat(DWORD type) {
-    if (isCheckType(type)) return DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+// A label stays on one line unless BS_MULTILINE lets it wrap between words.
+UINT labelFormat(HWND hwnd, DWORD type) {
+    const UINT lines = hasStyle(hwnd, BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
+    if (isCheckType(type)) return DT_LEFT | DT_VCENTER | lines;
     if (type == BS_GROUPBOX) return DT_LEFT | DT_SINGLELINE;
-    return DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    return DT_CENTER | DT_VCENTER | lines;
 }
 
 void setCheck(HWND hwnd, Button& b, LRESULT check) {
@@ -165,7 +167,7 @@ void registerClass() {
         state["check"] = b->check;
         state["pushed"] = b->pushed;
         if (type == BS_OWNERDRAW) state["picture"] = pictureOf(hwnd);
-        else state["lines"] = windowTextLines(hwnd, labelRect(hwnd, type), labelFormat(type));
+        else state["lines"] = windowTextLines(hwnd, labelRect(hwnd, type), labelFormat(hwnd, type));
     });
 }
 
