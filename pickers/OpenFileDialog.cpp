@@ -198,8 +198,14 @@ void OpenFileDialog::ShowFolder(std::u16string_view requested) {
     // 2. The folder's own icon, as the shell sees the path as written.
     const std::u16string asWritten(requested);
     SHFILEINFOW info{};
-    const auto images = SHGetFileInfo(asWritten.c_str(), 0, &info, sizeof info,
-                                      SHGFI_SYSICONINDEX | SHGFI_ATTRIBUTES | SHGFI_SMALLICON);
+    auto images = SHGetFileInfo(asWritten.c_str(), 0, &info, sizeof info,
+                                SHGFI_SYSICONINDEX | SHGFI_ATTRIBUTES | SHGFI_SMALLICON);
+    // A path the shell does not know (an empty one, or a folder that is not there) yields no image list;
+    // the list's icons still come from the system's.
+    if (images == 0) {
+        SHFILEINFOW root{};
+        images = SHGetFileInfo(u"\\", 0, &root, sizeof root, SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    }
     // 3. A new listing is not sorted.
     sortState_ = SORT_NONE;
     // 4. The folder shown already is not read again.

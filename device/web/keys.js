@@ -57,7 +57,7 @@ const DeviceKeys = (() => {
   const navigation = [
     [0x70, '', 'soft left', 'F1', 'Left softkey'], [0x5B, 'Home', 'home', 'Home', 'Home'],
     [0x71, '', 'soft right', 'F2', 'Right softkey'], [0x72, 'Talk', 'talk', 'F3', 'Talk'],
-    [0x73, 'End', 'end', 'F4', 'End'], [0x1B, 'Back', 'back', 'Esc', 'Back'],
+    [0x73, 'End', 'end', 'F4', 'End'], [0x1B, 'Back', 'back', 'Esc', 'Back'], [0x2F, 'Help', 'help-key', 'Insert', 'Help'],
     [0x26, '\u25B2', 'dpad up', '\u2191', 'Up'], [0x25, '\u25C0', 'dpad left', '\u2190', 'Left'],
     [0x0D, '\u25CF', 'dpad action', 'Enter', 'Action'], [0x27, '\u25B6', 'dpad right', '\u2192', 'Right'],
     [0x28, '\u25BC', 'dpad down', '\u2193', 'Down'],

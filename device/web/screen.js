@@ -100,7 +100,9 @@ const Screen = (() => {
 
   // --- painters, one per kind of window -------------------------------------------------------------
 
+  // A label's lines where the device draws them.
   function paintStatic(node, w) {
+    const s = w.state || {};
     node.classList.add('static');
     deviceLines(node, w.state?.lines);
   }

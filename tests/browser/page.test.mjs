@@ -134,6 +134,8 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
         { id: 17, class: 'PropertySheet', visible: true, rect: [0, 250, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], current: 0, created: [true, false], tabStripHeight: 18 } },
         { id: 18, class: 'BUTTON', title: 'Timing', visible: true, rect: [4, 204, 120, 230],
           state: { kind: 'groupbox', check: 0, pushed: false, lines: [{ text: 'Timing', x: 8, y: 0, width: 33 }] } },
+        { id: 19, class: 'STATIC', title: 'Double Click', visible: true, rect: [124, 204, 160, 230],
+          state: { align: 'center', lines: [{ text: 'Double', x: 1, y: 1, width: 34 }, { text: 'Click', x: 7, y: 13, width: 21 }] } },
       ],
     }, {
       id: 20, class: 'MNU', visible: true, rect: [60, 150, 180, 238],
@@ -184,6 +186,9 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     assert.equal(await page.locator('.msgbox .message').textContent(), 'Cannot open the file.');
     assert.equal(await page.locator('.msgbox .msgbutton.highlight').textContent(), 'OK');
     assert.equal(await page.locator('.group .line').textContent(), 'Timing');
+    // A label's lines as the device broke them, where it draws them (each line centred on its own).
+    assert.deepEqual(await page.locator('.static .line').evaluateAll((rows) => rows.map((r) => [r.textContent, r.style.left, r.style.top])),
+                     [['Double', '1px', '1px'], ['Click', '7px', '13px']]);
     assert.equal(await page.locator('.window.checkbox').count(), 1); // the group box and the picture are no check boxes
     await screenshot(page, 'page-controls-drawn');
   });

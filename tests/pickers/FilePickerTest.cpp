@@ -105,6 +105,8 @@ TEST_F(FilePickerTest, ListsParentFoldersThenMatchingFilesAndActionChoosesOne) {
 TEST_F(FilePickerTest, WalksIntoFoldersAndUpAgain) {
     openToBuffer(nullptr, nullptr, 64);
     EXPECT_EQ(rowNames(), (Names{"Docs", "Program Files"})) << "the root has no \"..\"";
+    EXPECT_FALSE(control("SysListView32")["state"]["smallImages"].is_null())
+        << "the system's icons, though the shell knows no empty path";
     go(u"\\Docs\\Sub");
     EXPECT_EQ(rowNames(), (Names{"..", "inner.txt"}));
     // ".." two levels down shows the parent, one level down the root.

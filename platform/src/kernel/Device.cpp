@@ -294,13 +294,11 @@ void Device::advance(DWORD milliseconds) {
     offCpu([&](std::unique_lock<std::mutex>& lk) {
         auto& sched = state().scheduler;
         Tick target = clock.now() + milliseconds;
-        for (;;) {
-            sched.waitIdle(lk);
-            auto due = sched.earliestDeadline();
-            if (!due || *due > target) break;
-            clock.set(std::max(*due, clock.now()));
-            sched.dispatch();
-        }
+        sched.waitIdle(lk);
+        sched.letTimePassUntil(target);
+        sched.dispatch();
+        sched.waitIdle(lk);
+        sched.letTimePassUntil(std::nullopt);
         clock.set(target);
         sched.dispatch();
         sched.waitIdle(lk);

@@ -2,6 +2,7 @@
 
 #include "kernel/Kernel.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace ce::kernel {
@@ -32,11 +33,20 @@ void Scheduler::run(Thread& t) {
 
 void Scheduler::dispatch() {
     if (current_ != nullptr || borrowed_) return;
-    // Round robin in id order, starting after the thread that ran last.
-    for (auto it = threads_.upper_bound(lastRun_); it != threads_.end(); ++it)
-        if (runnable(*it->second)) return run(*it->second);
-    for (auto it = threads_.begin(); it != threads_.end() && it->first <= lastRun_; ++it)
-        if (runnable(*it->second)) return run(*it->second);
+    for (;;) {
+        // Round robin in id order, starting after the thread that ran last.
+        for (auto it = threads_.upper_bound(lastRun_); it != threads_.end(); ++it)
+            if (runnable(*it->second)) return run(*it->second);
+        for (auto it = threads_.begin(); it != threads_.end() && it->first <= lastRun_; ++it)
+            if (runnable(*it->second)) return run(*it->second);
+        // While virtual time is let pass, the device that has come to rest moves the clock on to the next
+        // deadline itself: the thread that falls due gets the CPU straight from the one that stopped, so a
+        // stretch of time costs what happens in it and not a round trip to the host each deadline.
+        if (!advanceTarget_ || !clock_->isVirtual()) break;
+        const auto due = earliestDeadline();
+        if (!due || *due > *advanceTarget_) break;
+        static_cast<VirtualClock*>(clock_)->set(std::max(*due, clock_->now()));
+    }
     idleChanged_.notify_all();
     clockChanged_.notify_all();
 }

@@ -63,6 +63,8 @@ public:
     bool waitActivity(std::unique_lock<std::mutex>& lk, std::uint64_t seen, std::chrono::milliseconds timeout);
     // The earliest deadline of a blocked thread, if any.
     std::optional<Tick> earliestDeadline() const;
+    // While set, a device at rest moves the virtual clock on to each deadline up to `target` by itself.
+    void letTimePassUntil(std::optional<Tick> target) { advanceTarget_ = target; }
     // A reader outside the device holds the CPU while it reads state (describers must see a still device).
     void borrow(std::unique_lock<std::mutex>& lk);
     void giveBack();
@@ -76,6 +78,7 @@ private:
     void run(Thread& t);
 
     Clock* clock_ = nullptr;
+    std::optional<Tick> advanceTarget_;
     std::map<unsigned, std::shared_ptr<Thread>> threads_;
     Thread* current_ = nullptr;
     unsigned lastRun_ = 0;

@@ -55,6 +55,23 @@ TEST_F(KeyListTest, ShowsEveryDefinedKeyNormalSetFirst) {
     EXPECT_EQ(columns[4]["width"], 70);
 }
 
+TEST_F(KeyListTest, TheListFillsTheScreenBelowTheShiftKeyFieldOneBorderBeyondItsSides) {
+    openKeyList(sample());
+    const auto dialog = window("Dialog", "Key List");
+    const auto list = control("Key List", IDC_KEY_LIST);
+    ASSERT_TRUE(dialog && list.contains("rect"));
+    const auto d = (*dialog)["rect"], r = list["rect"];
+    // One border (1 pixel) outside the client area at the sides and the bottom; the top as the template has
+    // it, 19 dialog units below the client area's top.
+    const auto edge = [](const nlohmann::json& rect, int i) {
+        return rect[i].get<int>();
+    }; // left, top, right, bottom
+    EXPECT_EQ(edge(r, 0), edge(d, 0) - 1);
+    EXPECT_EQ(edge(r, 2), edge(d, 2) + 1);
+    EXPECT_EQ(edge(r, 3), edge(d, 3) + 1);
+    EXPECT_EQ(edge(r, 1), edge(d, 1) + 28);
+}
+
 TEST_F(KeyListTest, UpAndDownLeaveAnEmptyListAndTheEndsOfAFullOne) {
     openKeyList(KeyLayout{});
     EXPECT_TRUE(keyListRows().empty());

@@ -6,6 +6,8 @@
 #include "core/Inspect.h"
 #include "ui/controls/ControlSupport.h"
 
+#include <string>
+
 namespace ce::ui::StaticControl {
 namespace {
 
