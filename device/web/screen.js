@@ -344,7 +344,9 @@ const Screen = (() => {
     el('div', 'caption', node).textContent = text(s.caption) || w.title;
     const body = el('div', 'body', node);
     if (s.icon && s.icon !== 'none') el('span', 'msgicon', body).dataset.icon = s.icon;
-    glyphs(el('span', 'message', body), text(s.text));
+    // The text where the device sets it, below the caption and right of the icon.
+    if (s.lines) deviceLines(node, s.lines);
+    else glyphs(el('span', 'message', body), text(s.text));
     const buttons = el('div', 'buttons', node);
     (s.buttons || []).forEach((b, i) => {
       const button = el('span', 'msgbutton', buttons);
