@@ -164,15 +164,15 @@ private:
                 std::lock_guard lock(logMutex_);
                 foregroundSince_ = device_->now();
             }
-            publish_("screen", json{{"type", "screen"}, {"screen", std::move(screen)}});
+            send("screen", json{{"type", "screen"}, {"screen", std::move(screen)}});
         }
         const json* service = serviceWindow(tree);
         reportTrace(service);
-        if (auto device = facts_.refresh()) publish_("device", *device);
+        if (auto device = facts_.refresh()) send("device", *device);
         json modes = modesMessage(facts_.modes(service != nullptr));
         if (modes != lastModes_) {
             lastModes_ = modes;
-            publish_("modes", modes);
+            send("modes", modes);
         }
     }
 
@@ -194,20 +194,27 @@ private:
             if (traceLines_.size() > kTraceLinesKept) traceLines_.pop_front();
         }
         traceCount_ += lines.size();
-        publish_("trace", json{{"type", "trace"},
+        send("trace", json{{"type", "trace"},
                                {"next", traceCount_},
                                {"lines", json(traceLines_)},
                                {"keys", std::move(keys)}});
     }
 
+    // The watcher reports, and the pump too when the device fails under it: one message at a time.
+    void send(const std::string& channel, const json& message) {
+        std::lock_guard lock(publishMutex_);
+        publish_(channel, message);
+    }
+
     void stopped(const std::string& why) {
         // The device cannot go on; the page shows why and keeps the last screen.
-        publish_("screen", json{{"type", "screen"},
+        send("screen", json{{"type", "screen"},
                                 {"screen", {{"stopped", true}, {"error", why}, {"windows", json::array()}}}});
     }
 
     std::unique_ptr<ce::kernel::Device> device_;
     Publisher publish_;
+    std::mutex publishMutex_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<KeyEvent> keys_;

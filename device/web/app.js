@@ -58,7 +58,10 @@
   function onScreen(screen, receivedAt) {
     const labels = Screen.render(screenNode, screen);
     // The phone's softkey buttons carry the labels the screen shows above them.
-    Phone.softkeys().forEach((cap, i) => (cap.textContent = labels[i] || '\u25AC'));
+    Phone.softkeys().forEach((cap, i) => {
+      const label = labels[i] || '\u25AC';
+      if (cap.textContent !== label) cap.textContent = label;
+    });
     // The latest state, for the browser tests and the latency benchmark (which also reads when the
     // message came in, to tell the page's own time from the browser's).
     window.tapvaneScreen = screen;
