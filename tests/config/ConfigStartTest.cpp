@@ -3,6 +3,7 @@
 #include "tests/config/ConfigDevice.h"
 
 #include "config/AppKey.h"
+#include "config/ConfigResources.h"
 #include "config/ServiceControl.h"
 #include "kernel/Programs.h"
 #include "service/host/ServiceProgram.h"
@@ -103,6 +104,21 @@ TEST_F(ConfigDeviceTest, ASecondStartBringsTheFirstSheetForwardAndEndsWithCode0)
     EXPECT_EQ(windowsOfClass("PropertySheet"), 1u);
     EXPECT_EQ(handleOf(*sheet()), handleOf(*first));
     EXPECT_TRUE(sheet()->value("foreground", false));
+}
+
+// Brought forward again, the sheet gives the keyboard back to the field that had it, so the keys go on
+// working on the page where the user left it.
+TEST_F(ConfigDeviceTest, ASheetBroughtForwardAgainGivesTheKeyboardBackToItsField) {
+    bootDevice();
+    startConfig();
+    press("Down", 2);
+    ASSERT_TRUE(control(IDC_DOUBLE_CLICK_ACTION).value("focus", false)) << "Down, Down reaches Double Click";
+    inNotes("");
+
+    startConfig();
+    EXPECT_TRUE(control(IDC_DOUBLE_CLICK_ACTION).value("focus", false));
+    press("Left");
+    EXPECT_EQ(shownText(IDC_DOUBLE_CLICK_ACTION), "Option: 1") << "the field takes the keys again";
 }
 
 TEST_F(ConfigDeviceTest, ASecondStartAlsoRestartsAServiceThatHasGone) {

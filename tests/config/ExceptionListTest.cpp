@@ -46,6 +46,15 @@ protected:
                 for (const auto& row : child["state"]["rows"]) out.emplace_back(row["text"], row["subItems"][0]);
         return out;
     }
+    std::vector<int> rowImages() {
+        std::vector<int> out;
+        const auto shown = dialog("Exception List");
+        if (!shown) return out;
+        for (const auto& child : (*shown)["children"])
+            if (child.value("id", 0) == IDC_EXCEPTION_LIST)
+                for (const auto& row : child["state"]["rows"]) out.push_back(row["image"]);
+        return out;
+    }
     // The stored list as the `tapvane settings dump` command prints it: its "app" lines.
     std::vector<std::string> dumpedApplications() {
         const auto bytes = deviceFile(kSettingsFile);
@@ -124,9 +133,22 @@ TEST_F(ExceptionListTest, RowsShowTheStoredPairsNewestFirstAndOkStoresThemInThat
     openExceptionList();
     EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"Beta", "\\Windows\\beta.exe"},
                                                                           {"Alpha", "\\Windows\\alpha.exe"}}));
+    EXPECT_EQ(rowImages(), (std::vector<int>{-1, -1})) << "files the shell has no icon for (index 0) show none";
     press("Softkey1");
     EXPECT_EQ(dumpedApplications(), (std::vector<std::string>{R"(app "Beta" "\\Windows\\beta.exe")",
                                                               R"(app "Alpha" "\\Windows\\alpha.exe")"}));
+}
+
+TEST_F(ExceptionListTest, AnApplicationListedAlreadyInOtherLettersIsNotAddedAgain) {
+    bootDevice(withExceptions({u"My Notes", u"\\WINDOWS\\NOTES.EXE"}));
+    startConfig();
+    openExceptionList();
+    chooseFromListMenu(0);
+    press("Down", 2); // Notes, \Windows\notes.exe
+    press("Space");
+    press("Softkey1");
+    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"My Notes", "\\WINDOWS\\NOTES.EXE"}}));
+    EXPECT_GT(rowImages().at(0), 0) << "a program's icon from the system's list";
 }
 
 TEST_F(ExceptionListTest, RemoveAllThenCancelStoresNothingAndRemoveAllThenOkEmptiesTheList) {

@@ -104,6 +104,18 @@ bool handleSheetKey(HWND sheet, SheetState& state, const MSG& msg) {
     return false;
 }
 
+// Coming back to the front, the sheet gives the keyboard back to the control that had it, as a dialog
+// does, so that Up and Down go on moving through the page; else to the current page's first field.
+void restoreFocus(HWND sheet, const SheetState& state) {
+    if (state.lastFocus && IsWindow(state.lastFocus) && IsChild(sheet, state.lastFocus) &&
+        IsWindowVisible(state.lastFocus)) {
+        SetFocus(state.lastFocus);
+        return;
+    }
+    if (state.current >= 0 && state.pages[static_cast<std::size_t>(state.current)].window)
+        focusFirstTabStop(state.pages[static_cast<std::size_t>(state.current)].window);
+}
+
 int callSheetCallback(const PROPSHEETHEADERW& header, HWND sheet, UINT code, LPARAM lParam) {
     if (!(header.dwFlags & PSH_USECALLBACK) || !header.pfnCallback) return 0;
     return header.pfnCallback(sheet, code, lParam);
@@ -147,6 +159,15 @@ LRESULT propertySheetWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         if (static_cast<int>(wParam) == PSBTN_OK) pressOk(hwnd, *state);
         if (static_cast<int>(wParam) == PSBTN_CANCEL) pressCancel(hwnd, *state);
         return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hwnd, focus)) state->lastFocus = focus;
+        } else {
+            restoreFocus(hwnd, *state);
+        }
+        return 0;
+    case WM_SETFOCUS: restoreFocus(hwnd, *state); return 0;
     case WM_DESTROY: sheets.erase(hwnd); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }

@@ -29,6 +29,7 @@ struct SheetState {
     int version = 0;       // the sheet callback's answer to PSCB_GETVERSION
     std::u16string title;  // PSCB_GETTITLE, shown above the tabs
     std::u16string link;   // PSCB_GETLINKTEXT, shown below the pages
+    HWND lastFocus = nullptr; // the control that had the keyboard when the sheet was last left
 };
 
 std::shared_ptr<SheetState> sheetState(HWND sheet);
