@@ -166,6 +166,10 @@ const Screen = (() => {
         rowNode.textContent = rowText;
       }
     });
+    if (s.scrollBar) {
+      place(el('div', 'scrollbar', node), rectOf(s.scrollBar.rect));
+      place(el('div', 'thumb', node), rectOf(s.scrollBar.thumb));
+    }
     if (w.focused && w.caret?.visible !== false && Array.isArray(s.caretPos)) {
       const caret = el('div', 'caret', node);
       place(caret, box(s.caretPos[0], s.caretPos[1], 1, lh));

@@ -77,6 +77,9 @@ test('Tapvane Lite opens from the home screen on its Keycaps page', async (t) =>
     await screenshot(phone.page, 'config-keycaps');
     await phone.page.keyboard.press('ArrowRight');
     await waitForCombo(phone, CENTRE_BUTTON, 'Action menu');
+    // The welcome text's field scrolls up and down, and shows its bar where the device keeps it.
+    await phone.page.locator('.edit.multiline .scrollbar').waitFor();
+    assert.equal(await phone.page.locator('.edit.multiline .thumb').count(), 1);
     await screenshot(phone.page, 'config-dpad');
   });
 });

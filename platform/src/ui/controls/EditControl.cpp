@@ -35,8 +35,13 @@ PerWindow<Edit>& edits() {
     return all;
 }
 
+// A multi-line field with WS_VSCROLL keeps its scroll bar at the right edge, beside its text.
+bool hasScrollBar(HWND hwnd) { return hasStyle(hwnd, ES_MULTILINE) && hasStyle(hwnd, WS_VSCROLL); }
+
+LONG textWidth(HWND hwnd) { return clientSize(hwnd).cx - (hasScrollBar(hwnd) ? kScrollBarWidth : 0); }
+
 std::size_t visibleColumns(HWND hwnd) {
-    return static_cast<std::size_t>(std::max<LONG>(1, (clientSize(hwnd).cx - 2 * kMarginX) / kCharWidth));
+    return static_cast<std::size_t>(std::max<LONG>(1, (textWidth(hwnd) - 2 * kMarginX) / kCharWidth));
 }
 
 std::size_t visibleLines(HWND hwnd) {
@@ -355,6 +360,19 @@ void registerClass() {
         state["charWidth"] = kCharWidth;
         state["lineHeight"] = kLineHeight;
         state["margin"] = {kMarginX, kMarginY};
+        if (hasScrollBar(hwnd)) {
+            // The bar's rectangle and its thumb's, in the field's own pixels: the thumb stands for the
+            // rows shown among all the rows.
+            const SIZE client = clientSize(hwnd);
+            const LONG left = client.cx - kScrollBarWidth;
+            const auto total = static_cast<LONG>(std::max(b.rows().size(), visibleLines(hwnd)));
+            const auto shown = static_cast<LONG>(std::min<std::size_t>(visibleLines(hwnd), total));
+            const auto first = static_cast<LONG>(std::min<std::size_t>(e->firstLine, total - shown));
+            const LONG thumbHeight = std::max<LONG>(kScrollBarWidth, client.cy * shown / total);
+            const LONG thumbTop = std::min(client.cy - thumbHeight, client.cy * first / total);
+            state["scrollBar"] = {{"rect", {left, 0, client.cx, client.cy}},
+                                  {"thumb", {left, thumbTop, client.cx, thumbTop + thumbHeight}}};
+        }
     });
 }
 

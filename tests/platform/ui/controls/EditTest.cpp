@@ -180,6 +180,31 @@ TEST_F(EditTest, AMultiLineFieldWrapsWordsUnlessItScrollsSideways) {
     EXPECT_EQ(s["scrollColumn"], 23 - 19) << "one line, scrolled to keep the caret in view";
 }
 
+TEST_F(EditTest, AScrollBarTakesItsWidthFromTheRowsAndItsThumbFollowsTheRowsShown) {
+    // 120 pixels less the bar's 9 and the margins hold 17 characters; 40 pixels hold three rows.
+    HWND e = create(WC_EDIT, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 1002, 10, 10, 120, 40);
+    SetFocus(e);
+    type(u"abcdefghijklmnopqrstuvwxyz");
+    for (char16_t c : std::u16string_view(u"bcdef")) {
+        press(VK_RETURN);
+        type(std::u16string(1, c));
+    }
+    nlohmann::json s = stateOf(e)["state"];
+    EXPECT_EQ(s["visibleColumns"], 17);
+    EXPECT_EQ(s["lines"][0]["text"], "abcdefghijklmnopq") << "a word wider than the rows is cut at the bar";
+    ASSERT_EQ(s["lines"].size(), 7u);
+    EXPECT_EQ(s["firstLine"], 4);
+    EXPECT_EQ(s["scrollBar"]["rect"], (nlohmann::json{111, 0, 120, 40}));
+    EXPECT_EQ(s["scrollBar"]["thumb"], (nlohmann::json{111, 40 * 4 / 7, 120, 40 * 4 / 7 + 40 * 3 / 7}))
+        << "three rows of seven, from the fifth";
+    press(VK_UP);
+    press(VK_UP);
+    press(VK_UP);
+    press(VK_UP);
+    EXPECT_EQ(stateOf(e)["state"]["scrollBar"]["thumb"][1], 40 * 2 / 7);
+    EXPECT_FALSE(stateOf(field(ES_MULTILINE))["state"].contains("scrollBar")) << "no WS_VSCROLL, no bar";
+}
+
 TEST_F(EditTest, ReadersSeeTextAndSelectionWithoutSendingMessages) {
     HWND e = field(ES_AUTOHSCROLL | ES_NOHIDESEL, u"hello");
     SendMessageW(e, EM_SETSEL, 1, 3);
