@@ -30,6 +30,8 @@ constexpr std::size_t kTraceLinesKept = 300;
 constexpr std::size_t kKeysKept = 1000;
 // With nothing running, the watcher still looks once a second, for the clock in the title bar.
 constexpr auto kLongestRest = std::chrono::milliseconds(1000);
+// While the device rests, the watcher looks this often whether the session is being shut down.
+constexpr auto kStopCheck = std::chrono::milliseconds(20);
 
 constexpr std::string_view kServiceWindowClass = "_Tapvane_HIDE_WND_";
 
@@ -143,7 +145,11 @@ private:
             std::uint64_t seen = 0;
             report();
             while (!stopping()) {
-                device_->waitForActivity(seen, kLongestRest);
+                const auto restStarted = std::chrono::steady_clock::now();
+                while (!device_->waitForActivity(seen, kStopCheck) && !stopping() &&
+                       std::chrono::steady_clock::now() - restStarted < kLongestRest) {
+                }
+                if (stopping()) return;
                 report();
             }
         } catch (const std::exception& e) {
