@@ -14,7 +14,7 @@ if [[ $# -ge 1 ]]; then
   [[ -x "$tool" ]] || { echo "tests/browser/run.sh: $1 is not an executable" >&2; exit 2; }
   export TAPVANE_BUILD_DIR=$(dirname "$(dirname "$tool")")
 else
-  (cd "$repo" && cmake --preset dev >/dev/null && cmake --build --preset dev -j 4 --target tapvane emulator_page_fixture)
+  (cd "$repo" && cmake --preset dev >/dev/null && cmake --build --preset dev -j "$(nproc)" --target tapvane emulator_page_fixture)
   export TAPVANE_BUILD_DIR="$repo/build/dev"
 fi
 
