@@ -168,7 +168,7 @@ const Screen = (() => {
     });
     if (s.scrollBar) {
       place(el('div', 'scrollbar', node), rectOf(s.scrollBar.rect));
-      place(el('div', 'thumb', node), rectOf(s.scrollBar.thumb));
+      if (s.scrollBar.thumb) place(el('div', 'thumb', node), rectOf(s.scrollBar.thumb));
     }
     if (w.focused && w.caret?.visible !== false && Array.isArray(s.caretPos)) {
       const caret = el('div', 'caret', node);

@@ -370,8 +370,9 @@ void registerClass() {
             const auto first = static_cast<LONG>(std::min<std::size_t>(e->firstLine, total - shown));
             const LONG thumbHeight = std::max<LONG>(kScrollBarWidth, client.cy * shown / total);
             const LONG thumbTop = std::min(client.cy - thumbHeight, client.cy * first / total);
-            state["scrollBar"] = {{"rect", {left, 0, client.cx, client.cy}},
-                                  {"thumb", {left, thumbTop, client.cx, thumbTop + thumbHeight}}};
+            state["scrollBar"] = {{"rect", {left, 0, client.cx, client.cy}}};
+            // With every row in view there is nothing to scroll, and the bar has no thumb.
+            if (shown < total) state["scrollBar"]["thumb"] = {left, thumbTop, client.cx, thumbTop + thumbHeight};
         }
     });
 }

@@ -202,6 +202,9 @@ TEST_F(EditTest, AScrollBarTakesItsWidthFromTheRowsAndItsThumbFollowsTheRowsShow
     press(VK_UP);
     press(VK_UP);
     EXPECT_EQ(stateOf(e)["state"]["scrollBar"]["thumb"][1], 40 * 2 / 7);
+    SendMessageW(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"short"));
+    EXPECT_EQ(stateOf(e)["state"]["scrollBar"], nlohmann::json::parse(R"({"rect": [111, 0, 120, 40]})"))
+        << "every row in view: nothing to scroll, no thumb";
     EXPECT_FALSE(stateOf(field(ES_MULTILINE))["state"].contains("scrollBar")) << "no WS_VSCROLL, no bar";
 }
 
