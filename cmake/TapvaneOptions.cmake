@@ -9,6 +9,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     -Wimplicit-fallthrough -Wcast-align
     $<$<BOOL:${TAPVANE_WERROR}>:-Werror>)
 endif()
+# GCC 12 warns of overlapping copies inside std::basic_string when it inlines them at -O2, where nothing
+# overlaps; the warning says nothing about our code and fills the release build's output.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tapvane_options INTERFACE -Wno-restrict)
+endif()
 
 # libFuzzer steers by the coverage of the code it runs, so in the fuzz build every library is instrumented,
 # not only each target's own few lines.
