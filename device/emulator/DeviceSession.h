@@ -22,7 +22,9 @@ public:
     //   "trace":  {"type": "trace", "next": number of lines so far, "lines": the latest lines in the form
     //             of `tapvane sim --json`'s trace, "keys": the key events since the screen's title last
     //             changed (the program in front), [{"t": ms since boot, "vk", "down"}]};
-    //   "device" and "modes" (DeviceFacts.h) when they change.
+    //   "device" and "modes" (DeviceFacts.h) when they change;
+    //   "font":   {"type": "font", "font": the system font's advance table (SystemFont.h)}, once at boot,
+    //             so that the page places every character where the device does.
     using Publisher = std::function<void(const std::string& channel, const nlohmann::json& message)>;
 
     virtual ~DeviceSession() = default;

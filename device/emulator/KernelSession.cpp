@@ -9,6 +9,7 @@
 #include "device/sim/SimDevice.h"
 
 #include "kernel/Device.h"
+#include "ui/gdi/SystemFont.h"
 
 #include <ce/keyboard.h>
 
@@ -68,6 +69,7 @@ public:
     KernelSession(std::unique_ptr<ce::kernel::Device> device, const std::filesystem::path& root, Publisher publish)
         : device_(std::move(device)), publish_(std::move(publish)), facts_(root) {
         device_->clearTrace();
+        publish_("font", json{{"type", "font"}, {"font", ce::ui::systemFontJson()}});
         watcher_ = std::thread([this] { watchLoop(); });
         pump_ = std::thread([this] { pumpLoop(); });
     }

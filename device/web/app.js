@@ -71,6 +71,11 @@
 
   const handlers = {
     screen: (message, event) => onScreen(message.screen, event.timeStamp),
+    // The device's font comes before the first screen; a screen already drawn is drawn again with it.
+    font: (message) => {
+      Screen.setFont(message.font);
+      if (window.tapvaneScreen) Screen.render(screenNode, window.tapvaneScreen);
+    },
     trace: (message) => {
       window.tapvaneTrace = message;
       Panel.showTrace(message);

@@ -3,11 +3,65 @@
 // device gives it, each class by its own painter from the state its describer reports, with the
 // device's own geometry (rows, line heights, scroll positions, the caret's place). The page lays out
 // nothing itself. The screen is 240 × 320 device pixels: a title bar of 22 pixels at the top, a softkey
-// bar of 26 pixels at the bottom, and text in the device's fixed-pitch system font, 6 × 12 pixels a
-// character (the style sheet sets the font to that pitch).
+// bar of 26 pixels at the bottom, and text in the device's proportional system font, 12 pixels a line,
+// each character in a box as wide as the device's advance for it (the device sends its table, setFont),
+// at the place the device gives the text. Edits and the help viewer keep a fixed pitch of 6 pixels.
 const Screen = (() => {
   const WIDTH = 240, HEIGHT = 320, TITLE_BAR = 22, SOFTKEY_BAR = 26;
   const CHAR_WIDTH = 6, LINE_HEIGHT = 12;
+
+  // The device's system font: the advance of each UTF-16 unit, from the table the device sends.
+  let font = { lineHeight: LINE_HEIGHT, defaultAdvance: CHAR_WIDTH, lowSurrogateAdvance: 0, ranges: [] };
+  let fontGeneration = 0; // drawn windows are drawn again with a new table
+  const advances = new Map();
+  function setFont(table) {
+    font = table;
+    advances.clear();
+    for (const range of table.ranges || []) range.advances.forEach((a, i) => advances.set(range.first + i, a));
+    fontGeneration += 1;
+  }
+  function advanceOf(unit) {
+    const a = advances.get(unit);
+    if (a !== undefined) return a;
+    return unit >= 0xDC00 && unit <= 0xDFFF ? font.lowSurrogateAdvance : font.defaultAdvance;
+  }
+  // Fills `node` with `value`, one box a character (a surrogate pair is one) as wide as its advance, so
+  // that each character starts where the device puts it whatever the browser's font. The characters of
+  // a word are kept together, so that a text the page must wrap (a message box's) breaks between words.
+  function glyphs(node, value) {
+    node.textContent = '';
+    let word = null;
+    for (const ch of String(value)) {
+      if (ch === '\r') continue;
+      if (ch === '\n') {
+        word = null;
+        node.appendChild(document.createElement('br'));
+        continue;
+      }
+      const g = document.createElement('span');
+      g.className = 'glyph';
+      g.textContent = ch;
+      let width = 0;
+      for (let i = 0; i < ch.length; i++) width += advanceOf(ch.charCodeAt(i));
+      g.style.width = width + 'px';
+      if (ch === ' ') {
+        word = null;
+        node.appendChild(g);
+        continue;
+      }
+      if (!word) word = el('span', 'word', node);
+      word.appendChild(g);
+    }
+    return node;
+  }
+  // The lines of a text as the device laid it out: each at its [x, y] in the window, its device width.
+  function deviceLines(parent, lines) {
+    return (lines || []).map((line) => {
+      const node = el('div', 'line', parent);
+      place(node, box(line.x, line.y, line.width, font.lineHeight));
+      return glyphs(node, line.text);
+    });
+  }
 
   function text(value) {
     if (value === undefined || value === null) return '';
@@ -50,14 +104,7 @@ const Screen = (() => {
   function paintStatic(node, w) {
     const s = w.state || {};
     node.classList.add('static');
-    const [x, y] = s.origin || [0, 0];
-    (s.lines || []).forEach((line, i) => {
-      const rowNode = el('div', 'row', node);
-      rowNode.style.left = x + 'px';
-      rowNode.style.top = (y + i * (s.lineHeight ?? LINE_HEIGHT)) + 'px';
-      rowNode.style.height = (s.lineHeight ?? LINE_HEIGHT) + 'px';
-      rowNode.textContent = line;
-    });
+    deviceLines(node, w.state?.lines);
   }
 
   // Push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons, whose picture is the
@@ -66,6 +113,7 @@ const Screen = (() => {
     push: 'button', defpush: 'button', checkbox: 'checkbox', autocheckbox: 'checkbox', '3state': 'checkbox',
     auto3state: 'checkbox', radio: 'radio', autoradio: 'radio', groupbox: 'group', ownerdraw: 'picture',
   };
+  const CHECK_MARK_SIZE = 13; // the device's box for the mark; the label's line starts after it
   function paintButton(node, w) {
     const s = w.state || {};
     const kind = BUTTON_KINDS[s.kind] || 'button';
@@ -74,12 +122,14 @@ const Screen = (() => {
     if (kind === 'radio' || kind === 'checkbox') {
       const mark = kind === 'radio' ? (s.check ? '\u25C9' : '\u25CB')
         : s.check === 2 ? '\u25A3' : s.check ? '\u2611' : '\u2610';
-      el('span', 'mark', node).textContent = mark;
-      el('span', 'label', node).textContent = w.title;
+      const markNode = el('span', 'mark', node);
+      markNode.style.width = CHECK_MARK_SIZE + 'px';
+      markNode.textContent = mark;
+      deviceLines(node, s.lines);
     } else if (kind === 'group') {
-      el('span', 'label', node).textContent = w.title;
+      deviceLines(node, s.lines);
     } else {
-      node.textContent = w.title;
+      deviceLines(node, s.lines);
       if (s.pushed) node.classList.add('pressed');
       if (s.kind === 'defpush') node.classList.add('default');
     }
@@ -128,7 +178,7 @@ const Screen = (() => {
     const top = s.topIndex || 0, selected = s.selection ?? s.selected;
     (s.items || []).slice(top, top + (s.rows ?? Infinity)).forEach((item, i) => {
       const line = row(node, i, 0, height, r.right - r.left, 'row item');
-      line.textContent = text(item);
+      glyphs(line, text(item));
       if (top + i === selected) line.classList.add('selected');
     });
   }
@@ -138,7 +188,7 @@ const Screen = (() => {
   function paintCombo(node, w, overlay) {
     const s = w.state || {};
     node.classList.add('combo');
-    if (s.kind !== 'dropdown') el('span', 'value', node).textContent = text(s.text);
+    if (s.kind !== 'dropdown') deviceLines(node, s.lines);
     el('span', 'arrows', node).textContent = '\u25C2\u25B8';
     if (!s.dropped) return;
     const r = rectOf(w.rect), height = s.listRowHeight ?? LINE_HEIGHT + 2;
@@ -147,7 +197,7 @@ const Screen = (() => {
     place(list, box(r.left, r.bottom, r.right - r.left, rows * height + 2));
     (s.items || []).slice(top, top + rows).forEach((item, i) => {
       const line = row(list, i, 0, height, r.right - r.left - 2, 'row item');
-      line.textContent = text(item);
+      glyphs(line, text(item));
       if (top + i === (s.highlight ?? s.selection)) line.classList.add('selected');
     });
   }
@@ -175,8 +225,9 @@ const Screen = (() => {
         const columnWidth = columns[c]?.width ?? width;
         const inset = c === 0 ? lead : 0;
         place(cell, box(x + inset, 0, Math.max(0, columnWidth - inset), parseInt(parent.style.height, 10)));
-        cell.textContent = text(t);
-        if (columns[c]?.format && columns[c].format !== 'left') cell.style.textAlign = columns[c].format;
+        glyphs(cell, text(t));
+        const format = columns[c]?.format;
+        if (format === 'right' || format === 'center') cell.style.justifyContent = format === 'right' ? 'flex-end' : 'center';
         x += columnWidth;
       });
     };
@@ -218,7 +269,7 @@ const Screen = (() => {
       el('span', 'twist', line).textContent = item.hasChildren ? (item.expanded ? '\u2212' : '+') : '';
       if (s.checkboxes) checkMark(line, item.checked);
       addIcon(line, item.image, s.imageList);
-      el('span', 'label', line).textContent = text(item);
+      glyphs(el('span', 'label', line), text(item));
     });
   }
 
@@ -230,7 +281,7 @@ const Screen = (() => {
     place(strip, box(0, 0, r.right - r.left, s.tabStripHeight ?? 18));
     (s.tabs || []).forEach((t, i) => {
       const tab = el('span', 'tab', strip);
-      tab.textContent = text(t);
+      glyphs(tab, text(t));
       if (i === s.current) tab.classList.add('active');
     });
   }
@@ -248,14 +299,14 @@ const Screen = (() => {
       if (item.grayed || item.disabled) line.classList.add('grey');
       el('span', 'number', line).textContent = item.number ? String(item.number) : '';
       el('span', 'mark', line).textContent = item.radio && item.checked ? '\u2022' : item.checked ? '\u2713' : '';
-      el('span', 'label', line).textContent = text(item);
+      glyphs(el('span', 'label', line), text(item));
       if (item.submenu) el('span', 'more', line).textContent = '\u25B8';
     });
   }
 
   // Display lists: the drawing calls a window or an owner-drawn item made, as the device's GDI recorded
-  // them. DT_CENTER 1, DT_RIGHT 2 and DT_VCENTER 4 align text.
-  const DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4;
+  // them; a text comes with its lines as the device laid them out.
+  const DT_NOCLIP = 0x100;
   function paintDisplayList(node, list) {
     node.classList.add('ownerdraw');
     for (const op of list || []) {
@@ -265,15 +316,17 @@ const Screen = (() => {
         if (op.brush) shape.style.background = cssColor(op.brush);
         if (op.op === 'rectangle' && op.pen) shape.style.border = '1px solid ' + cssColor(op.pen);
       } else if (op.op === 'text') {
+        // The lines where DrawTextW put them, clipped to its rectangle unless DT_NOCLIP; an opaque
+        // background fills behind the characters only.
+        const r = rectOf(op.rect);
         const shape = el('div', 'shape text', node);
-        place(shape, rectOf(op.rect));
-        shape.textContent = text(op.text);
+        place(shape, r);
+        if (!((op.format || 0) & DT_NOCLIP)) shape.style.overflow = 'hidden';
         shape.style.color = cssColor(op.color ?? 0);
-        if (op.background) shape.style.background = cssColor(op.background);
-        const format = op.format || 0;
-        if (format & DT_VCENTER) shape.classList.add('vcenter');
-        if (format & DT_CENTER) shape.style.justifyContent = 'center';
-        else if (format & DT_RIGHT) shape.style.justifyContent = 'flex-end';
+        const lines = (op.lines || []).map((l) => ({ ...l, x: l.x - r.left, y: l.y - r.top }));
+        for (const line of deviceLines(shape, lines)) {
+          if (op.background) line.style.background = cssColor(op.background);
+        }
       } else if (op.op === 'line') {
         const [x1, y1] = op.from, [x2, y2] = op.to;
         const shape = el('div', 'shape', node);
@@ -291,11 +344,13 @@ const Screen = (() => {
     el('div', 'caption', node).textContent = text(s.caption) || w.title;
     const body = el('div', 'body', node);
     if (s.icon && s.icon !== 'none') el('span', 'msgicon', body).dataset.icon = s.icon;
-    el('span', 'message', body).textContent = text(s.text);
+    // The text where the device sets it, below the caption and right of the icon.
+    if (s.lines) deviceLines(node, s.lines);
+    else glyphs(el('span', 'message', body), text(s.text));
     const buttons = el('div', 'buttons', node);
     (s.buttons || []).forEach((b, i) => {
       const button = el('span', 'msgbutton', buttons);
-      button.textContent = text(b);
+      glyphs(button, text(b));
       if (i === s.highlight) button.classList.add('highlight');
     });
   }
@@ -347,7 +402,7 @@ const Screen = (() => {
   function paintWindow(w, origin, overlay, bars, drawn, next) {
     if (isMenuBar(w)) return void bars.push(w);
     const { children, ...own } = w;
-    const key = JSON.stringify(own) + ',' + origin.left + ',' + origin.top;
+    const key = JSON.stringify(own) + ',' + origin.left + ',' + origin.top + ',' + fontGeneration;
     let entry = w.id !== undefined ? drawn.get(w.id) : undefined;
     if (!entry || entry.key !== key || entry.overlay) {
       const r = rectOf(w.rect);
@@ -422,14 +477,14 @@ const Screen = (() => {
     const buttons = box ? (box.state.buttons || []).slice(0, 2).map((b, i) => ({ ...b, rect: [i * half, 0, (i + 1) * half, SOFTKEY_BAR] }))
       : bar ? bar.state.buttons : [];
     const labels = [0, 1].map((i) => ({ label: text(buttons[i]), enabled: buttons[i]?.enabled !== false }));
-    const softkeysKey = JSON.stringify(buttons);
+    const softkeysKey = JSON.stringify(buttons) + ',' + fontGeneration;
     if (frame.softkeysKey !== softkeysKey) {
       frame.softkeysKey = softkeysKey;
       frame.softkeys.replaceChildren();
       // Each label in its button's half of the bar, as the device lays the bar out.
       labels.forEach((l, i) => {
         const key = el('span', 'softkey ' + (i ? 'right' : 'left'), frame.softkeys);
-        key.textContent = l.label;
+        glyphs(key, l.label);
         if (buttons[i]?.rect) place(key, rectOf(buttons[i].rect));
         if (!l.enabled) key.classList.add('grey');
       });
@@ -451,5 +506,5 @@ const Screen = (() => {
     return walk(screen?.windows);
   }
 
-  return { WIDTH, HEIGHT, TITLE_BAR, SOFTKEY_BAR, render, focusedEdit };
+  return { WIDTH, HEIGHT, TITLE_BAR, SOFTKEY_BAR, render, focusedEdit, setFont };
 })();

@@ -75,7 +75,7 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
             }
             // A key injected again while held (a fake's auto-repeat, or another chain reaching it) belongs
             // to every chain that has reached it.
-            press.chain |= chain;
+            if (injected) press.chain |= chain;
         }
         swallow = keyDownEvent(message, event, press);
         if (message == WM_KEYDOWN)

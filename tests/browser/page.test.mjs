@@ -108,9 +108,11 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     windows: [{
       id: 10, class: 'Dialog', title: 'Keycaps', visible: true, rect: [0, 22, 240, 294],
       children: [
-        { id: 11, class: 'BUTTON', title: 'Enable', visible: true, rect: [4, 24, 120, 38], state: { kind: 'autocheckbox', check: 1, pushed: false } },
+        { id: 11, class: 'BUTTON', title: 'Enable', visible: true, rect: [4, 24, 120, 38],
+          state: { kind: 'autocheckbox', check: 1, pushed: false, lines: [{ text: 'Enable', x: 16, y: 1, width: 34 }] } },
         { id: 12, class: 'COMBOBOX', visible: true, focused: true, rect: [4, 40, 120, 60],
           state: { kind: 'dropdownlist', items: ['None', 'Option: 1', 'Capital: E'], selection: 2, text: 'Capital: E',
+                   lines: [{ text: 'Capital: E', x: 3, y: 4, width: 45 }],
                    dropped: true, highlight: 1, topIndex: 0, listRows: 3, listRowHeight: 14, edit: null } },
         { id: 13, class: 'SysListView32', visible: true, rect: [124, 24, 236, 120],
           state: { checkboxes: true, fullRowSelect: true, ownerData: false, count: 2, topIndex: 0, rowsShown: 4,
@@ -126,12 +128,14 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
           state: { kind: 'ownerdraw', check: 0, pushed: false, picture: [
             { op: 'fillRect', rect: [0, 0, 112, 20], brush: '#ff0000' },
             { op: 'line', from: [0, 19], to: [112, 19], pen: '#000000' },
-            { op: 'text', rect: [2, 0, 110, 20], origin: [2, 3], text: 'Drawn', format: 0x24, color: '#ffffff', background: null }] } },
+            { op: 'text', rect: [2, 0, 110, 20], origin: [2, 4], text: 'Drawn', format: 0x24, color: '#ffffff', background: null,
+              lines: [{ text: 'Drawn', x: 2, y: 4, width: 29 }] }] } },
         { id: 16, class: 'LISTBOX', visible: true, rect: [124, 160, 236, 200], state: { items: ['a.lay', 'b.lay'], selection: 0, topIndex: 0, rows: 2, itemHeight: 14, sorted: true } },
         { id: 17, class: 'PropertySheet', visible: true, rect: [0, 250, 240, 294], state: { tabs: ['Keycaps', 'D-pad'], current: 0, created: [true, false], tabStripHeight: 18 } },
-        { id: 18, class: 'BUTTON', title: 'Timing', visible: true, rect: [4, 204, 120, 230], state: { kind: 'groupbox', check: 0, pushed: false } },
+        { id: 18, class: 'BUTTON', title: 'Timing', visible: true, rect: [4, 204, 120, 230],
+          state: { kind: 'groupbox', check: 0, pushed: false, lines: [{ text: 'Timing', x: 8, y: 0, width: 33 }] } },
         { id: 19, class: 'STATIC', title: 'Double Click', visible: true, rect: [124, 204, 160, 230],
-          state: { align: 'center', lines: ['Double', 'Click'], origin: [3, 1], lineHeight: 12 } },
+          state: { align: 'center', lines: [{ text: 'Double', x: 1, y: 1, width: 34 }, { text: 'Click', x: 7, y: 13, width: 21 }] } },
       ],
     }, {
       id: 20, class: 'MNU', visible: true, rect: [60, 150, 180, 238],
@@ -152,7 +156,8 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
     await page.goto(url);
     await page.locator('.menu').waitFor();
     assert.equal(await page.locator('.checkbox .mark').textContent(), '\u2611');
-    assert.equal(await page.locator('.combo .value').textContent(), 'Capital: E');
+    assert.equal(await page.locator('.combo .line').textContent(), 'Capital: E');
+    assert.equal(await page.locator('.checkbox .line').textContent(), 'Enable');
     assert.deepEqual(await page.locator('.droplist .item').allTextContents(), ['None', 'Option: 1', 'Capital: E']);
     assert.equal(await page.locator('.droplist .item.selected').textContent(), 'Option: 1');
     // The open list hangs below the closed box, its rows at the device's height.
@@ -180,12 +185,48 @@ test('menus, lists, trees, combo boxes, check boxes, tabs, message boxes and own
                      ['1px', '17px', '33px', '55px', '71px']);
     assert.equal(await page.locator('.msgbox .message').textContent(), 'Cannot open the file.');
     assert.equal(await page.locator('.msgbox .msgbutton.highlight').textContent(), 'OK');
-    assert.equal(await page.locator('.group .label').textContent(), 'Timing');
-    // A label's lines as the device broke them, where it draws them.
-    assert.deepEqual(await page.locator('.static .row').evaluateAll((rows) => rows.map((r) => [r.textContent, r.style.left, r.style.top])),
-                     [['Double', '3px', '1px'], ['Click', '3px', '13px']]);
+    assert.equal(await page.locator('.group .line').textContent(), 'Timing');
+    // A label's lines as the device broke them, where it draws them (each line centred on its own).
+    assert.deepEqual(await page.locator('.static .line').evaluateAll((rows) => rows.map((r) => [r.textContent, r.style.left, r.style.top])),
+                     [['Double', '1px', '1px'], ['Click', '7px', '13px']]);
     assert.equal(await page.locator('.window.checkbox').count(), 1); // the group box and the picture are no check boxes
     await screenshot(page, 'page-controls-drawn');
+  });
+});
+
+test('text stands where the device lays it out, each character at the advance the device sends', async () => {
+  // A table of the device's shape: a 7 and b 8 pixels, everything else the default 6.
+  const font = { lineHeight: 12, defaultAdvance: 6, lowSurrogateAdvance: 0, ranges: [{ first: 0x61, advances: [7, 8] }] };
+  const screen = {
+    title: 'Labels',
+    windows: [{
+      id: 10, class: 'Dialog', title: 'Labels', visible: true, rect: [0, 22, 240, 294],
+      children: [
+        { id: 11, class: 'STATIC', title: 'ab cab', visible: true, rect: [10, 30, 40, 60],
+          state: { align: 'left', lines: [{ text: 'ab', x: 0, y: 0, width: 15 }, { text: 'cab', x: 5, y: 12, width: 21 }] } },
+        { id: 12, class: 'BUTTON', title: 'OK', visible: true, rect: [10, 70, 70, 90],
+          state: { kind: 'push', check: 0, pushed: false, lines: [{ text: 'OK', x: 24, y: 4, width: 12 }] } },
+      ],
+    }],
+  };
+  await withFixture(async ({ url, page, push }) => {
+    push({ type: 'font', font });
+    push({ type: 'screen', screen });
+    await page.goto(url);
+    await page.locator('.static .line').first().waitFor();
+    // Each line at the device's place in its window, each character's box as wide as its advance.
+    const lines = await page.locator('.static .line').evaluateAll((nodes) => nodes.map((n) => ({
+      left: n.offsetLeft, top: n.offsetTop,
+      glyphs: [...n.querySelectorAll('.glyph')].map((g) => [g.textContent, g.getBoundingClientRect().left - n.getBoundingClientRect().left, g.offsetWidth]),
+    })));
+    const scale = await page.locator('.static').evaluate((n) => n.getBoundingClientRect().width / n.offsetWidth);
+    const unscaled = lines.map((l) => ({ ...l, glyphs: l.glyphs.map(([t, x, w]) => [t, Math.round(x / scale), w]) }));
+    assert.deepEqual(unscaled, [
+      { left: 0, top: 0, glyphs: [['a', 0, 7], ['b', 7, 8]] },
+      { left: 5, top: 12, glyphs: [['c', 0, 6], ['a', 6, 7], ['b', 13, 8]] },
+    ]);
+    assert.deepEqual(await page.locator('.button .line').evaluate((n) => [n.offsetLeft, n.offsetTop, n.textContent]), [24, 4, 'OK']);
+    await screenshot(page, 'page-device-text');
   });
 });
 

@@ -58,21 +58,32 @@ std::optional<nlohmann::json> ConfigDeviceTest::sheet() {
     });
 }
 
-nlohmann::json ConfigDeviceTest::control(int id) {
+std::optional<nlohmann::json> ConfigDeviceTest::pageOnShow() {
     auto shown = sheet();
     if (!shown) {
         ADD_FAILURE() << "no sheet";
-        return {};
+        return std::nullopt;
     }
     auto page = findChild(*shown, [](const nlohmann::json& w) {
         return w.value("class", "") == "Dialog" && w.value("visible", false);
     });
-    if (!page) {
-        ADD_FAILURE() << "no page on show";
-        return {};
-    }
+    if (!page) ADD_FAILURE() << "no page on show";
+    return page;
+}
+
+nlohmann::json ConfigDeviceTest::control(int id) {
+    auto page = pageOnShow();
+    if (!page) return {};
     auto found = findChild(*page, [id](const nlohmann::json& w) { return w.value("id", -1) == id; });
     if (!found) ADD_FAILURE() << "no control " << id << " on the page " << page->value("title", "");
+    return found.value_or(nlohmann::json::object());
+}
+
+nlohmann::json ConfigDeviceTest::controlTitled(std::string_view title) {
+    auto page = pageOnShow();
+    if (!page) return {};
+    auto found = findChild(*page, [title](const nlohmann::json& w) { return w.value("title", "") == title; });
+    if (!found) ADD_FAILURE() << "no control \"" << title << "\" on the page " << page->value("title", "");
     return found.value_or(nlohmann::json::object());
 }
 

@@ -38,6 +38,8 @@ public:
     std::optional<nlohmann::json> sheet();
     // The control `id` of the page on show.
     nlohmann::json control(int id);
+    // The control of the page on show whose text is `title` (a label, a check box).
+    nlohmann::json controlTitled(std::string_view title);
     std::string shownText(int id); // a combo's or edit's text
     std::vector<std::string> softkeys();
     std::optional<nlohmann::json> reportBox();
@@ -61,6 +63,9 @@ public:
         return inNotes("d:E u:E t:" + std::to_string(gapMs) + " d:E u:E t:1000");
     }
     std::u16string holdE(int holdMs) { return inNotes("d:E t:" + std::to_string(holdMs) + " u:E t:1000"); }
+
+private:
+    std::optional<nlohmann::json> pageOnShow();
 };
 
 } // namespace tapvane::config::testing

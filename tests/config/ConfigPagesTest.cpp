@@ -1,6 +1,7 @@
 // The Keycaps and D-pad pages through the device's keys: what each shows for the stored values, what each
 // change stores, and what the service then does with the key E in Notes.
 #include "tests/config/ConfigDevice.h"
+#include "tests/config/LabelFit.h"
 
 #include "config/ConfigResources.h"
 #include "config/DpadPage.h"
@@ -213,6 +214,42 @@ TEST_F(ConfigDeviceTest, DpadShowsTheDefaultsAndTheWelcomeText) {
     EXPECT_EQ(shownText(IDC_CENTRE_BUTTON), "Action menu");
     const std::u16string welcome(kWelcomeText);
     EXPECT_EQ(shownText(IDC_DPAD_TEST), std::string(welcome.begin(), welcome.end()));
+}
+
+// The pages' rectangles were made for a proportional font: each label, check box and drop-down list's
+// choice shows whole on one line in its control, as on the phone.
+TEST_F(ConfigDeviceTest, EveryLabelAndChoiceShowsWholeOnOneLine) {
+    bootDevice();
+    startConfig();
+    struct Case {
+        int page;
+        const char* text;
+        int id; // 0: the control whose own text it is
+    };
+    const Case kCases[] = {
+        {0, "Enable on Reset", 0},        {0, "Double Click", 0},          {0, "Repeat after", 0},
+        {0, "Capital: E", IDC_DOUBLE_CLICK_ACTION}, {0, "Option: 1", IDC_HOLD_ACTION},
+        {0, "Disable in these applications   >>>", 0},
+        {1, "4-way selection:", 0},       {1, "Centre button:", 0},        {1, "Test:", 0},
+        {1, "On (Shift is held)", IDC_DPAD_SELECTION}, {1, "Action menu", IDC_CENTRE_BUTTON},
+    };
+    for (int page : {0, 1}) {
+        if (page == 1) press("Right");
+        ASSERT_EQ((*sheet())["state"]["current"], page);
+        for (const Case& c : kCases) {
+            if (c.page != page) continue;
+            SCOPED_TRACE(c.text);
+            expectOneLineInside(c.id ? control(c.id) : controlTitled(c.text), c.text);
+        }
+    }
+}
+
+TEST_F(ConfigDeviceTest, TheLongestActionShowsWholeOnOneLine) {
+    bootDevice();
+    startConfig();
+    press("Down", kDownToHoldAction);
+    press("Right", 2);
+    expectOneLineInside(control(IDC_HOLD_ACTION), "Cycle: e-E-1");
 }
 
 TEST_F(ConfigDeviceTest, ADpadSelectionOf5ShowsOnAndChoosingItStores1) {

@@ -160,6 +160,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous);
 BOOL LineTo(HDC hdc, int x, int y);
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format);
+// The width and height of `count` units of `text` on one line in the system font (the only font).
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size);
 int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);
 COLORREF SetTextColor(HDC hdc, COLORREF color);

@@ -74,6 +74,7 @@ struct SIZE {
     LONG cx;
     LONG cy;
 };
+using LPSIZE = SIZE*;
 struct RECT {
     LONG left;
     LONG top;

@@ -6,6 +6,7 @@
 
 #include "core/Inspect.h"
 #include "ui/controls/ControlSupport.h"
+#include "ui/gdi/DeviceGeometry.h"
 #include "ui/gdi/Painting.h"
 
 namespace ce::ui::ButtonControl {
@@ -33,6 +34,25 @@ const char* kindName(DWORD type) {
                                              "radio",    "3state",    "auto3state", "groupbox",
                                              "userbutton", "autoradio", "pushbox",  "ownerdraw"};
     return type < std::size(kNames) ? kNames[type] : "push";
+}
+
+// Where the label goes: after the mark of a check box or radio button, along the top edge of a group box
+// (from kGroupLabelInset), in the middle of a push button.
+constexpr LONG kGroupLabelInset = 8;
+
+RECT labelRect(HWND hwnd, DWORD type) {
+    const SIZE size = clientSize(hwnd);
+    if (isCheckType(type)) return {kCheckMarkSize + kCheckMarkGap, 0, size.cx, size.cy};
+    if (type == BS_GROUPBOX) return {kGroupLabelInset, 0, size.cx - kGroupLabelInset, kLineHeight};
+    return {0, 0, size.cx, size.cy};
+}
+
+// A label stays on one line unless BS_MULTILINE lets it wrap between words.
+UINT labelFormat(HWND hwnd, DWORD type) {
+    const UINT lines = hasStyle(hwnd, BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
+    if (isCheckType(type)) return DT_LEFT | DT_VCENTER | lines;
+    if (type == BS_GROUPBOX) return DT_LEFT | DT_SINGLELINE;
+    return DT_CENTER | DT_VCENTER | lines;
 }
 
 void setCheck(HWND hwnd, Button& b, LRESULT check) {
@@ -147,6 +167,7 @@ void registerClass() {
         state["check"] = b->check;
         state["pushed"] = b->pushed;
         if (type == BS_OWNERDRAW) state["picture"] = pictureOf(hwnd);
+        else state["lines"] = windowTextLines(hwnd, labelRect(hwnd, type), labelFormat(hwnd, type));
     });
 }
 

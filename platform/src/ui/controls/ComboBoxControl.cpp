@@ -10,6 +10,7 @@
 #include "ui/controls/ItemList.h"
 #include "ui/controls/Utf8.h"
 #include "ui/gdi/DeviceGeometry.h"
+#include "ui/gdi/TextLayout.h"
 
 #include <algorithm>
 
@@ -319,6 +320,11 @@ void registerClass() {
         state["items"] = std::move(items);
         state["selection"] = c->items.selection() ? nlohmann::json(*c->items.selection()) : nlohmann::json(nullptr);
         state["text"] = toUtf8(shownText(*c));
+        // A drop-down list shows its choice itself; a drop-down's edit field is a child window.
+        if (type == CBS_DROPDOWNLIST) {
+            const RECT field{kComboTextInset, 0, clientSize(hwnd).cx - kComboTextInset - kComboArrowsWidth, kClosedHeight};
+            state["lines"] = textLinesJson(shownText(*c), field, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        }
         state["dropped"] = c->dropped;
         state["highlight"] = c->highlight ? nlohmann::json(*c->highlight) : nlohmann::json(nullptr);
         state["topIndex"] = c->items.topIndex();

@@ -6,6 +6,7 @@
 
 #include "kernel/Device.h"
 #include "ui/gdi/Painting.h"
+#include "ui/gdi/TextLayout.h"
 
 #include <algorithm>
 
@@ -65,6 +66,12 @@ SIZE clientSize(HWND hwnd) {
     RECT r{};
     GetClientRect(hwnd, &r);
     return {r.right - r.left, r.bottom - r.top};
+}
+
+nlohmann::json windowTextLines(HWND hwnd, const RECT& rect, UINT format) {
+    std::u16string text(static_cast<std::size_t>(std::max(0, GetWindowTextLengthW(hwnd))) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size())))));
+    return textLinesJson(text, rect, format);
 }
 
 bool handlePaintMessages(HWND hwnd, UINT message, WPARAM wParam) {

@@ -74,6 +74,9 @@ void registerControlClass(LPCWSTR name, WNDPROC proc);
 
 // The client rectangle's size in pixels.
 SIZE clientSize(HWND hwnd);
+// For the readers: the window's text as DrawTextW lays it out in `rect` (client pixels) with `format`,
+// one entry a line (TextLayout.h's textLinesJson).
+nlohmann::json windowTextLines(HWND hwnd, const RECT& rect, UINT format);
 // For the readers: [left, top, right, bottom] in client pixels of the row drawn `shown` rows below the
 // first row shown, in a list whose rows of `height` pixels start at `top` and span `width`.
 nlohmann::json rowRect(std::size_t shown, LONG top, LONG height, LONG width);

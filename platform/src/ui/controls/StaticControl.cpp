@@ -5,13 +5,23 @@
 
 #include "core/Inspect.h"
 #include "ui/controls/ControlSupport.h"
-#include "ui/controls/Utf8.h"
-#include "ui/gdi/DeviceGeometry.h"
-#include "ui/gdi/TextLayout.h"
 
 #include <string>
 
 namespace ce::ui::StaticControl {
+namespace {
+
+// How a text static sets its text: wrapped between words in its width unless SS_LEFTNOWORDWRAP.
+UINT textFormat(DWORD type) {
+    switch (type) {
+    case SS_CENTER: return DT_CENTER | DT_WORDBREAK;
+    case SS_RIGHT: return DT_RIGHT | DT_WORDBREAK;
+    case SS_LEFTNOWORDWRAP: return DT_LEFT;
+    default: return DT_LEFT | DT_WORDBREAK;
+    }
+}
+
+} // namespace
 
 LRESULT proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (isInputMessage(message) && !IsWindowEnabled(hwnd)) return 0;
@@ -32,19 +42,9 @@ void registerClass() {
     inspect::registerDescriber(WC_STATIC, [](HWND hwnd, nlohmann::json& state) {
         DWORD type = styleOf(hwnd) & SS_TYPEMASK;
         state["align"] = type == SS_CENTER ? "center" : type == SS_RIGHT ? "right" : "left";
-        UINT format = type == SS_LEFTNOWORDWRAP ? 0 : DT_WORDBREAK;
-        if (type == SS_CENTER) format |= DT_CENTER;
-        if (type == SS_RIGHT) format |= DT_RIGHT;
-        std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        const TextLayout layout = layoutText(text, client, format);
-        nlohmann::json lines = nlohmann::json::array();
-        for (std::u16string_view line : layout.lines) lines.push_back(toUtf8(line));
-        state["lines"] = std::move(lines);
-        state["origin"] = {layout.origin.x, layout.origin.y};
-        state["lineHeight"] = kLineHeight;
+        if (type == SS_ICON) return;
+        const SIZE size = clientSize(hwnd);
+        state["lines"] = windowTextLines(hwnd, RECT{0, 0, size.cx, size.cy}, textFormat(type));
     });
 }
 

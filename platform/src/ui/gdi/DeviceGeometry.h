@@ -16,9 +16,18 @@ inline constexpr int kSmallIconSize = 16;
 inline constexpr int kIconSize = 32;
 inline constexpr int kScrollBarWidth = 9;
 
-// The system font as the device measures text: every character is as wide as the average one, so a dialog
-// unit (a quarter of the width, an eighth of the height) is 1.5 pixels each way.
-inline constexpr int kCharWidth = 6;
+// The system font's line, and its average character (SystemFont.h has each character's own width): a dialog
+// unit is a quarter of the average width and an eighth of the line, 1.5 pixels each way.
 inline constexpr int kLineHeight = 12;
+inline constexpr int kAverageCharWidth = 6;
+// Edits and the help viewer still set text in a fixed pitch of the average width.
+inline constexpr int kCharWidth = kAverageCharWidth;
+
+// A check box or radio button: its mark at the left, then the label after a gap.
+inline constexpr int kCheckMarkSize = 13;
+inline constexpr int kCheckMarkGap = 3;
+// A closed drop-down list: its choice inside the border and a margin, left of the arrows that step it.
+inline constexpr int kComboTextInset = 3;
+inline constexpr int kComboArrowsWidth = 12;
 
 } // namespace ce::ui

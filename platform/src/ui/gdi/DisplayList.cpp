@@ -1,6 +1,7 @@
 #include "ui/gdi/DisplayList.h"
 
 #include "ui/controls/Utf8.h"
+#include "ui/gdi/TextLayout.h"
 
 #include <cstdio>
 
@@ -46,6 +47,7 @@ nlohmann::json DisplayList::toJson() const {
                            {"origin", pointJson(op.origin)},
                            {"text", toUtf8(op.text)},
                            {"format", op.format},
+                           {"lines", textLinesJson(op.text, op.rect, op.format)},
                            {"color", colorText(op.textColor)},
                            {"background", optionalColor(op.background)}});
             break;

@@ -35,6 +35,7 @@ struct DrawOp {
 //   {"op": "rectangle", "rect": [l, t, r, b], "pen": "#rrggbb" | null, "brush": "#rrggbb" | null}
 //   {"op": "line",      "from": [x, y], "to": [x, y], "pen": "#rrggbb" | null}   (the end point is not drawn)
 //   {"op": "text",      "rect": [l, t, r, b], "origin": [x, y], "text": "...", "format": DT_* flags,
+//                       "lines": [{"text", "x", "y", "width"}] (the lines as DrawTextW laid them out),
 //                       "color": "#rrggbb", "background": "#rrggbb" | null}
 class DisplayList {
 public:

@@ -3,6 +3,8 @@
 #include <ce/gdi.h>
 
 #include "ui/gdi/GdiObjects.h"
+#include "ui/gdi/DeviceGeometry.h"
+#include "ui/gdi/SystemFont.h"
 #include "ui/gdi/TextLayout.h"
 
 #include <string_view>
@@ -147,6 +149,15 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
         dc.drawn.add(std::move(op));
     });
     return ok ? layout.extent.cy : 0;
+}
+
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
+    if (!size || count < 0 || (!text && count > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::u16string_view view = textOf(text, count);
+    return drawOn(hdc, [&](DeviceContext&) { *size = {ce::ui::textWidth(view), ce::ui::kLineHeight}; });
 }
 
 int SetBkMode(HDC hdc, int mode) {

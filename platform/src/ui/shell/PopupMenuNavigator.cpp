@@ -1,5 +1,6 @@
 #include "ui/shell/PopupMenuNavigator.h"
 
+#include "ui/gdi/SystemFont.h"
 #include "ui/shell/Menu.h"
 
 #include <ce/keyboard.h>
@@ -9,7 +10,6 @@
 namespace ce::shell {
 namespace {
 
-constexpr LONG MENU_CHAR_WIDTH = 7;
 // Room for the item's number, its check mark and its submenu arrow beside the text.
 constexpr LONG MENU_TEXT_MARGIN = 38;
 constexpr LONG MENU_MIN_WIDTH = 60;
@@ -156,7 +156,7 @@ SIZE popupMenuSize(HMENU menu) {
     for (const MenuItem& item : m->items) {
         height += rowHeight(item);
         if (item.kind != MenuItemKind::Separator)
-            width = std::max(width, static_cast<LONG>(item.text.size()) * MENU_CHAR_WIDTH + MENU_TEXT_MARGIN);
+            width = std::max(width, ce::ui::textWidth(item.text) + MENU_TEXT_MARGIN);
     }
     return SIZE{width + 2 * MENU_BORDER, height};
 }

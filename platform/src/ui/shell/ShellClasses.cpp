@@ -11,11 +11,13 @@
 #include "ui/shell/ShellGeometry.h"
 #include "ui/controls/Utf8.h"
 #include "ui/gdi/Painting.h"
+#include "ui/gdi/TextLayout.h"
 
 #include "core/Inspect.h"
 #include "kernel/Device.h"
 
 #include <ce/dialogs.h>
+#include <ce/gdi.h>
 #include <ce/menubar.h>
 
 #include <mutex>
@@ -91,10 +93,21 @@ void describePropertySheet(HWND hwnd, nlohmann::json& out) {
     out["version"] = state->version;
 }
 
+// Where a message box sets its text: below the caption bar, inside a margin, right of the icon (16
+// pixels and a gap) when it has one, wrapped between words.
+constexpr LONG MESSAGE_CAPTION_HEIGHT = 16;
+constexpr LONG MESSAGE_MARGIN = 4;
+constexpr LONG MESSAGE_ICON_ROOM = 20;
+
 void describeMessageBox(HWND hwnd, nlohmann::json& out) {
     auto box = messageBoxInfo(hwnd);
     if (!box) return;
     out["text"] = ui::toUtf8(box->text);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const LONG left = MESSAGE_MARGIN + (box->layout.icon == MessageBoxIcon::None ? 0 : MESSAGE_ICON_ROOM);
+    const RECT textRect{left, MESSAGE_CAPTION_HEIGHT + MESSAGE_MARGIN, client.right - MESSAGE_MARGIN, client.bottom};
+    out["lines"] = ui::textLinesJson(box->text, textRect, DT_LEFT | DT_WORDBREAK);
     out["caption"] = ui::toUtf8(box->caption);
     out["type"] = box->type;
     out["icon"] = std::string(messageBoxIconName(box->layout.icon));

@@ -80,10 +80,10 @@ TEST(Gdi, DrawTextPlacesAndMeasures) {
         LONG x;
         LONG y;
     };
-    // "abc" is 18 pixels wide and 12 high in a 60 x 30 rectangle at (10, 10).
+    // "abc" is 17 pixels wide (6 + 6 + 5) and 12 high in a 60 x 30 rectangle at (10, 10).
     const Case kPlacements[] = {{DT_LEFT, 10, 10},
                                 {DT_CENTER | DT_VCENTER | DT_SINGLELINE, 31, 19},
-                                {DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, 52, 28}};
+                                {DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, 53, 28}};
     for (const Case& c : kPlacements) {
         nlohmann::json ops = record([&](HDC dc) {
             RECT r{10, 10, 70, 40};
@@ -91,16 +91,38 @@ TEST(Gdi, DrawTextPlacesAndMeasures) {
         });
         ASSERT_EQ(ops.size(), 1u);
         EXPECT_EQ(ops[0]["origin"], (nlohmann::json{c.x, c.y})) << "format " << c.format;
+        EXPECT_EQ(ops[0]["lines"], (nlohmann::json{{{"text", "abc"}, {"x", c.x}, {"y", c.y}, {"width", 17}}}));
         EXPECT_EQ(ops[0]["background"], "#ffffff");
     }
 
     nlohmann::json measured = record([](HDC dc) {
         RECT r{0, 0, 100, 100};
         EXPECT_EQ(DrawTextW(dc, u"ab\r\nlonger", -1, &r, DT_CALCRECT), 24);
-        EXPECT_EQ(r.right, 36);
+        EXPECT_EQ(r.right, 30) << "\"longer\" is 2 + 6 + 6 + 6 + 6 + 4 pixels";
         EXPECT_EQ(r.bottom, 24);
     });
     EXPECT_TRUE(measured.empty()) << "measuring draws nothing";
+}
+
+TEST(Gdi, TextExtentIsTheSumOfTheAdvances) {
+    HDC dc = GdiTable::instance().openContext(nullptr);
+    SIZE size{};
+    EXPECT_EQ(GetTextExtentPoint32W(dc, u"Shift Key:", 10, &size), TRUE);
+    EXPECT_EQ(size.cx, 45);
+    EXPECT_EQ(size.cy, 12);
+    EXPECT_EQ(GetTextExtentPoint32W(dc, u"Shift Key:", 5, &size), TRUE);
+    EXPECT_EQ(size.cx, 21) << "only the units counted";
+    EXPECT_EQ(GetTextExtentPoint32W(dc, nullptr, 0, &size), TRUE);
+    EXPECT_EQ(size.cx, 0);
+
+    SetLastError(0);
+    EXPECT_EQ(GetTextExtentPoint32W(dc, u"a", 1, nullptr), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(GetTextExtentPoint32W(dc, u"a", -1, &size), FALSE);
+    GdiTable::instance().closeContext(dc);
+    SetLastError(0);
+    EXPECT_EQ(GetTextExtentPoint32W(dc, u"a", 1, &size), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 TEST(Gdi, CallsOnAClosedContextFailWithInvalidHandle) {

@@ -33,6 +33,18 @@ TEST_F(ShellDeviceTest, MessageBoxShowsItsTextAndIsAnsweredByItsKeys) {
     EXPECT_EQ(state["text"], "Tapvane Lite did not start because the Enter key has been hold down for one second.");
     EXPECT_EQ(state["icon"], "warning");
     EXPECT_EQ(state["buttons"], nlohmann::json::parse(R"([{"id":1,"text":"OK"}])"));
+    // The text is set below the caption and right of the icon, broken between words to the box's width.
+    const auto& lines = state["lines"];
+    ASSERT_GE(lines.size(), 2u) << lines.dump();
+    std::string joined;
+    const long right = boxes[0]["rect"][2].get<long>() - boxes[0]["rect"][0].get<long>() - 4;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["x"], 24);
+        EXPECT_EQ(lines[i]["y"], 20 + 12 * static_cast<int>(i));
+        EXPECT_LE(24 + lines[i]["width"].get<long>(), right) << lines[i].dump();
+        joined += (i ? " " : "") + lines[i]["text"].get<std::string>();
+    }
+    EXPECT_EQ(joined, state["text"]);
     press(VK_RETURN);
     EXPECT_TRUE(sameSequence({"returned 1"}, recorder.events()));
     EXPECT_TRUE(windowsOf("MessageBox").empty());

@@ -96,6 +96,11 @@ TEST(PopupMenuNavigatorTest, NumbersAndRowsFollowTheItems) {
     for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].top, rows[i - 1].bottom);
     EXPECT_EQ(rows[0].left, 1);
     EXPECT_EQ(rows[0].right, size.cx - 1);
+
+    // The width is the widest item's text in the system font, with 38 pixels beside it for the number,
+    // the mark and the arrow, and the border: "Modes" is 32 pixels wide, "Letter Mode" 60.
+    EXPECT_EQ(size.cx, 32 + 38 + 2);
+    EXPECT_EQ(ce::shell::popupMenuSize(f.modes).cx, 60 + 38 + 2);
 }
 
 TEST(PopupMenuNavigatorTest, NoDigitPastTheNinthItem) {
