@@ -36,6 +36,7 @@ public:
     // truncate: cut the file at the current position first; false keeps what lies after the written bytes.
     void close(bool truncate);
     bool isOpen() const { return open_; }
+    DWORD openError() const { return openError_; }
 
 private:
     bool open_;

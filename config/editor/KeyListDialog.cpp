@@ -139,6 +139,11 @@ std::optional<LRESULT> KeyListDialog::onNotify(const NMHDR& header) {
     case LVN_ITEMACTIVATE:
         onEditRow(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
         return 0;
+    case LVN_KEYDOWN:
+        // The list keeps every key, Back too; Back still cancels, as everywhere on the device.
+        if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_ESCAPE)
+            PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+        return std::nullopt;
     default:
         return std::nullopt;
     }

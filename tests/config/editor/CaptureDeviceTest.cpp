@@ -67,6 +67,8 @@ TEST_F(CaptureTest, EachCodeIsListedOnceAndTheNewestSelected) {
     press("A");
     EXPECT_EQ(codes()["items"], nlohmann::json::array({"0x41", "0x42"}));
     EXPECT_EQ(codes()["selection"], 1);
+    EXPECT_EQ(codes()["topIndex"], 0) << "both codes fit the list, so the earlier one stays in view";
+    EXPECT_EQ(codes()["shown"].size(), 2u);
 }
 
 TEST_F(CaptureTest, AfterThePeriodTheKeysMoveInTheListAndActionAccepts) {

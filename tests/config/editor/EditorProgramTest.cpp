@@ -206,6 +206,11 @@ TEST_F(EditorProgramTest, ANameTheFileSystemRefusesIsReportedAndTheKeyListStaysO
     const auto report = window("MessageBox");
     ASSERT_TRUE(report) << "the failed write is reported";
     EXPECT_EQ(report->value("title", ""), "Runtime Exception");
+    // The report names the file and the reason the device gave for refusing it.
+    const std::string text = (*report)["state"].value("text", "");
+    EXPECT_TRUE(text.starts_with(
+        "vela::IOException (7B)\r\n----------\r\n\\My Documents\\Tapvane Lite\\a*b.lay\r\n"))
+        << text;
     press("Enter");
     EXPECT_FALSE(window("MessageBox"));
     EXPECT_TRUE(window("Dialog", "Key List"));

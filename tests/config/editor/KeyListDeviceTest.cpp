@@ -187,6 +187,19 @@ TEST_F(KeyListTest, CancelDropsEveryChange) {
     EXPECT_EQ(layout_, before);
 }
 
+TEST_F(KeyListTest, BackOnTheListCancelsLikeBackOnAnEmptyField) {
+    const KeyLayout before = sample();
+    openKeyList(before);
+    press("Down");
+    press("Down");
+    menuCommand("Delete Selected Item");
+    ASSERT_EQ(focusId(), IDC_KEY_LIST);
+    press("Back");
+    EXPECT_FALSE(programRunning()) << "Back on the list leaves the key list";
+    EXPECT_EQ(result_, IDCANCEL);
+    EXPECT_EQ(layout_, before);
+}
+
 TEST_F(KeyListTest, AddNewOverwritesAKeyAlreadyDefinedInItsSet) {
     openKeyList(sample());
     menuCommand("Add New...");

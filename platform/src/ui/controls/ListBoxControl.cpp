@@ -109,10 +109,14 @@ LRESULT listMessage(HWND hwnd, ItemList& l, UINT message, WPARAM wParam, LPARAM 
         return item ? static_cast<LRESULT>(item->text.size()) : LB_ERR;
     }
     case LB_GETTOPINDEX: return static_cast<LRESULT>(l.topIndex());
-    case LB_SETTOPINDEX:
-        if (!l.setTopIndex(wParam)) return LB_ERR;
+    case LB_SETTOPINDEX: {
+        if (wParam >= l.count() && !(wParam == 0 && l.count() == 0)) return LB_ERR;
+        // The list scrolls no further than its maximum range: the last item on the bottom row.
+        const std::size_t n = rows(hwnd), lastTop = l.count() > n ? l.count() - n : 0;
+        l.setTopIndex(std::min<std::size_t>(wParam, lastTop));
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
+    }
     case LB_GETITEMDATA: {
         const ItemList::Item* item = l.at(wParam);
         return item ? item->data : LB_ERR;

@@ -35,6 +35,21 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndANotifyingListReportsEachMove) {
     }
 }
 
+TEST_F(ListBoxTest, SettingTheTopIndexScrollsNoFurtherThanTheLastItemOnTheBottomRow) {
+    // Three rows shown.
+    HWND list = create(WC_LISTBOX, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, 1035, 7, 15, 152, 42);
+    for (auto t : {u"0x41", u"0x42"}) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    EXPECT_EQ(SendMessageW(list, LB_SETTOPINDEX, 1, 0), 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0) << "every item fits, so nothing scrolls";
+    for (auto t : {u"0x43", u"0x44", u"0x45"}) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    SendMessageW(list, LB_SETTOPINDEX, 4, 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 2) << "items 2 to 4 fill the three rows";
+    SendMessageW(list, LB_SETTOPINDEX, 1, 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(list, LB_SETTOPINDEX, 5, 0), LB_ERR) << "no item 5";
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+}
+
 TEST_F(ListBoxTest, CapturedCodesAreAddedOnceSelectedAndScrolledToTheTop) {
     HWND list = create(WC_LISTBOX, LBS_NOTIFY, 1035);
     auto capture = [&](const char16_t* code) {
@@ -49,7 +64,7 @@ TEST_F(ListBoxTest, CapturedCodesAreAddedOnceSelectedAndScrolledToTheTop) {
     capture(u"0x41");
     EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
-    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0) << "both codes fit the list, so both stay shown";
     WCHAR text[16];
     EXPECT_EQ(SendMessageW(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text)), 4);
     EXPECT_EQ(std::u16string(text), u"0x42");
