@@ -64,7 +64,8 @@ std::string settingsText(const SettingsImage& image) {
     writeReserved(out, "reserved40", image.record.reserved40);
     if (image.exceptions) {
         const auto& texts = *image.exceptions;
-        out << "exceptions  # " << texts.size() / 2 << " applications\n";
+        const std::size_t applications = texts.size() / 2;
+        out << "exceptions  # " << applications << (applications == 1 ? " application\n" : " applications\n");
         for (std::size_t i = 0; i < texts.size(); i += 2) {
             out << "app " << writeFileText(texts[i]);
             if (i + 1 < texts.size()) out << " " << writeFileText(texts[i + 1]);

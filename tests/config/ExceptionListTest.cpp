@@ -177,6 +177,19 @@ TEST_F(ExceptionListTest, RemoveAllThenCancelStoresNothingAndRemoveAllThenOkEmpt
     EXPECT_FALSE(deviceTrace("start refused").size() > 0);
 }
 
+TEST_F(ExceptionListTest, RemoveSelectionsTakesTheTickedRowsAndLeavesTheHighlightedOne) {
+    bootDevice(withExceptions({u"Alpha", u"\\Windows\\alpha.exe", u"Beta", u"\\Windows\\beta.exe"}));
+    startConfig();
+    openExceptionList();
+    press("Down"); // Beta, on top
+    press("Space");
+    press("Down"); // Alpha highlighted, not ticked
+    chooseFromListMenu(2);
+    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"Alpha", "\\Windows\\alpha.exe"}}));
+    press("Softkey1");
+    EXPECT_EQ(dumpedApplications(), (std::vector<std::string>{R"(app "Alpha" "\\Windows\\alpha.exe")"}));
+}
+
 TEST_F(ExceptionListTest, TheProgramIsRefusedWithoutItsLibraryOrItsOrdinal) {
     bootDevice();
     // No vela2003lib.dll beside it: the device's loader refuses to start the configuration program.

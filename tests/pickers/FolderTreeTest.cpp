@@ -4,10 +4,80 @@
 #include "tests/pickers/PickerDevice.h"
 
 #include <ce/commctrl.h>
+#include <ce/files.h>
 #include <ce/windows.h>
 
+#include <dlfcn.h>
+
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
+
+namespace vela::test {
+namespace {
+
+// The searches the tree makes under one folder, seen by wrapping the device's search calls: each search's
+// pattern, with the number of entries it read after its first.
+struct Search {
+    std::u16string pattern;
+    int nextCalls = 0;
+    bool operator==(const Search&) const = default;
+};
+
+struct SearchLog {
+    std::mutex mutex;
+    std::u16string prefix; // empty: nothing is logged
+    std::vector<Search> searches;
+    std::map<HANDLE, std::size_t> open;
+};
+
+SearchLog& searchLog() {
+    static SearchLog log;
+    return log;
+}
+
+template <typename Call> Call deviceCall(const char* symbol) {
+    static Call call = reinterpret_cast<Call>(dlsym(RTLD_NEXT, symbol));
+    return call;
+}
+
+} // namespace
+} // namespace vela::test
+
+// These definitions stand in front of the device's own for this test program and pass every call on.
+HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
+    using Call = HANDLE (*)(LPCWSTR, LPWIN32_FIND_DATAW);
+    HANDLE search = vela::test::deviceCall<Call>("_Z14FindFirstFileWPKDsP16WIN32_FIND_DATAW")(fileName, findData);
+    auto& log = vela::test::searchLog();
+    std::lock_guard lock(log.mutex);
+    std::u16string_view pattern = fileName != nullptr ? fileName : u"";
+    if (!log.prefix.empty() && pattern.starts_with(log.prefix)) {
+        log.searches.push_back({std::u16string(pattern)});
+        if (search != INVALID_HANDLE_VALUE) log.open[search] = log.searches.size() - 1;
+    }
+    return search;
+}
+
+BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW findData) {
+    using Call = BOOL (*)(HANDLE, LPWIN32_FIND_DATAW);
+    auto& log = vela::test::searchLog();
+    {
+        std::lock_guard lock(log.mutex);
+        if (auto it = log.open.find(find); it != log.open.end()) ++log.searches[it->second].nextCalls;
+    }
+    return vela::test::deviceCall<Call>("_Z13FindNextFileWPvP16WIN32_FIND_DATAW")(find, findData);
+}
+
+BOOL FindClose(HANDLE find) {
+    using Call = BOOL (*)(HANDLE);
+    auto& log = vela::test::searchLog();
+    {
+        std::lock_guard lock(log.mutex);
+        log.open.erase(find);
+    }
+    return vela::test::deviceCall<Call>("_Z9FindClosePv")(find);
+}
 
 namespace vela::test {
 namespace {
@@ -160,6 +230,54 @@ TEST_F(FolderTreeTest, SelectTreePathExpandsAlongThePathAndSelectsTheDeepestMatc
     EXPECT_TRUE(expanded(beta));
     EXPECT_EQ(selected(), child(beta, u"z folder"));
     EXPECT_FALSE(expanded(selected()));
+}
+
+TEST_F(FolderTreeTest, AnExpansionReadsItsFolderOnceAndProbesEachSubFolderUpToItsFirstFolder) {
+    make(u"\\Probes\\a first\\sub1\\"); // a folder first: the probe reads nothing more
+    make(u"\\Probes\\a first\\sub2\\");
+    make(u"\\Probes\\a first\\x.txt");
+    make(u"\\Probes\\b late\\a.txt"); // two files, then the folder that ends the probe
+    make(u"\\Probes\\b late\\b.txt");
+    make(u"\\Probes\\b late\\c dir\\");
+    make(u"\\Probes\\b late\\d dir\\");
+    make(u"\\Probes\\c files\\1.txt"); // only files: read to the end
+    make(u"\\Probes\\c files\\2.txt");
+    make(u"\\Probes\\d empty\\");
+    make(u"\\Probes\\z.txt"); // a file: never probed
+    ResetFolderTree(tree);
+    HTREEITEM probes = child(rootItem(), u"Probes");
+    ASSERT_NE(probes, nullptr);
+
+    auto& log = searchLog();
+    auto taken = [&] {
+        std::lock_guard lock(log.mutex);
+        auto searches = std::move(log.searches);
+        log.searches.clear();
+        return searches;
+    };
+    {
+        std::lock_guard lock(log.mutex);
+        log.prefix = u"\\Probes\\";
+    }
+    EXPECT_TRUE(expand(probes, TVE_EXPAND));
+    EXPECT_EQ(taken(), (std::vector<Search>{
+                           {u"\\Probes\\*", 5},           // a first, b late, c files, d empty, z.txt
+                           {u"\\Probes\\a first\\*", 0}, // sub1 is a folder
+                           {u"\\Probes\\b late\\*", 2},  // a.txt, b.txt, c dir
+                           {u"\\Probes\\c files\\*", 2}, // 1.txt, 2.txt, the end
+                           {u"\\Probes\\d empty\\*", 0}, // nothing found
+                       }));
+    EXPECT_EQ(children(probes), (Names{u"a first+", u"b late+", u"c files", u"d empty"}));
+
+    // Folded and opened again, the item shows what it read; nothing is searched.
+    EXPECT_TRUE(expand(probes, TVE_COLLAPSE));
+    EXPECT_TRUE(expand(probes, TVE_EXPAND));
+    EXPECT_TRUE(taken().empty());
+    {
+        std::lock_guard lock(log.mutex);
+        log.prefix.clear();
+        EXPECT_TRUE(log.open.empty()); // every search was closed
+    }
 }
 
 } // namespace

@@ -52,10 +52,11 @@ TEST(SettingsText, DumpNamesEveryFieldAndShowsReservedBytesOnlyWhenSet) {
          {"version 2\n", "enabled 1\n", "showTrayIcon 1\n", "enableOnReset 1\n", "doubleClickAction 2\n",
           "doubleClickTimeout 160\n", "holdAction 1\n", "holdTimeout 200\n", "dpadSelection 1\n",
           "centreButton 1\n", "cursorMode 0\n", "holdRepeatAfter 0\n", "doubleClickRepeatAfter 0\n",
-          "app \"Notes\" \"\\\\Windows\\\\notes.exe\"\n"}) {
+          "exceptions  # 1 application\n", "app \"Notes\" \"\\\\Windows\\\\notes.exe\"\n"}) {
         EXPECT_NE(text.find(field), std::string::npos) << field;
     }
     EXPECT_EQ(text.find("reserved"), std::string::npos);
+    EXPECT_NE(settingsText(withList({})).find("exceptions  # 0 applications\n"), std::string::npos);
     image.record.reserved40[7] = 0xAB;
     EXPECT_NE(settingsText(image).find("reserved40 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0xAB\n"),
               std::string::npos);
