@@ -50,6 +50,8 @@ BOOL entry(HINSTANCE instance, DWORD reason, LPVOID) {
 } // namespace
 
 bool PickFolder(const String* initialFolder, String* result) {
+    // Without a string to put the choice in there is nothing to pick for: no dialog.
+    if (result == nullptr) return false;
     OpenFolderDialog dialog(initialFolder != nullptr ? *initialFolder : String(), *result);
     return dialog.RunPicker() == 1;
 }
@@ -90,6 +92,8 @@ int PickFilesToBuffer(FilePickRequest* request) {
 }
 
 int PickPrograms(std::int32_t multiSelect, StringArray* result) {
+    // Without an array to append the choices to, the dialog is not made, as when it cannot be created.
+    if (result == nullptr) return -1;
     ProgramsDialog dialog(multiSelect, *result);
     return static_cast<int>(dialog.RunPicker());
 }

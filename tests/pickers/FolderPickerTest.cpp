@@ -92,6 +92,15 @@ TEST_F(FolderPickerTest, APathAsLongAsTheCapacityLeavesTheBufferUntouched) {
     EXPECT_EQ(std::u16string(buffer.data()), u"\\Beta\\");
 }
 
+TEST_F(FolderPickerTest, PickFolderWithoutAResultStringOpensNoDialog) {
+    auto pick = proc<PickFolderProc>(ORDINAL_PICK_FOLDER);
+    const String initial(u"\\Alpha");
+    bool chosen = true;
+    start([&] { chosen = pick(&initial, nullptr); });
+    ASSERT_TRUE(finished()) << "no dialog waits for the keys";
+    EXPECT_FALSE(chosen);
+}
+
 TEST_F(FolderPickerTest, PickFolderPutsThePathInFrontAndCancelLeavesTheResult) {
     auto pick = proc<PickFolderProc>(ORDINAL_PICK_FOLDER);
     const String initial(u"\\Alpha\\One");

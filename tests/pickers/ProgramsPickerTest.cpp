@@ -98,6 +98,13 @@ protected:
     DWORD lastError = 0;
 };
 
+TEST_F(ProgramsPickerTest, WithoutAResultArrayNoDialogOpensAndTheAnswerIsMinusOne) {
+    auto pick = proc<PickProgramsProc>(ORDINAL_PICK_PROGRAMS);
+    start([&] { answer = pick(1, nullptr); });
+    ASSERT_TRUE(finished()) << "no dialog waits for the keys";
+    EXPECT_EQ(answer, -1);
+}
+
 TEST_F(ProgramsPickerTest, ListsTheStartMenusProgramsOnceAndTheRunningOnes) {
     open(0);
     EXPECT_EQ(frontDialog()["title"], "Programs");
