@@ -520,8 +520,14 @@ bool Engine::releaseInjectedModifiers() {
 void Engine::releaseHeldKeys() {
     releaseInjectedModifiers();
     for (auto& presses : state_.presses) {
-        for (std::size_t vk = 0; vk < presses.size(); ++vk) endPress(static_cast<unsigned>(vk), presses[vk]);
+        for (std::size_t vk = 0; vk < presses.size(); ++vk) {
+            // The key-ups belong to the press's chain, as at its own release: a fake that came back to a key
+            // of the chain passed its key-down as it is, and only that chain lets its key-up pass too.
+            emitter_.setChain(presses[vk].chain);
+            endPress(static_cast<unsigned>(vk), presses[vk]);
+        }
     }
+    emitter_.clearChain();
 }
 
 bool Engine::userHolds(BYTE modifier) {

@@ -178,6 +178,11 @@ bool EngineHarness::key(UINT message, unsigned vk, bool injected) {
     return swallow;
 }
 
+void EngineHarness::stop() {
+    engine.releaseHeldKeys();
+    deliverPending();
+}
+
 void EngineHarness::advance(std::uint64_t ms) {
     device.advance(ms, [this](UINT_PTR id) {
         device.record(Op::Fire, {static_cast<std::intptr_t>(id)});

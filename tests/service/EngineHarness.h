@@ -62,6 +62,8 @@ public:
     // One hook call, and then the injected events (when looping back) and the posted messages.
     bool key(UINT message, unsigned vk, bool injected = false);
     void advance(std::uint64_t ms);
+    // The service stops: the engine lets go of what it holds, and its key events come back as after a key.
+    void stop();
 
     // The trace since log entry `from`.
     std::vector<std::string> trace(std::size_t from = 0) const;

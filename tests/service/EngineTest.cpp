@@ -145,5 +145,25 @@ TEST(EngineStop, ReleasesEveryKeyItHoldsDown) {
     EXPECT_FALSE(harness.engine.state().shiftInjected);
 }
 
+// X is faked as A and A as itself: the press of X puts A down in the application, where the chain comes back
+// to A. At the stop A must go up there too, even while a capture window takes every key event it is shown.
+TEST(EngineStop, KeyThatAFakePassedAsItselfGoesUpUnderACapture) {
+    EngineHarness harness;
+    harness.loopback = true;
+    for (const unsigned vk : {unsigned{'X'}, unsigned{'A'}}) {
+        harness.layout.keyType[0][vk] = static_cast<std::uint8_t>(CodeType::VKey);
+        harness.layout.fakeFlag[vk] = 1;
+        harness.layout.fakeCode[vk] = 'A';
+    }
+    harness.run("d:X");
+    ASSERT_TRUE(harness.device.keyDown['A']);
+    harness.run("capture:9 reply:1");
+    const std::size_t mark = harness.device.log.size();
+    harness.stop();
+    EXPECT_TRUE(
+        traceIs(harness.trace(mark), {"+u:A", "+u:A", "~u:A swallow", "capture:h9 u:A", "~u:A pass"}));
+    EXPECT_FALSE(harness.device.keyDown['A']) << "A is still down in the application";
+}
+
 } // namespace
 } // namespace tapvane::service::testing
