@@ -1,35 +1,16 @@
 // Tapvane Lite through the emulator's page, with the keys only: opened from the home screen, a setting
 // changed on the Keycaps page and used at once in Notes, Deactivate and Activate, and Exit stopping the
 // service until the program is started again.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, screenshot, tempRoot } from './harness.mjs';
-import { EmulatedPhone, hasStartMenuProgram } from './device.mjs';
+import { EmulatedPhone, useTapvaneLite, NO_TAPVANE_LITE } from './device.mjs';
 import { join } from 'node:path';
 import { writeFileSync } from 'node:fs';
 
 const chromium = useBrowser();
-let configReady = false;
-before(async () => {
-  configReady = await hasStartMenuProgram('Tapvane Lite');
-});
+const { withTapvaneLite, ready } = useTapvaneLite(chromium);
 
-// A fresh device with Tapvane Lite started from the home screen.
-async function withTapvaneLite(t, body) {
-  if (!configReady) return t.skip('this build has no Tapvane Lite in the Start Menu yet');
-  const root = tempRoot();
-  try {
-    const phone = await EmulatedPhone.start(chromium.browser, { root: join(root.dir, 'device') });
-    try {
-      await phone.startFromHome('Tapvane Lite');
-      await body(phone);
-    } finally {
-      await phone.stop();
-    }
-  } finally {
-    root.remove();
-  }
-}
 
 // The page's combo boxes, told apart by their lists.
 const DOUBLE_CLICK_ACTIONS = ['None', 'Option: 1', 'Capital: E'];
@@ -131,7 +112,7 @@ test('Exit stops the service; Tapvane Lite started again brings it back', async 
 });
 
 test('A damaged settings file gives the report box with its OK on the left softkey, then the sheet', async (t) => {
-  if (!configReady) return t.skip('this build has no Tapvane Lite in the Start Menu yet');
+  if (!ready()) return t.skip(NO_TAPVANE_LITE);
   const root = tempRoot();
   const device = join(root.dir, 'device');
   try {

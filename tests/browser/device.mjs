@@ -3,6 +3,7 @@
 import { join } from 'node:path';
 import { writeFileSync } from 'node:fs';
 import { startServing, tapvane, tempRoot, exited, run, useBrowser } from './harness.mjs';
+import { before } from 'node:test';
 
 export class EmulatedPhone {
   static async start(browser, { root, port = 0, viewport } = {}) {
@@ -142,3 +143,31 @@ export async function changeSetting(deviceRoot, field, value) {
   const built = await run(tapvane(), ['settings', 'build', textFile, file]);
   if (built.status !== 0) throw new Error(built.stderr);
 }
+
+// The tests of Tapvane Lite. `withTapvaneLite(t, body)` runs `body` on a fresh device with Tapvane Lite
+// started from the home screen; `ready()` tells whether this build has it in the Start Menu, and the tests
+// are skipped when it has not.
+export function useTapvaneLite(chromium) {
+  let ready = false;
+  before(async () => {
+    ready = await hasStartMenuProgram('Tapvane Lite');
+  });
+  async function withTapvaneLite(t, body) {
+    if (!ready) return t.skip(NO_TAPVANE_LITE);
+    const root = tempRoot();
+    try {
+      const phone = await EmulatedPhone.start(chromium.browser, { root: join(root.dir, 'device') });
+      try {
+        await phone.startFromHome('Tapvane Lite');
+        await body(phone);
+      } finally {
+        await phone.stop();
+      }
+    } finally {
+      root.remove();
+    }
+  }
+  return { withTapvaneLite, ready: () => ready };
+}
+
+export const NO_TAPVANE_LITE = 'this build has no Tapvane Lite in the Start Menu yet';

@@ -1,34 +1,15 @@
 // The key layout editor through the emulator's page, with the keys only: a key added in the key list with
 // a code captured by pressing it and a cycle string, then held in Notes; and a layout file chosen from
 // "Keymap Files", which the service uses at once.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, screenshot, tempRoot } from './harness.mjs';
-import { EmulatedPhone, hasStartMenuProgram } from './device.mjs';
-import { join } from 'node:path';
+import { useBrowser, screenshot } from './harness.mjs';
+import { useTapvaneLite } from './device.mjs';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 const chromium = useBrowser();
-let configReady = false;
-before(async () => {
-  configReady = await hasStartMenuProgram('Tapvane Lite');
-});
+const { withTapvaneLite } = useTapvaneLite(chromium);
 
-async function withTapvaneLite(t, body) {
-  if (!configReady) return t.skip('this build has no Tapvane Lite in the Start Menu yet');
-  const root = tempRoot();
-  try {
-    const phone = await EmulatedPhone.start(chromium.browser, { root: join(root.dir, 'device') });
-    try {
-      await phone.startFromHome('Tapvane Lite');
-      await body(phone);
-    } finally {
-      await phone.stop();
-    }
-  } finally {
-    root.remove();
-  }
-}
 
 // The page redraws when the device pushes its new screen, a moment after a key.
 const settle = () => sleep(150);

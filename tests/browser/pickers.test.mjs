@@ -1,34 +1,20 @@
 // The picker library through the emulator's page, with the keys only: Notes added to the exception list
 // through the programs picker, and the open-file dialog of "Browse..." walking into a folder.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, screenshot, tempRoot } from './harness.mjs';
-import { EmulatedPhone, hasStartMenuProgram } from './device.mjs';
-import { join } from 'node:path';
+import { useBrowser, screenshot } from './harness.mjs';
+import { useTapvaneLite } from './device.mjs';
 
 const chromium = useBrowser();
-let configReady = false;
-before(async () => {
-  configReady = await hasStartMenuProgram('Tapvane Lite');
-});
+const { withTapvaneLite } = useTapvaneLite(chromium);
 
 // A fresh device with Tapvane Lite started from the home screen and its exception list open.
 async function withExceptionList(t, body) {
-  if (!configReady) return t.skip('this build has no Tapvane Lite in the Start Menu yet');
-  const root = tempRoot();
-  try {
-    const phone = await EmulatedPhone.start(chromium.browser, { root: join(root.dir, 'device') });
-    try {
-      await phone.startFromHome('Tapvane Lite');
-      await phone.page.keyboard.press('Enter'); // "Disable in these applications   >>>"
-      await phone.waitForTitle('Exception List');
-      await body(phone);
-    } finally {
-      await phone.stop();
-    }
-  } finally {
-    root.remove();
-  }
+  await withTapvaneLite(t, async (phone) => {
+    await phone.page.keyboard.press('Enter'); // "Disable in these applications   >>>"
+    await phone.waitForTitle('Exception List');
+    await body(phone);
+  });
 }
 
 // The first window of a class in the dialog of that title, as the page last drew it.
