@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, screenshot, tempRoot } from './harness.mjs';
-import { EmulatedPhone, useTapvaneLite, NO_TAPVANE_LITE } from './device.mjs';
+import { EmulatedPhone, useTapvaneLite, NO_TAPVANE_LITE, waitForComboText } from './device.mjs';
 import { join } from 'node:path';
 import { writeFileSync } from 'node:fs';
 
@@ -16,21 +16,6 @@ const { withTapvaneLite, ready } = useTapvaneLite(chromium);
 const DOUBLE_CLICK_ACTIONS = ['None', 'Option: 1', 'Capital: E'];
 const CENTRE_BUTTON = ['None', 'Action menu'];
 
-// Waits until the combo box with these items, on the sheet's page on show, shows `text` as the page last
-// drew it.
-async function waitForCombo(phone, items, text) {
-  await phone.waitFor(({ wanted, shown }) => {
-    const visit = (windows) => {
-      for (const w of windows || []) {
-        if (w.class === 'COMBOBOX' && JSON.stringify(w.state?.items) === JSON.stringify(wanted)) return w;
-        const found = visit(w.children);
-        if (found) return found;
-      }
-      return null;
-    };
-    return visit(window.tapvaneScreen?.windows)?.state?.text === shown;
-  }, { wanted: items, shown: text });
-}
 
 async function softkeys(phone) {
   return phone.page.locator('.softkeys .softkey').allTextContents();
@@ -54,10 +39,10 @@ test('Tapvane Lite opens from the home screen on its Keycaps page', async (t) =>
   await withTapvaneLite(t, async (phone) => {
     assert.equal((await phone.screen()).title, 'Tapvane Lite');
     assert.deepEqual(await softkeys(phone), ['Deactivate', 'Menu']);
-    await waitForCombo(phone, DOUBLE_CLICK_ACTIONS, 'Capital: E');
+    await waitForComboText(phone, DOUBLE_CLICK_ACTIONS, 'Capital: E');
     await screenshot(phone.page, 'config-keycaps');
     await phone.page.keyboard.press('ArrowRight');
-    await waitForCombo(phone, CENTRE_BUTTON, 'Action menu');
+    await waitForComboText(phone, CENTRE_BUTTON, 'Action menu');
     // The welcome text's field scrolls up and down, and shows its bar where the device keeps it.
     await phone.page.locator('.edit.multiline .scrollbar').waitFor();
     assert.equal(await phone.page.locator('.edit.multiline .thumb').count(), 1);
@@ -70,7 +55,7 @@ test('Double Click set to "Option: 1" with the keys gives the option character i
     await phone.page.keyboard.press('ArrowDown'); // Enable on Reset
     await phone.page.keyboard.press('ArrowDown'); // the Double Click action
     await phone.page.keyboard.press('ArrowLeft');
-    await waitForCombo(phone, DOUBLE_CLICK_ACTIONS, 'Option: 1');
+    await waitForComboText(phone, DOUBLE_CLICK_ACTIONS, 'Option: 1');
     await screenshot(phone.page, 'config-double-click-option');
     await doubleClickEInNotes(phone, '3');
     await screenshot(phone.page, 'config-option-in-notes');

@@ -171,3 +171,19 @@ export function useTapvaneLite(chromium) {
 }
 
 export const NO_TAPVANE_LITE = 'this build has no Tapvane Lite in the Start Menu yet';
+
+// Waits until the combo box with these items, on the sheet's page on show, shows `text` as the page last
+// drew it.
+export async function waitForComboText(phone, items, text) {
+  await phone.waitFor(({ wanted, shown }) => {
+    const visit = (windows) => {
+      for (const w of windows || []) {
+        if (w.class === 'COMBOBOX' && JSON.stringify(w.state?.items) === JSON.stringify(wanted)) return w;
+        const found = visit(w.children);
+        if (found) return found;
+      }
+      return null;
+    };
+    return visit(window.tapvaneScreen?.windows)?.state?.text === shown;
+  }, { wanted: items, shown: text });
+}

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, screenshot } from './harness.mjs';
-import { useTapvaneLite } from './device.mjs';
+import { useTapvaneLite, waitForComboText } from './device.mjs';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 const chromium = useBrowser();
@@ -61,19 +61,6 @@ async function focusCombo(phone, items) {
   assert.fail(`no combo box ${JSON.stringify(items)} took the focus`);
 }
 
-async function waitForComboText(phone, items, text) {
-  await phone.waitFor(({ wanted, shown }) => {
-    const visit = (windows) => {
-      for (const w of windows || []) {
-        if (w.class === 'COMBOBOX' && JSON.stringify(w.state?.items) === JSON.stringify(wanted)) return w;
-        const found = visit(w.children);
-        if (found) return found;
-      }
-      return null;
-    };
-    return visit(window.tapvaneScreen?.windows)?.state?.text === shown;
-  }, { wanted: items, shown: text });
-}
 
 // Waits until the control with the focus is of the class and shows the text.
 async function waitForFocused(phone, cls, text) {
