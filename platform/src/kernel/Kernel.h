@@ -8,6 +8,7 @@
 #include <ce/windows.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -65,6 +66,11 @@ struct Thread {
     ThreadState state = ThreadState::Ready;
     Wait wait;
     std::condition_variable cpu; // signalled when this thread is given the CPU
+    // Set too when the thread is given the CPU, for a thread that watches for its turn without the lock.
+    // It has a cache line of its own, so that watching it slows no other thread's work.
+    struct alignas(64) CpuGiven {
+        std::atomic<bool> value{false};
+    } cpuGiven;
     std::thread host;
     bool attached = false; // a host thread that joined the device (tests), not started by CreateThread
     bool terminating = false;

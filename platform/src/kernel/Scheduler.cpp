@@ -4,8 +4,46 @@
 
 #include <algorithm>
 #include <exception>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace ce::kernel {
+namespace {
+
+// How long a thread that waits for the CPU watches for it before it goes to sleep. The CPU mostly comes
+// back within microseconds (a message handled, a timer's work done), and waking a sleeping host thread on
+// another core costs tens of microseconds, far more than the work of most turns; a thread that watches
+// takes its turn at once. A longer wait ends in sleep as before, so a device at rest uses no CPU.
+constexpr auto HANDOVER_WATCH = std::chrono::microseconds(50);
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// With a single core to run on (the machine's or the one the process is bound to), a watching thread would
+// only keep the CPU's holder from running.
+bool worthWatching() {
+    static const bool many = [] {
+#if defined(__linux__)
+        cpu_set_t cores;
+        if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores) > 1;
+#endif
+        return std::thread::hardware_concurrency() > 1;
+    }();
+    return many;
+}
+
+} // namespace
 
 void Scheduler::add(const std::shared_ptr<Thread>& thread) { threads_[thread->id] = thread; }
 
@@ -28,6 +66,7 @@ void Scheduler::run(Thread& t) {
     lastRun_ = t.id;
     ++runs_;
     t.state = ThreadState::Running;
+    t.cpuGiven.value.store(true, std::memory_order_release);
     t.cpu.notify_one();
 }
 
@@ -57,7 +96,7 @@ bool Scheduler::block(std::unique_lock<std::mutex>& lk, Thread& self, Wait wait)
     if (current_ == &self) current_ = nullptr;
     if (self.wait.deadline) clockChanged_.notify_all();
     dispatch();
-    self.cpu.wait(lk, [&] { return current_ == &self; });
+    waitForCpu(lk, self);
     self.wait = {};
     if (self.terminating && !self.attached) {
         // A thread that is already unwinding (a destructor waiting) cannot take a second exception.
@@ -71,7 +110,7 @@ bool Scheduler::yield(std::unique_lock<std::mutex>& lk, Thread& self) {
     self.state = ThreadState::Ready;
     current_ = nullptr;
     dispatch();
-    self.cpu.wait(lk, [&] { return current_ == &self; });
+    waitForCpu(lk, self);
     if (self.terminating && !self.attached) {
         if (std::uncaught_exceptions() == 0) throw ThreadTerminated{};
         return false;
@@ -84,7 +123,28 @@ void Scheduler::acquire(std::unique_lock<std::mutex>& lk, Thread& self) {
         self.state = ThreadState::Ready;
         dispatch();
     }
+    waitForCpu(lk, self);
+}
+
+void Scheduler::waitForCpu(std::unique_lock<std::mutex>& lk, Thread& self) {
+    if (current_ != &self && worthWatching()) {
+        lk.unlock();
+        const auto until = std::chrono::steady_clock::now() + HANDOVER_WATCH;
+        bool given = false;
+        for (unsigned spin = 1;; ++spin) {
+            // The thread that handed the CPU over lets go of the lock right after; taking the lock without
+            // sleeping on it keeps the turn free of a wake-up as well.
+            given = given || self.cpuGiven.value.load(std::memory_order_acquire);
+            if (given && lk.try_lock()) break;
+            if (spin % 64 == 0 && std::chrono::steady_clock::now() >= until) {
+                lk.lock();
+                break;
+            }
+            relax();
+        }
+    }
     self.cpu.wait(lk, [&] { return current_ == &self; });
+    self.cpuGiven.value.store(false, std::memory_order_relaxed);
 }
 
 void Scheduler::park(Thread& self) {

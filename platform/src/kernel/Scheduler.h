@@ -2,6 +2,7 @@
 
 #include "kernel/Clock.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -76,6 +77,8 @@ public:
 private:
     bool runnable(const Thread& t) const;
     void run(Thread& t);
+    // Waits, with the lock held before and after, until the CPU is handed to `self`.
+    void waitForCpu(std::unique_lock<std::mutex>& lk, Thread& self);
 
     Clock* clock_ = nullptr;
     std::optional<Tick> advanceTarget_;
