@@ -24,6 +24,7 @@ int play(const SimOptions& options, const std::filesystem::path& root) {
     setup.layoutFile = options.layoutFile;
     setup.settingsFile = options.settingsFile;
     setup.app = options.app;
+    setup.trace = options.json;
     std::string error;
     auto sim = SimDevice::boot(setup, error);
     if (!sim) return fail(error);

@@ -166,6 +166,8 @@ std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& e
     options.root = setup.root;
     options.clock = ce::kernel::ClockKind::Virtual;
     options.tickCountAtBoot = setup.tickCountAtBoot;
+    options.trace = setup.trace;
+    options.traceLimit = setup.traceLimit;
     sim->device_ = ce::kernel::Device::boot(options, &error);
     if (!sim->device_) return nullptr;
     if (const auto window =
@@ -380,6 +382,11 @@ std::optional<std::string> shortTraceLine(std::string_view deviceLine, ce::kerne
     if (rest.starts_with("copydata "))
         return stamp + "cmd " + field(rest, "code") + " " + field(rest, "bytes");
     if (rest.starts_with("close ")) return stamp + "close";
+    // "dropped N earlier lines": the device let go of its oldest lines, of every kind, to keep its newest.
+    if (rest.starts_with("dropped ")) {
+        const auto count = rest.substr(8, rest.find(' ', 8) - 8);
+        return stamp + "dropped " + std::string(count) + " earlier device lines";
+    }
     // "start 0xID \"PATH\" ARGS" and "exit 0xID \"PATH\" CODE": the process id is the device's own business.
     for (std::string_view kind : {"start ", "exit "}) {
         if (!rest.starts_with(kind)) continue;

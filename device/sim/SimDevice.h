@@ -27,6 +27,9 @@ struct SimSetup {
     bool startService = true;                        // a new root's StartUp shortcut starts TPVLServ at boot
     bool startNotes = true; // Notes (or `app`) starts once the device is up, in front
     DWORD tickCountAtBoot = 0;
+    bool trace = true; // keep the device's trace (a run that prints no trace needs none)
+    // The device's trace lines kept (its own 100000 when not given).
+    std::optional<std::size_t> traceLimit = std::nullopt;
 };
 
 // The virtual time a started program is given to come to rest before the script begins: enough for the

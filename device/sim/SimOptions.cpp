@@ -56,6 +56,10 @@ virtual milliseconds since the script began, EVENT one of:
   close                        a WM_CLOSE the service window receives
   start "PATH" ARGS            a program started, with its command line's arguments (if any)
   exit "PATH" CODE             a program ended, with its exit code
+  dropped N earlier device lines   only ever the first entry: the device keeps the newest 100000 lines
+                               of its own trace, which has a line for every key delivered and more
+                               than the sim shows, and let go of N older ones to keep them (MS is when
+                               the newest of those was written); what the script did before is missing
 
 With --screen the object also holds "screen": {"windows": [...], "menus": [...], "softkeys": [LEFT, RIGHT]}:
   windows   the visible top-level windows, front to back, each {"class", "text", "id", "rect",

@@ -18,7 +18,6 @@
 #include <ce/shellfolders.h>
 
 #include <algorithm>
-#include <iterator>
 
 #include <mutex>
 #include <stdexcept>
@@ -47,7 +46,7 @@ std::string utf8(std::u16string_view s) {
     return ce::storage::toUtf8(sound).value_or(std::string());
 }
 
-void resetState(Clock* clock, DWORD tickCountAtBoot) {
+void resetState(Clock* clock, DWORD tickCountAtBoot, const BootOptions& options = {}) {
     auto& s = state();
     s.scheduler.setClock(clock);
     s.tickBase = tickCountAtBoot;
@@ -63,7 +62,9 @@ void resetState(Clock* clock, DWORD tickCountAtBoot) {
     s.input = Input{};
     if (s.clipboard.text != nullptr) LocalFree(s.clipboard.text);
     s.clipboard = Clipboard{};
-    s.trace.clear();
+    s.trace = Trace{};
+    s.trace.on = options.trace;
+    s.trace.limit = std::max<std::size_t>(options.traceLimit.value_or(TRACE_LIMIT), 1);
     forgetProcessLibraries();
 }
 
@@ -160,7 +161,7 @@ std::unique_ptr<Device> Device::boot(const BootOptions& options, std::string* er
     }
     {
         std::lock_guard lk(s.mutex);
-        resetState(device->clock_.get(), options.tickCountAtBoot);
+        resetState(device->clock_.get(), options.tickCountAtBoot, options);
         s.system = createProcess(SYSTEM_PROCESS_PATH, nullptr);
         s.input.thread = startThread(s.system, [] { return inputThreadMain(); });
         createDesktop();
@@ -363,20 +364,18 @@ nlohmann::json Device::windowTree() const {
 
 std::vector<std::string> Device::trace() const {
     std::lock_guard lk(state().mutex);
-    return {state().trace.begin(), state().trace.end()};
+    return traceLines(false);
 }
 
 void Device::clearTrace() {
     std::lock_guard lk(state().mutex);
-    state().trace.clear();
+    state().trace.lines.clear();
+    state().trace.dropped = 0;
 }
 
 std::vector<std::string> Device::takeTrace() {
     std::lock_guard lk(state().mutex);
-    auto& trace = state().trace;
-    std::vector<std::string> lines(std::make_move_iterator(trace.begin()), std::make_move_iterator(trace.end()));
-    trace.clear();
-    return lines;
+    return traceLines(true);
 }
 
 std::u16string Device::clipboardText() const {

@@ -29,6 +29,10 @@ struct BootOptions {
     DWORD tickCountAtBoot = 0;
     // Run every shortcut in the StartUp folder once the device is up (with storage only).
     bool runStartUp = true;
+    // Keep the trace (see Device::trace); a front end that never reads it saves the cost of its lines.
+    bool trace = true;
+    // How many of the newest trace lines are kept; nothing keeps the device's own 100000.
+    std::optional<std::size_t> traceLimit = std::nullopt;
 };
 
 // Work that must happen on every boot before any program runs, such as registering the window classes
@@ -72,11 +76,12 @@ public:
     // (when the window owns its thread's caret) and state (the class describer's fields).
     nlohmann::json windowTree() const;
     // One line per hook call, injected event, delivered key and posted character, stamped with the
-    // milliseconds since boot; the newest 100000 lines.
+    // milliseconds since boot; the newest 100000 lines. When older lines were let go, the first line says
+    // how many, stamped when the newest of them was written: "<tick> dropped N earlier lines".
     std::vector<std::string> trace() const;
     void clearTrace();
     // The lines since the last take (or clear), which leave the device's trace: for a front end that
-    // follows the trace as it grows.
+    // follows the trace as it grows. The first line says how many were let go since, as in trace().
     std::vector<std::string> takeTrace();
     std::u16string clipboardText() const;
     // The keyboard as the device holds it, for a front end that shows the lock keys and modifiers:

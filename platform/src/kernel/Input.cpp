@@ -42,17 +42,17 @@ void deliver(const InputEvent& e) {
         if (e.up) return;
         Window* front = window(s.foreground);
         if (front == nullptr) {
-            addTrace("key down vk=" + hex(e.vk, 2) + " -> nowhere");
+            if (tracing()) addTrace("key down vk=" + hex(e.vk, 2) + " -> nowhere");
             return;
         }
         post(*front->thread, MSG{s.foreground, WM_HELP, 0, 0, 0, {0, 0}});
-        addTrace("help -> " + hex(reinterpret_cast<std::uintptr_t>(s.foreground)));
+        if (tracing()) addTrace("help -> " + hex(reinterpret_cast<std::uintptr_t>(s.foreground)));
         return;
     }
     HWND target = keyboardTarget();
     Window* w = window(target);
     if (w == nullptr) {
-        addTrace("key " + transition(e) + " vk=" + hex(e.vk, 2) + " -> nowhere");
+        if (tracing()) addTrace("key " + transition(e) + " vk=" + hex(e.vk, 2) + " -> nowhere");
         return;
     }
     LPARAM lParam = KEY_REPEAT_ONE | (static_cast<LPARAM>(e.scan) << KEY_SCAN_SHIFT);
@@ -60,7 +60,9 @@ void deliver(const InputEvent& e) {
     if (e.up) lParam |= KEY_RELEASED;
     MSG msg{target, e.up ? WM_KEYUP : WM_KEYDOWN, e.vk, lParam, 0, {0, 0}};
     post(*w->thread, msg, std::make_shared<const KeyState>(s.input.keys));
-    addTrace("key " + transition(e) + " vk=" + hex(e.vk, 2) + " -> " + hex(reinterpret_cast<std::uintptr_t>(target)));
+    if (tracing())
+        addTrace("key " + transition(e) + " vk=" + hex(e.vk, 2) + " -> " +
+                 hex(reinterpret_cast<std::uintptr_t>(target)));
 }
 
 void processEvent(std::unique_lock<std::mutex>& lk, Thread& me, const InputEvent& e) {
@@ -86,8 +88,10 @@ void processEvent(std::unique_lock<std::mutex>& lk, Thread& me, const InputEvent
         });
         s.input.hookThread = nullptr;
         s.input.injectedDuringCall = nullptr;
-        addTrace("hook " + transition(e) + " vk=" + hex(e.vk, 2) + " flags=" + hex(record.flags, 2) +
-                 " process=" + hex(hook.thread->process->id) + " -> " + (answer != 0 ? "swallow" : "pass"));
+        if (tracing())
+            addTrace("hook " + transition(e) + " vk=" + hex(e.vk, 2) + " flags=" + hex(record.flags, 2) +
+                     " process=" + hex(hook.thread->process->id) + " -> " +
+                     (answer != 0 ? "swallow" : "pass"));
         if (answer != 0) {
             swallowed = true;
             break;
@@ -198,7 +202,7 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo) {
     e.injected = true;
     e.keybdFlags = flags;
     e.extraInfo = extraInfo;
-    addTrace("inject " + transition(e) + " vk=" + hex(vk, 2) + " flags=" + hex(flags, 1));
+    if (tracing()) addTrace("inject " + transition(e) + " vk=" + hex(vk, 2) + " flags=" + hex(flags, 1));
     if (s.input.injectedDuringCall != nullptr && self() == s.input.hookThread)
         s.input.injectedDuringCall->push_back(e);
     else
@@ -220,8 +224,9 @@ BOOL PostKeybdMessage(HWND hwnd, UINT vk, UINT keyStateFlags, UINT count, const 
         UINT flags = shiftStates != nullptr ? shiftStates[i] : keyStateFlags;
         MSG msg{target, WM_CHAR, static_cast<WCHAR>(characters[i]), static_cast<LPARAM>(flags), 0, {0, 0}};
         post(*w->thread, msg);
-        addTrace("char " + hex(static_cast<WCHAR>(characters[i]), 4) + " vk=" + hex(vk & 0xFF, 2) +
-                 " flags=" + hex(flags, 2) + " -> " + hex(reinterpret_cast<std::uintptr_t>(target)));
+        if (tracing())
+            addTrace("char " + hex(static_cast<WCHAR>(characters[i]), 4) + " vk=" + hex(vk & 0xFF, 2) +
+                     " flags=" + hex(flags, 2) + " -> " + hex(reinterpret_cast<std::uintptr_t>(target)));
     }
     return TRUE;
 }

@@ -115,7 +115,7 @@ bool validFilter(HWND filter) {
 
 // The commands a window is given, for the trace: WM_COPYDATA with its code and size, and WM_CLOSE.
 void traceCommand(const Window& w, UINT message, LPARAM lParam) {
-    if (message != WM_COPYDATA && message != WM_CLOSE) return;
+    if (!tracing() || (message != WM_COPYDATA && message != WM_CLOSE)) return;
     std::string line = message == WM_CLOSE ? "close" : "copydata";
     if (message == WM_COPYDATA) {
         const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);

@@ -188,14 +188,16 @@ LaunchResult startProgram(const std::u16string& path, const std::u16string& comm
     std::lock_guard lk(s.mutex);
     if (!s.booted) return {0, ERROR_INVALID_FUNCTION};
     if (refused.error != 0) {
-        addTrace("start refused: " + traceText(program->path) + " imports " + traceText(refused.library) +
-                 (refused.proc.empty() ? "" : " " + traceText(refused.proc)) + " (error " +
-                 std::to_string(refused.error) + ")");
+        if (tracing())
+            addTrace("start refused: " + traceText(program->path) + " imports " + traceText(refused.library) +
+                     (refused.proc.empty() ? "" : " " + traceText(refused.proc)) + " (error " +
+                     std::to_string(refused.error) + ")");
         return {0, refused.error};
     }
     auto process = createProcess(program->path, program->instance);
-    addTrace("start " + hex(process->id) + " \"" + traceText(program->path) + "\"" +
-             (commandLine.empty() ? "" : " " + traceText(commandLine)));
+    if (tracing())
+        addTrace("start " + hex(process->id) + " \"" + traceText(program->path) + "\"" +
+                 (commandLine.empty() ? "" : " " + traceText(commandLine)));
     startThread(process, [entry = program->entry, instance = program->instance, commandLine, libraries]() -> DWORD {
         // The libraries attach on the process's own thread before its entry point, and detach after it.
         if (DWORD error = attachBoundLibraries(libraries)) return error;

@@ -3,6 +3,8 @@
 #include "storage/TextCodec.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
 namespace ce::kernel {
 namespace {
@@ -43,9 +45,32 @@ DWORD tickCount() { return static_cast<DWORD>(state().tickBase + state().schedul
 
 void addTrace(std::string line) {
     auto& s = state();
+    auto& trace = s.trace;
+    if (!trace.on) return;
     DWORD t = static_cast<DWORD>(s.scheduler.now());
-    if (s.trace.size() == TRACE_LIMIT) s.trace.pop_front();
-    s.trace.push_back(std::to_string(t) + " " + std::move(line));
+    while (!trace.lines.empty() && trace.lines.size() >= trace.limit) {
+        trace.lastDropped = std::strtoull(trace.lines.front().c_str(), nullptr, 10);
+        trace.lines.pop_front();
+        ++trace.dropped;
+    }
+    trace.lines.push_back(std::to_string(t) + " " + std::move(line));
+}
+
+std::vector<std::string> traceLines(bool take) {
+    auto& trace = state().trace;
+    std::vector<std::string> lines;
+    lines.reserve(trace.lines.size() + 1);
+    if (trace.dropped != 0)
+        lines.push_back(std::to_string(trace.lastDropped) + " dropped " + std::to_string(trace.dropped) +
+                        " earlier lines");
+    if (take) {
+        std::move(trace.lines.begin(), trace.lines.end(), std::back_inserter(lines));
+        trace.lines.clear();
+        trace.dropped = 0;
+    } else {
+        lines.insert(lines.end(), trace.lines.begin(), trace.lines.end());
+    }
+    return lines;
 }
 
 std::string traceText(std::u16string_view text) {

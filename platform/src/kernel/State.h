@@ -47,6 +47,15 @@ struct Clipboard {
 // A device that runs for hours keeps only the latest part of its trace.
 inline constexpr std::size_t TRACE_LIMIT = 100000;
 
+// The device's trace: the newest lines, and what was let go to keep them few.
+struct Trace {
+    bool on = true; // building the lines costs more than much of the work they describe
+    std::size_t limit = TRACE_LIMIT;
+    std::deque<std::string> lines;
+    std::size_t dropped = 0; // lines let go before the oldest kept one
+    Tick lastDropped = 0;    // when the newest of them was written
+};
+
 // Everything the device knows, behind one lock. Device threads take the lock only inside device calls and
 // never while a program's code runs.
 struct State {
@@ -68,10 +77,14 @@ struct State {
 
     Input input;
     Clipboard clipboard;
-    std::deque<std::string> trace; // the newest TRACE_LIMIT lines
+    Trace trace;
 };
 
 State& state();
+// Whether the device keeps a trace: callers build a line only when it does.
+inline bool tracing() {
+    return state().trace.on;
+}
 // The device thread the caller runs on, or nullptr for a host thread outside the device.
 Thread* self();
 void setSelf(Thread* thread);
@@ -84,6 +97,9 @@ DWORD newId();
 // GetTickCount, with the lock held.
 DWORD tickCount();
 void addTrace(std::string line);
+// The kept lines, after a first "<tick> dropped N earlier lines" when lines were let go; `take` empties
+// the trace.
+std::vector<std::string> traceLines(bool take);
 std::string hex(std::uintmax_t value, int digits = 0);
 // Device text (a path, a command line) as the trace shows it: UTF-8, '?' for what cannot be converted.
 std::string traceText(std::u16string_view text);

@@ -39,7 +39,8 @@ void threadMain(std::shared_ptr<Thread> thread, std::function<DWORD()> body) {
     std::unique_lock lk(s.mutex);
     if (!failure.empty()) {
         // A program's unhandled exception ends its process, as on the device, and the device goes on.
-        addTrace("process " + hex(thread->process->id) + " ended by an unhandled exception: " + failure);
+        if (tracing())
+            addTrace("process " + hex(thread->process->id) + " ended by an unhandled exception: " + failure);
         terminateProcess(*thread->process, UNHANDLED_EXCEPTION_EXIT_CODE);
         code = UNHANDLED_EXCEPTION_EXIT_CODE;
     }
@@ -118,7 +119,7 @@ void finishThread(Thread& thread, DWORD exitCode) {
         process.exited = true;
         if (process.exitCode == STILL_ACTIVE) process.exitCode = exitCode;
         // Processes of host threads attached from outside the device were never started as programs.
-        if (!process.threads.empty() && !process.threads.front()->attached)
+        if (tracing() && !process.threads.empty() && !process.threads.front()->attached)
             addTrace("exit " + hex(process.id) + " \"" + traceText(process.path) + "\" " +
                      std::to_string(process.exitCode));
         unregisterProcessClasses(process);

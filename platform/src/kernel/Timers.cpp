@@ -71,8 +71,9 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     timer->due = s.scheduler.now() + timer->period;
     timer->proc = proc;
     timer->pending = false;
-    addTrace("timer set id=" + hex(id, 8) + " ms=" + std::to_string(elapse) + " -> " +
-             hex(reinterpret_cast<std::uintptr_t>(hwnd)));
+    if (tracing())
+        addTrace("timer set id=" + hex(id, 8) + " ms=" + std::to_string(elapse) + " -> " +
+                 hex(reinterpret_cast<std::uintptr_t>(hwnd)));
     return hwnd != nullptr && id == 0 ? 1 : id;
 }
 
@@ -98,7 +99,8 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
         SetLastError(ERROR_TIMER_NOT_FOUND);
         return FALSE;
     }
-    addTrace("timer kill id=" + hex(id, 8) + " -> " + hex(reinterpret_cast<std::uintptr_t>(hwnd)));
+    if (tracing())
+        addTrace("timer kill id=" + hex(id, 8) + " -> " + hex(reinterpret_cast<std::uintptr_t>(hwnd)));
     return TRUE;
 }
 

@@ -203,6 +203,7 @@ TEST(SimTraceTest, DeviceLinesInTheShortForm) {
         {"1300 start 0x5C \"\\Program Files\\Tapvane Lite\\TPVLServ.exe\" -q",
          "@300 start \"\\Program Files\\Tapvane Lite\\TPVLServ.exe\" -q"},
         {"1300 exit 0x5C \"\\Windows\\notes.exe\" 0", "@300 exit \"\\Windows\\notes.exe\" 0"},
+        {"1300 dropped 250 earlier lines", "@300 dropped 250 earlier device lines"},
         {"1000 key down vk=0x45 -> 0x10016", std::nullopt},
         {"garbage", std::nullopt},
     };

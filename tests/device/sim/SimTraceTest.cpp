@@ -45,5 +45,22 @@ TEST_F(SimTraceTest, CommandsToTheServiceAndProgramsStartedAndEndedAreListed) {
     EXPECT_EQ(sim().trace(), expected);
 }
 
+// A long run keeps the newest lines of the device's trace; the sim's trace then starts by saying how many
+// device lines went before and when the newest of those was written.
+TEST_F(SimTraceTest, ALongRunStartsItsTraceWithTheDeviceLinesLetGo) {
+    SimSetup setup;
+    setup.root = base() / "root";
+    setup.traceLimit = 4;
+    std::string error;
+    auto sim = SimDevice::boot(setup, error);
+    ASSERT_TRUE(sim) << error;
+    // Without settings the service passes each key: a hook line and a delivered key for each event.
+    sim->play("d:A t:10 u:A t:10 d:B t:10 u:B");
+    // Of eight device lines the newest four are kept: B's hook lines and deliveries.
+    const std::vector<std::string> expected{"@10 dropped 4 earlier device lines", "@20 hook d:0x42 pass",
+                                            "@30 hook u:0x42 pass"};
+    EXPECT_EQ(sim->trace(), expected);
+}
+
 } // namespace
 } // namespace tapvane::sim::testing

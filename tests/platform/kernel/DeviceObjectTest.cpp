@@ -134,6 +134,48 @@ TEST_F(DeviceObjectTest, TheSameScriptedRunGivesTheSameTrace) {
     EXPECT_TRUE(has("100 inject down vk=0x42 flags=0x4"));
 }
 
+// A capped trace keeps the newest lines of the same run and says, in its first line, how many went before
+// and when the newest of those was written; a device without a trace keeps none and runs the same.
+TEST_F(DeviceObjectTest, ATraceKeepsItsNewestLinesAndSaysHowManyWereLetGo) {
+    std::vector<std::string> full;
+    {
+        auto device = boot();
+        full = scriptedRun(*device);
+    }
+    const auto fullTyped = typed;
+    constexpr std::size_t kept = 5;
+    ASSERT_GT(full.size(), kept + 1);
+    const std::string& lastDropped = full[full.size() - kept - 1];
+    std::vector<std::string> expected{lastDropped.substr(0, lastDropped.find(' ')) + " dropped " +
+                                      std::to_string(full.size() - kept) + " earlier lines"};
+    expected.insert(expected.end(), full.end() - kept, full.end());
+
+    typed.clear();
+    {
+        BootOptions options;
+        options.traceLimit = kept;
+        auto device = boot(options);
+        EXPECT_EQ(scriptedRun(*device), expected);
+        // Taking the trace takes the count with it: what follows is whole again.
+        EXPECT_EQ(device->takeTrace(), expected);
+        device->keyDown('Q');
+        device->runUntilIdle();
+        const auto after = device->takeTrace();
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front().find("dropped"), std::string::npos) << after.front();
+    }
+    EXPECT_EQ(typed, fullTyped + u"q");
+
+    typed.clear();
+    {
+        BootOptions options;
+        options.trace = false;
+        auto device = boot(options);
+        EXPECT_TRUE(scriptedRun(*device).empty());
+    }
+    EXPECT_EQ(typed, fullTyped);
+}
+
 TEST_F(DeviceObjectTest, WindowTreeShowsEachWindowWithItsDescribedState) {
     ce::inspect::registerDescriber(TestWindows::CLASS, [](HWND hwnd, nlohmann::json& state) {
         state["length"] = GetWindowTextLengthW(hwnd);
