@@ -108,6 +108,14 @@ bool takeMessage(std::unique_lock<std::mutex>& lk, Thread& t, MSG& out, HWND fil
     return true;
 }
 
+// What a waiting GetMessage is looking for.
+struct Filter {
+    Thread* thread;
+    HWND hwnd;
+    UINT min;
+    UINT max;
+};
+
 bool validFilter(HWND filter) {
     return filter == nullptr || filter == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) ||
            window(filter) != nullptr;
@@ -293,9 +301,12 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     }
     for (;;) {
         if (takeMessage(lk, *me, *msg, hwnd, filterMin, filterMax, true)) return msg->message != WM_QUIT;
+        // The filter stays on this stack while the thread waits; the waits point at it, small enough to
+        // be kept without an allocation each time the thread goes to sleep.
+        const Filter filter{me, hwnd, filterMin, filterMax};
         Wait w;
-        w.ready = [me, hwnd, filterMin, filterMax] { return hasMessage(*me, hwnd, filterMin, filterMax); };
-        w.deadline = [me, hwnd, filterMin, filterMax] { return nextTimerDue(*me, hwnd, filterMin, filterMax); };
+        w.ready = [&filter] { return hasMessage(*filter.thread, filter.hwnd, filter.min, filter.max); };
+        w.deadline = [&filter] { return nextTimerDue(*filter.thread, filter.hwnd, filter.min, filter.max); };
         if (!s.scheduler.block(lk, *me, std::move(w))) {
             *msg = MSG{};
             msg->message = WM_QUIT;
