@@ -15,6 +15,7 @@ char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_
 
 void EditBuffer::setText(std::u16string text) {
     text_ = std::move(text);
+    rows_.reset();
     anchor_ = caret_ = 0;
     undo_.reset();
     typingRun_ = false;
@@ -75,6 +76,7 @@ EditResult EditBuffer::replace(std::size_t from, std::size_t to, std::u16string_
     bool continuesRun = kind == Edit::Typing && typingRun_ && from == to && from == caret_;
     if (!continuesRun) undo_ = Snapshot{text_, anchor_, caret_};
     text_.replace(from, to - from, piece);
+    rows_.reset();
     anchor_ = caret_ = from + piece.size();
     typingRun_ = kind == Edit::Typing;
     modified_ = true;
@@ -139,6 +141,7 @@ EditResult EditBuffer::undo() {
     if (!undo_ || rules_.readOnly) return EditResult::Unchanged;
     Snapshot current{text_, anchor_, caret_};
     text_ = std::move(undo_->text);
+    rows_.reset();
     anchor_ = undo_->anchor;
     caret_ = undo_->caret;
     undo_ = std::move(current);
@@ -185,7 +188,7 @@ std::size_t EditBuffer::verticalMove(std::size_t i, int lines) {
 }
 
 std::size_t EditBuffer::lastColumn(std::size_t line) const {
-    const std::vector<EditRow> all = rows();
+    const std::vector<EditRow>& all = rows();
     if (line >= all.size()) return 0;
     const EditRow& row = all[line];
     // The end of a soft row is the start of the next: the last place on the row is one before it.
@@ -251,22 +254,27 @@ std::vector<EditRow> layOutRows(std::u16string_view text, bool multiLine, std::o
     return rows;
 }
 
+const std::vector<EditRow>& EditBuffer::rows() const {
+    if (!rows_) rows_ = layOutRows(text_, rules_.multiLine, rules_.wrapColumns);
+    return *rows_;
+}
+
 std::size_t EditBuffer::lineCount() const { return rows().size(); }
 
 std::size_t EditBuffer::lineIndex(std::size_t line) const {
-    const std::vector<EditRow> all = rows();
+    const std::vector<EditRow>& all = rows();
     return line < all.size() ? all[line].start : text_.size();
 }
 
 std::size_t EditBuffer::lineFromChar(std::size_t index) const {
-    const std::vector<EditRow> all = rows();
+    const std::vector<EditRow>& all = rows();
     std::size_t line = 0;
     while (line + 1 < all.size() && all[line + 1].start <= index) ++line;
     return line;
 }
 
 std::size_t EditBuffer::lineLength(std::size_t line) const {
-    const std::vector<EditRow> all = rows();
+    const std::vector<EditRow>& all = rows();
     return line < all.size() ? all[line].end - all[line].start : 0;
 }
 

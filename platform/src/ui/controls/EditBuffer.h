@@ -70,7 +70,10 @@ public:
     std::size_t selectionEnd() const { return std::max(anchor_, caret_); }
     bool hasSelection() const { return anchor_ != caret_; }
 
-    void setRules(const EditRules& rules) { rules_ = rules; }
+    void setRules(const EditRules& rules) {
+        if (rules.multiLine != rules_.multiLine || rules.wrapColumns != rules_.wrapColumns) rows_.reset();
+        rules_ = rules;
+    }
     const EditRules& rules() const { return rules_; }
     std::size_t limit() const { return limit_; }
     // 0 restores the largest limit. A text already longer stays as it is.
@@ -101,7 +104,7 @@ public:
     bool modified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
 
-    std::vector<EditRow> rows() const { return layOutRows(text_, rules_.multiLine, rules_.wrapColumns); }
+    const std::vector<EditRow>& rows() const;
     std::size_t lineCount() const;
     std::size_t lineIndex(std::size_t line) const; // first character of the line, or the text's length
     std::size_t lineFromChar(std::size_t index) const;
@@ -128,6 +131,9 @@ private:
     void place(std::size_t caret, bool extend);
 
     std::u16string text_;
+    // The rows of text_ under rules_, laid out when first asked for after a change: the control asks for
+    // them several times for each character typed.
+    mutable std::optional<std::vector<EditRow>> rows_;
     std::size_t anchor_ = 0;
     std::size_t caret_ = 0;
     std::size_t limit_ = kDefaultLimit;

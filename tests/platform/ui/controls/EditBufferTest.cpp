@@ -223,13 +223,18 @@ TEST(EditBuffer, WordWrapCutsAfterTheLastBlankThatFits) {
     EXPECT_EQ(rows, (std::vector<EditRow>{{0, 6, true}, {6, 11, false}, {13, 14, false}}));
 }
 
+// Rules of a multi-line edit that wraps its words at `columns`.
+EditRules wrappingAt(std::size_t columns) {
+    EditRules rules;
+    rules.multiLine = true;
+    rules.wrapColumns = columns;
+    return rules;
+}
+
 TEST(EditBuffer, WrappedRowsAreTheLinesThatTheCaretMovesBetween) {
     EditBuffer b;
     MemoryClipboard clip;
-    EditRules rules;
-    rules.multiLine = true;
-    rules.wrapColumns = 8;
-    b.setRules(rules);
+    b.setRules(wrappingAt(8));
     play(b, clip, "type:hello_world_again");
     ASSERT_EQ(b.text(), u"hello world again");
     EXPECT_EQ(b.lineCount(), 3u) << "hello / world / again";
@@ -248,6 +253,37 @@ TEST(EditBuffer, WrappedRowsAreTheLinesThatTheCaretMovesBetween) {
     EXPECT_EQ(b.lineFromChar(6), 1u) << "the end of a cut row shows at the start of the next";
     EXPECT_EQ(b.lineIndex(1), 6u);
     EXPECT_EQ(b.lineLength(0), 6u);
+}
+
+// The rows are kept between changes: each change of the text, and each change of the rules that lays the
+// text out anew, is seen at the next question.
+TEST(EditBuffer, TheRowsFollowEveryChangeOfTheTextAndOfTheWrap) {
+    EditBuffer b;
+    MemoryClipboard clip;
+    EditRules rules = wrappingAt(8);
+    b.setRules(rules);
+    play(b, clip, "type:hello_world");
+    EXPECT_EQ(b.lineCount(), 2u) << "typed";
+    play(b, clip, "enter type:x");
+    EXPECT_EQ(b.lineCount(), 3u) << "a line break and a character";
+    play(b, clip, "undo");
+    ASSERT_EQ(b.text(), u"") << "the typing undone as one run";
+    EXPECT_EQ(b.lineCount(), 1u) << "undone";
+    play(b, clip, "type:hello_world");
+    rules.wrapColumns = 20;
+    b.setRules(rules);
+    EXPECT_EQ(b.lineCount(), 1u) << "wider";
+    rules.readOnly = true;
+    b.setRules(rules);
+    EXPECT_EQ(b.lineCount(), 1u) << "a rule that does not lay out";
+    rules.multiLine = false;
+    b.setRules(rules);
+    b.setText(u"a\r\nb");
+    EXPECT_EQ(b.lineCount(), 1u) << "a single line is one row";
+    rules.multiLine = true;
+    b.setRules(rules);
+    EXPECT_EQ(b.lineCount(), 2u) << "multi-line again";
+    EXPECT_EQ(b.lineIndex(1), 3u);
 }
 
 } // namespace
