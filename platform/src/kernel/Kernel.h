@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -71,6 +72,8 @@ struct Thread {
     struct alignas(64) CpuGiven {
         std::atomic<bool> value{false};
     } cpuGiven;
+    bool watchForCpu = true; // whether the thread watches for its next turn before it sleeps
+    std::chrono::steady_clock::time_point givenAt; // when the thread was last given the CPU
     std::thread host;
     bool attached = false; // a host thread that joined the device (tests), not started by CreateThread
     bool terminating = false;

@@ -66,6 +66,7 @@ void Scheduler::run(Thread& t) {
     lastRun_ = t.id;
     ++runs_;
     t.state = ThreadState::Running;
+    t.givenAt = std::chrono::steady_clock::now();
     t.cpuGiven.value.store(true, std::memory_order_release);
     t.cpu.notify_one();
 }
@@ -127,9 +128,14 @@ void Scheduler::acquire(std::unique_lock<std::mutex>& lk, Thread& self) {
 }
 
 void Scheduler::waitForCpu(std::unique_lock<std::mutex>& lk, Thread& self) {
-    if (current_ != &self && worthWatching()) {
+    if (current_ == &self) {
+        self.cpuGiven.value.store(false, std::memory_order_relaxed);
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (self.watchForCpu && worthWatching()) {
         lk.unlock();
-        const auto until = std::chrono::steady_clock::now() + HANDOVER_WATCH;
+        const auto until = start + HANDOVER_WATCH;
         bool given = false;
         for (unsigned spin = 1;; ++spin) {
             // The thread that handed the CPU over lets go of the lock right after; taking the lock without
@@ -145,6 +151,10 @@ void Scheduler::waitForCpu(std::unique_lock<std::mutex>& lk, Thread& self) {
     }
     self.cpu.wait(lk, [&] { return current_ == &self; });
     self.cpuGiven.value.store(false, std::memory_order_relaxed);
+    // A thread watches the next time when the CPU came its way soon this time: the waits of a thread tend
+    // to be alike (a timer's steps, a test's pauses between its checks), and watching through long ones
+    // only takes a core from threads that have work.
+    self.watchForCpu = self.givenAt - start < HANDOVER_WATCH;
 }
 
 void Scheduler::park(Thread& self) {
