@@ -2,7 +2,7 @@
 
 #include "storage/TextCodec.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <iterator>
 
@@ -87,9 +87,14 @@ std::string traceText(std::u16string_view text) {
 }
 
 std::string hex(std::uintmax_t value, int digits) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "0x%0*jX", digits, value);
-    return buffer;
+    // Every trace line has a few of these: formatting them by hand costs a fraction of snprintf.
+    char buffer[2 * sizeof value];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
+    const auto length = static_cast<int>(end - buffer);
+    std::string out = "0x";
+    if (digits > length) out.append(static_cast<std::size_t>(digits - length), '0');
+    for (const char* c = buffer; c != end; ++c) out += *c >= 'a' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    return out;
 }
 
 std::u16string foldCase(std::u16string_view s) {
