@@ -165,5 +165,42 @@ TEST(EngineStop, KeyThatAFakePassedAsItselfGoesUpUnderACapture) {
     EXPECT_FALSE(harness.device.keyDown['A']) << "A is still down in the application";
 }
 
+// The device hands the hook what a call injected next, ahead of what earlier calls and timers injected: an
+// event that comes back carries the chain of the call the device delivers it from.
+TEST(EmitterProductions, ComeBackInTheOrderTheDeviceDeliversThem) {
+    RecordingPlatform platform;
+    Emitter emitter(platform);
+    const auto chainOf = [](std::initializer_list<unsigned> keys) {
+        KeySet chain;
+        for (const unsigned vk : keys) chain.set(vk);
+        return chain;
+    };
+    const KeySet a = chainOf({'A'}), am = chainOf({'A', 'M'}), timer = chainOf({'T'});
+
+    // A's press injects M and N; a timer injects N; then M comes back and its call injects N too.
+    emitter.beginHookCall();
+    emitter.setChain(a);
+    emitter.keyDown('M');
+    emitter.keyDown('N');
+    emitter.clearChain();
+    emitter.endHookCall();
+    emitter.setChain(timer);
+    emitter.keyDown('N');
+    emitter.clearChain();
+    emitter.beginHookCall();
+    EXPECT_EQ(emitter.takeProduction('M', false), a);
+    emitter.setChain(am);
+    emitter.keyDown('N');
+    emitter.clearChain();
+    emitter.endHookCall();
+
+    for (const KeySet& expected : {am, a, timer}) {
+        emitter.beginHookCall();
+        EXPECT_EQ(emitter.takeProduction('N', false), expected);
+        emitter.endHookCall();
+    }
+    EXPECT_EQ(emitter.takeProduction('N', false), std::nullopt);
+}
+
 } // namespace
 } // namespace tapvane::service::testing
