@@ -102,6 +102,13 @@ void clearLayout(EngineHarness& h) {
 void captureSwallowing(EngineHarness& h) {
     h.run("capture:9 reply:1");
 }
+void excludeHome(EngineHarness& h) {
+    h.exceptions.paths.emplace_back(u"\\Windows\\home.exe");
+}
+// The focus goes to the excluded home screen, whose next key-down finds it excluded.
+void focusExcludedHome(EngineHarness& h) {
+    h.run("focus:2 d:Z u:Z");
+}
 
 const Between kBetween[] = {
     {"CycleEndsWhenReleasedWhileDeactivated", cycleRepeating, "d:E t:250", disable, "u:E",
@@ -113,6 +120,12 @@ const Between kBetween[] = {
       "fire:dclick:Q", "kill:dclick:Q", "+[", "+d:Q", "+u:Q", "+]"}},
     {"FakeGoesUpAfterTheLayoutLostIt", noSetup, "d:F", clearLayout, "u:F", {"u:F swallow", "+u:G"}},
     {"FakeGoesUpWhenReleasedWhileDeactivated", noSetup, "d:F", disable, "u:F", {"u:F swallow", "+u:G"}},
+    {"FakeGoesUpAfterTheFocusMovedToAnExcludedApplication", excludeHome, "d:F", focusExcludedHome, "u:F",
+     {"u:F swallow", "+u:G"}},
+    {"HeldBackKeyComesOutAfterTheFocusMovedToAnExcludedApplication", excludeHome, "d:Q", focusExcludedHome,
+     "u:Q t:200",
+     {"u:Q swallow", "kill:holdoff", "kill:hold:Q", "kill:cycle:Q", "set:dclick:Q/160", "t:200", "fire:dclick:Q",
+      "kill:dclick:Q", "+[", "+d:Q", "+u:Q", "+]"}},
     {"PassedKeyUnderControlPassesItsReleaseWithoutAFake", noSetup, "d:Control d:F", noSetup, "u:F u:Control",
      {"u:F pass", "u:Control pass"}},
 };
