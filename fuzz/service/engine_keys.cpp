@@ -59,6 +59,7 @@ public:
     }
 
     void play() {
+        if (tracing_) printStory();
         for (std::size_t i = 0; i < story_.steps.size(); ++i) step(story_.steps[i], i);
         // The user lets go of every key, then the device waits.
         for (unsigned vk = 0; vk < 256; ++vk)
@@ -179,6 +180,22 @@ private:
         WPARAM focus;
         LPARAM caretFlag;
     };
+
+    // The layout and settings of the story, for reading a trace.
+    void printStory() const {
+        const SettingsRecord& r = story_.record;
+        std::fprintf(stderr,
+                     "settings: enabled %u doubleClick %u/%u ms hold %u/%u ms repeat %u/%u ms dpad %u centre %u "
+                     "cursor %u; selection modifier 0x%02X\n",
+                     r.enabled, r.doubleClickAction, r.doubleClickTimeout, r.holdAction, r.holdTimeout,
+                     r.holdRepeatAfter, r.doubleClickRepeatAfter, r.dpadSelection, r.centreButton, r.cursorMode,
+                     story_.shiftKey);
+        for (const StoryKey& key : story_.keys)
+            std::fprintf(stderr, "key 0x%02X set %d type %d shift %u:0x%04X option %u:0x%04X string %zu\n", key.vk,
+                         key.set, static_cast<int>(key.type), key.shiftCode.type, key.shiftCode.code,
+                         key.optionCode.type, key.optionCode.code, key.string.size());
+        for (const StoryFake& fake : story_.fakes) std::fprintf(stderr, "fake 0x%02X -> 0x%02X\n", fake.vk, fake.code);
+    }
 
     void buildLayout(ServiceKeyLayout& layout, bool withKeys) {
         layout = ServiceKeyLayout{};

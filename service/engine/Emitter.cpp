@@ -2,6 +2,8 @@
 
 #include <ce/keyboard.h>
 
+#include <algorithm>
+
 namespace tapvane::service {
 
 namespace {
@@ -42,27 +44,45 @@ void Emitter::closeBracket() {
 }
 
 void Emitter::produce(BYTE vk, bool up) {
-    // Events that never come back (another hook swallowed them) must not fill the list for good.
+    // Events that never come back (another hook swallowed them) must not fill the list for good: a full list
+    // forgets the event injected longest ago.
     if (productionCount_ == productions_.size()) {
-        std::move(productions_.begin() + 1, productions_.end(), productions_.begin());
-        --productionCount_;
+        const auto oldest = std::min_element(productions_.begin(), productions_.end(),
+                                             [](const Production& a, const Production& b) {
+                                                 return static_cast<std::int32_t>(a.serial - b.serial) < 0;
+                                             });
+        removeProduction(static_cast<std::size_t>(oldest - productions_.begin()));
     }
-    productions_[productionCount_++] = Production{vk, up, *chain_};
+    productions_[productionCount_++] = Production{vk, up, *chain_, nextSerial_++};
+}
+
+void Emitter::removeProduction(std::size_t index) {
+    std::move(productions_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+              productions_.begin() + static_cast<std::ptrdiff_t>(productionCount_),
+              productions_.begin() + static_cast<std::ptrdiff_t>(index));
+    --productionCount_;
+    if (inHookCall_ && index < callStart_) --callStart_;
 }
 
 std::optional<KeySet> Emitter::takeProduction(BYTE vk, bool up) {
-    // Events come back in the order they were injected, but those injected while one of them is handled
-    // come back before the rest: the first match is the one.
     for (std::size_t i = 0; i < productionCount_; ++i) {
         if (productions_[i].vk != vk || productions_[i].up != up) continue;
         KeySet chain = productions_[i].chain;
-        std::move(productions_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                  productions_.begin() + static_cast<std::ptrdiff_t>(productionCount_),
-                  productions_.begin() + static_cast<std::ptrdiff_t>(i));
-        --productionCount_;
+        removeProduction(i);
         return chain;
     }
     return std::nullopt;
+}
+
+void Emitter::beginHookCall() {
+    inHookCall_ = true;
+    callStart_ = productionCount_;
+}
+
+void Emitter::endHookCall() {
+    std::rotate(productions_.begin(), productions_.begin() + static_cast<std::ptrdiff_t>(callStart_),
+                productions_.begin() + static_cast<std::ptrdiff_t>(productionCount_));
+    inHookCall_ = false;
 }
 
 void Emitter::tapKey(BYTE vk, Bracket bracket) {

@@ -9,6 +9,7 @@
 #include <ce/types.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace tapvane::service {
@@ -31,6 +32,7 @@ struct Production {
     BYTE vk = 0;
     bool up = false;
     KeySet chain;
+    std::uint32_t serial = 0; // the order of injection
 };
 
 class Emitter {
@@ -63,6 +65,11 @@ public:
     // The chain of an injected event as it comes back through the hook; nothing for an event this emitter
     // did not inject (or injected inside a bracket).
     std::optional<KeySet> takeProduction(BYTE vk, bool up);
+    // One call of the hook. The device's queue hands the hook what a call injected next, in order, ahead of
+    // everything injected before (and never nests the calls); the events injected elsewhere (timers, the
+    // menu) wait behind. The list of productions is kept in that order, so the first match is the one.
+    void beginHookCall();
+    void endHookCall();
     // The engine injected vk itself down inside a bracket, in place of the user's press, and has not
     // injected it up: the user's own key-up ends it.
     bool holdsOwnCopy(BYTE vk) const { return ownCopyDown_[vk]; }
@@ -70,13 +77,17 @@ public:
 
 private:
     void produce(BYTE vk, bool up);
+    void removeProduction(std::size_t index);
 
     EnginePlatform& platform_;
     static inline const KeySet kNoChain{};
     int openBrackets_ = 0;
     const KeySet* chain_ = &kNoChain;
-    std::array<Production, kProductionCapacity> productions_{};
+    std::array<Production, kProductionCapacity> productions_{}; // in the order they come back
     std::size_t productionCount_ = 0;
+    std::uint32_t nextSerial_ = 0;
+    bool inHookCall_ = false;
+    std::size_t callStart_ = 0; // the first production of the hook call being handled
     std::array<bool, kKeyCodes> ownCopyDown_{};
 };
 

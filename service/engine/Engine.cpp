@@ -33,6 +33,14 @@ Engine::Engine(const ServiceKeyLayout& layout, const SettingsRecord& record,
     : layout_(layout), record_(record), exceptions_(exceptions), platform_(platform), emitter_(platform) {}
 
 bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
+    emitter_.beginHookCall();
+    const bool swallow = hookProcedure(message, event);
+    emitter_.clearChain();
+    emitter_.endHookCall();
+    return swallow;
+}
+
+bool Engine::hookProcedure(UINT message, const KBDLLHOOKSTRUCT& event) {
     const unsigned vk = event.vkCode;
     const bool injected = (event.flags & LLKHF_INJECTED) != 0;
 
@@ -51,38 +59,68 @@ bool Engine::onKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event) {
     // No layout table reaches beyond 255, so no such key can be configured; a capture window still sees it.
     if (vk >= kKeyCodes) return forwardToCapture(message, event);
 
-    // A key the engine injected carries the chain it was injected for; a typed key starts a chain of its own.
-    KeySet chain;
+    KeyPress* press = &state_.hardwarePresses[vk];
+    KeyPress unrecorded; // an injected key-up whose press was not seen, or another message
     if (injected) {
-        chain = emitter_.takeProduction(static_cast<BYTE>(vk), message == WM_KEYUP).value_or(KeySet{});
+        // A key the engine injected carries the chain it was injected for; a typed key starts a chain of its
+        // own.
+        KeySet chain = emitter_.takeProduction(static_cast<BYTE>(vk), message == WM_KEYUP).value_or(KeySet{});
         // A fake chain that comes back to a key it is already producing stops there: that key passes as it
         // is, its key-down and its key-up alike, so every hardware event gives a finite output.
         if (chain.test(vk)) return false;
+        chain.set(vk);
+        press = findInjectedPress(vk, chain);
+        if (press == nullptr && message == WM_KEYDOWN) {
+            press = addInjectedPress(vk, chain);
+            // With no room to remember the press, the key passes as it is; so does its key-up, which then
+            // finds no press.
+            if (press == nullptr) return false;
+        }
+        if (press == nullptr) press = &unrecorded;
     }
 
-    const auto source = static_cast<std::size_t>(injected ? KeySource::Injected : KeySource::Hardware);
-    KeyPress& press = state_.presses[source][vk];
     bool swallow = false;
     if (message == WM_KEYUP) {
-        swallow = keyUpEvent(event, press);
-        press.down = false;
+        swallow = keyUpEvent(event, *press);
+        press->down = false;
+        if (injected) removeInjectedPress(*press);
     } else {
-        if (message == WM_KEYDOWN) {
-            if (!press.down) {
-                press = KeyPress{};
-                press.down = true;
-                press.chain.set(vk);
-            }
-            // A key injected again while held (a fake's auto-repeat, or another chain reaching it) belongs
-            // to every chain that has reached it.
-            if (injected) press.chain |= chain;
+        if (message == WM_KEYDOWN && !press->down) {
+            const KeySet chain = injected ? press->chain : KeySet{}.set(vk);
+            *press = KeyPress{};
+            press->down = true;
+            press->chain = chain;
         }
-        swallow = keyDownEvent(message, event, press);
+        swallow = keyDownEvent(message, event, *press);
         if (message == WM_KEYDOWN)
-            press.reached = press.reached || !swallow || emitter_.holdsOwnCopy(static_cast<BYTE>(vk));
+            press->reached = press->reached || !swallow || emitter_.holdsOwnCopy(static_cast<BYTE>(vk));
     }
-    emitter_.clearChain();
     return swallow;
+}
+
+KeyPress* Engine::findInjectedPress(unsigned vk, const KeySet& chain) {
+    for (std::size_t i = 0; i < state_.injectedPressCount; ++i) {
+        InjectedPress& held = state_.injectedPresses[i];
+        if (held.vk == vk && held.press.chain == chain) return &held.press;
+    }
+    return nullptr;
+}
+
+KeyPress* Engine::addInjectedPress(unsigned vk, const KeySet& chain) {
+    if (state_.injectedPressCount == state_.injectedPresses.size()) return nullptr;
+    InjectedPress& held = state_.injectedPresses[state_.injectedPressCount++];
+    held.vk = static_cast<std::uint8_t>(vk);
+    held.press = KeyPress{};
+    held.press.chain = chain;
+    return &held.press;
+}
+
+void Engine::removeInjectedPress(KeyPress& press) {
+    for (std::size_t i = 0; i < state_.injectedPressCount; ++i) {
+        if (&state_.injectedPresses[i].press != &press) continue;
+        state_.injectedPresses[i] = state_.injectedPresses[--state_.injectedPressCount];
+        return;
+    }
 }
 
 bool Engine::keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& press) {
@@ -519,14 +557,16 @@ bool Engine::releaseInjectedModifiers() {
 
 void Engine::releaseHeldKeys() {
     releaseInjectedModifiers();
-    for (auto& presses : state_.presses) {
-        for (std::size_t vk = 0; vk < presses.size(); ++vk) {
-            // The key-ups belong to the press's chain, as at its own release: a fake that came back to a key
-            // of the chain passed its key-down as it is, and only that chain lets its key-up pass too.
-            emitter_.setChain(presses[vk].chain);
-            endPress(static_cast<unsigned>(vk), presses[vk]);
-        }
-    }
+    // The key-ups belong to the press's chain, as at its own release: a fake that came back to a key of the
+    // chain passed its key-down as it is, and only that chain lets its key-up pass too.
+    const auto release = [this](unsigned vk, KeyPress& press) {
+        emitter_.setChain(press.chain);
+        endPress(vk, press);
+    };
+    for (std::size_t vk = 0; vk < state_.hardwarePresses.size(); ++vk)
+        release(static_cast<unsigned>(vk), state_.hardwarePresses[vk]);
+    for (std::size_t i = 0; i < state_.injectedPressCount; ++i)
+        release(state_.injectedPresses[i].vk, state_.injectedPresses[i].press);
     emitter_.clearChain();
 }
 

@@ -58,6 +58,10 @@ private:
         KeyPress& press;
     };
 
+    bool hookProcedure(UINT message, const KBDLLHOOKSTRUCT& event);
+    KeyPress* findInjectedPress(unsigned vk, const KeySet& chain);
+    KeyPress* addInjectedPress(unsigned vk, const KeySet& chain);
+    void removeInjectedPress(KeyPress& press);
     bool keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& press);
     bool keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress& press);
     void keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack);

@@ -20,10 +20,6 @@ inline constexpr std::size_t kKeyCodes = 256;
 // the way. A chain that comes back to one of them is a loop.
 using KeySet = std::bitset<kKeyCodes>;
 
-// Where a key event comes from. A key the engine injects without a bracket comes back through the hook like
-// a typed key; its presses are kept apart from those of the hardware key with the same code.
-enum class KeySource : std::uint8_t { Hardware = 0, Injected = 1 };
-
 // What the engine did with a press of one key, kept until the key goes up so that the release matches the
 // press whatever changed in between (menu, settings, layout, focus).
 struct KeyPress {
@@ -34,6 +30,17 @@ struct KeyPress {
     bool timed = false;     // the press armed the key: it became the pending key
     KeySet chain;           // the keys the press's fake chain is producing, this key included
 };
+
+// A press of a key the engine injected without a bracket. Such a key comes back through the hook like a typed
+// key, but several chains may hold it down at once (two held keys whose fakes meet): each chain's press is a
+// record of its own, told apart by its chain, so that a chain's key-up ends only the press that chain put down.
+struct InjectedPress {
+    std::uint8_t vk = 0;
+    KeyPress press;
+};
+
+// Injected presses held at once; far more than the chains of the keys a user can hold produce.
+inline constexpr std::size_t kInjectedPressCapacity = 256;
 
 struct EngineState {
     std::int32_t bracketDepth = 0; // open injection brackets
@@ -53,7 +60,9 @@ struct EngineState {
     bool excluded = false;                                 // lastProcess is on the exception list
     std::array<WCHAR, kProcessPathCapacity> processPath{}; // executable path of lastProcess
     KeySet pendingChain;                                   // the chain of pendingKey's press
-    std::array<std::array<KeyPress, kKeyCodes>, 2> presses{}; // per KeySource and vk
+    std::array<KeyPress, kKeyCodes> hardwarePresses{};     // per vk
+    std::array<InjectedPress, kInjectedPressCapacity> injectedPresses{}; // the first injectedPressCount are held
+    std::size_t injectedPressCount = 0;
 };
 
 } // namespace tapvane::service

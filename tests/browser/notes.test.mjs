@@ -3,9 +3,10 @@
 // and a reload of the page that finds the device as it was.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, screenshot, tempRoot } from './harness.mjs';
+import { useBrowser, screenshot, tempRoot, run, tapvane } from './harness.mjs';
 import { EmulatedPhone, hasStartMenuProgram, changeSetting } from './device.mjs';
 import { join } from 'node:path';
+import { writeFileSync } from 'node:fs';
 
 const chromium = useBrowser();
 let notesReady = false;
@@ -70,6 +71,35 @@ test('typing with the sample layout: holding a key steps through its cycle of ac
     await phone.page.keyboard.up('KeyE');
     await screenshot(phone.page, 'notes-cycle');
   }, { prepare: (deviceRoot) => changeSetting(deviceRoot, 'holdAction', 3) });
+});
+
+// A, B and C faked as one another in a ring, written over the current layout file: each press types the key
+// that closes the loop, with two of its keys held at once as well.
+async function writeFakeRing(deviceRoot) {
+  const text = join(deviceRoot, '..', 'ring.txt');
+  writeFileSync(text, ['A:0x42', 'B:0x43', 'C:0x41'].map((entry) => {
+    const vk = '0x' + entry.charCodeAt(0).toString(16);
+    return `key normal ${vk} type=vkey\nfake ${vk} flag=1 code=${entry.slice(2)}\n`;
+  }).join(''));
+  const built = await run(tapvane(), ['layout', 'build', text, join(deviceRoot, 'My Documents', 'Tapvane Lite', 'QWERTY.lay')]);
+  assert.equal(built.status, 0, built.stderr);
+}
+
+test('keys faked as one another in a ring type one key a press, two of them held at once too', async (t) => {
+  await withNotes(t, async (phone) => {
+    const keys = phone.page.keyboard;
+    await keys.down('KeyA');
+    await keys.down('KeyC');
+    await keys.up('KeyC');
+    await keys.up('KeyA');
+    await keys.press('KeyB');
+    await phone.waitForEditText('acb');
+    // A key outside the ring types as usual.
+    await phone.type('x');
+    await phone.waitForEditText('acbx');
+    assert.equal(await phone.page.locator('#keypad .key.held').count(), 0);
+    await screenshot(phone.page, 'notes-fake-ring');
+  }, { prepare: writeFakeRing });
 });
 
 test('the D-pad selects under the selection modifier, and the action menu copies and pastes', async (t) => {

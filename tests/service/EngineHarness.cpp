@@ -5,6 +5,7 @@
 #include <ce/keyboard.h>
 #include <ce/messages.h>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <sstream>
@@ -154,8 +155,11 @@ void EngineHarness::deliverPending() {
             const auto event = device.injected.front();
             device.injected.erase(device.injected.begin());
             if (loopback) {
+                // As the device's queue does: what the hook injects now comes back next, ahead of the rest.
+                const auto waiting = static_cast<std::ptrdiff_t>(device.injected.size());
                 const bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
                 hook(up ? WM_KEYUP : WM_KEYDOWN, event.vk, true);
+                std::rotate(device.injected.begin(), device.injected.begin() + waiting, device.injected.end());
             }
             continue;
         }

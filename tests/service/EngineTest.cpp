@@ -102,6 +102,13 @@ void clearLayout(EngineHarness& h) {
 void captureSwallowing(EngineHarness& h) {
     h.run("capture:9 reply:1");
 }
+void excludeHome(EngineHarness& h) {
+    h.exceptions.paths.emplace_back(u"\\Windows\\home.exe");
+}
+// The focus goes to the excluded home screen, whose next key-down finds it excluded.
+void focusExcludedHome(EngineHarness& h) {
+    h.run("focus:2 d:Z u:Z");
+}
 
 const Between kBetween[] = {
     {"CycleEndsWhenReleasedWhileDeactivated", cycleRepeating, "d:E t:250", disable, "u:E",
@@ -113,6 +120,12 @@ const Between kBetween[] = {
       "fire:dclick:Q", "kill:dclick:Q", "+[", "+d:Q", "+u:Q", "+]"}},
     {"FakeGoesUpAfterTheLayoutLostIt", noSetup, "d:F", clearLayout, "u:F", {"u:F swallow", "+u:G"}},
     {"FakeGoesUpWhenReleasedWhileDeactivated", noSetup, "d:F", disable, "u:F", {"u:F swallow", "+u:G"}},
+    {"FakeGoesUpAfterTheFocusMovedToAnExcludedApplication", excludeHome, "d:F", focusExcludedHome, "u:F",
+     {"u:F swallow", "+u:G"}},
+    {"HeldBackKeyComesOutAfterTheFocusMovedToAnExcludedApplication", excludeHome, "d:Q", focusExcludedHome,
+     "u:Q t:200",
+     {"u:Q swallow", "kill:holdoff", "kill:hold:Q", "kill:cycle:Q", "set:dclick:Q/160", "t:200", "fire:dclick:Q",
+      "kill:dclick:Q", "+[", "+d:Q", "+u:Q", "+]"}},
     {"PassedKeyUnderControlPassesItsReleaseWithoutAFake", noSetup, "d:Control d:F", noSetup, "u:F u:Control",
      {"u:F pass", "u:Control pass"}},
 };
@@ -163,6 +176,43 @@ TEST(EngineStop, KeyThatAFakePassedAsItselfGoesUpUnderACapture) {
     EXPECT_TRUE(
         traceIs(harness.trace(mark), {"+u:A", "+u:A", "~u:A swallow", "capture:h9 u:A", "~u:A pass"}));
     EXPECT_FALSE(harness.device.keyDown['A']) << "A is still down in the application";
+}
+
+// The device hands the hook what a call injected next, ahead of what earlier calls and timers injected: an
+// event that comes back carries the chain of the call the device delivers it from.
+TEST(EmitterProductions, ComeBackInTheOrderTheDeviceDeliversThem) {
+    RecordingPlatform platform;
+    Emitter emitter(platform);
+    const auto chainOf = [](std::initializer_list<unsigned> keys) {
+        KeySet chain;
+        for (const unsigned vk : keys) chain.set(vk);
+        return chain;
+    };
+    const KeySet a = chainOf({'A'}), am = chainOf({'A', 'M'}), timer = chainOf({'T'});
+
+    // A's press injects M and N; a timer injects N; then M comes back and its call injects N too.
+    emitter.beginHookCall();
+    emitter.setChain(a);
+    emitter.keyDown('M');
+    emitter.keyDown('N');
+    emitter.clearChain();
+    emitter.endHookCall();
+    emitter.setChain(timer);
+    emitter.keyDown('N');
+    emitter.clearChain();
+    emitter.beginHookCall();
+    EXPECT_EQ(emitter.takeProduction('M', false), a);
+    emitter.setChain(am);
+    emitter.keyDown('N');
+    emitter.clearChain();
+    emitter.endHookCall();
+
+    for (const KeySet& expected : {am, a, timer}) {
+        emitter.beginHookCall();
+        EXPECT_EQ(emitter.takeProduction('N', false), expected);
+        emitter.endHookCall();
+    }
+    EXPECT_EQ(emitter.takeProduction('N', false), std::nullopt);
 }
 
 } // namespace
