@@ -28,15 +28,7 @@ std::optional<std::u16string> decodeDocument(std::string_view bytes) {
             text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                           (static_cast<unsigned char>(bytes[i + 1]) << 8));
         // A lone surrogate stands for no character: it shows as the replacement character.
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
-            const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
-            if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-                ++i;
-            else if (high || low)
-                text[i] = u'\uFFFD';
-        }
-        return text;
+        return ce::storage::withoutLoneSurrogates(text);
     }
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     return ce::storage::toUtf16(bytes);

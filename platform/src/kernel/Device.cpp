@@ -36,14 +36,7 @@ std::vector<std::function<void()>>& bootSteps() {
 
 // The tree is read by people and pages: a lone surrogate in a title shows as U+FFFD instead of failing.
 std::string utf8(std::u16string_view s) {
-    std::u16string sound(s);
-    for (std::size_t i = 0; i < sound.size(); ++i) {
-        bool high = sound[i] >= 0xD800 && sound[i] <= 0xDBFF;
-        bool low = sound[i] >= 0xDC00 && sound[i] <= 0xDFFF;
-        if (high && i + 1 < sound.size() && sound[i + 1] >= 0xDC00 && sound[i + 1] <= 0xDFFF) ++i;
-        else if (high || low) sound[i] = 0xFFFD;
-    }
-    return ce::storage::toUtf8(sound).value_or(std::string());
+    return ce::storage::toUtf8(ce::storage::withoutLoneSurrogates(s)).value_or(std::string());
 }
 
 void resetState(Clock* clock, DWORD tickCountAtBoot, const BootOptions& options = {}) {

@@ -74,16 +74,7 @@ std::vector<std::string> traceLines(bool take) {
 }
 
 std::string traceText(std::u16string_view text) {
-    std::u16string sound(text);
-    for (std::size_t i = 0; i < sound.size(); ++i) {
-        const bool high = sound[i] >= 0xD800 && sound[i] <= 0xDBFF;
-        const bool low = sound[i] >= 0xDC00 && sound[i] <= 0xDFFF;
-        if (high && i + 1 < sound.size() && sound[i + 1] >= 0xDC00 && sound[i + 1] <= 0xDFFF)
-            ++i;
-        else if (high || low)
-            sound[i] = u'?';
-    }
-    return ce::storage::toUtf8(sound).value_or("?");
+    return ce::storage::toUtf8(ce::storage::withoutLoneSurrogates(text, u'?')).value_or("?");
 }
 
 std::string hex(std::uintmax_t value, int digits) {

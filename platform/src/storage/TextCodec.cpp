@@ -26,6 +26,18 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 } // namespace
 
+std::u16string withoutLoneSurrogates(std::u16string_view text, char16_t replacement) {
+    std::u16string sound(text);
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        if (isHighSurrogate(sound[i]) && i + 1 < sound.size() && isLowSurrogate(sound[i + 1])) {
+            ++i;
+        } else if (isHighSurrogate(sound[i]) || isLowSurrogate(sound[i])) {
+            sound[i] = replacement;
+        }
+    }
+    return sound;
+}
+
 std::optional<std::string> toUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
