@@ -5,7 +5,7 @@
 #include "device/emulator/DeviceFacts.h"
 #include "device/emulator/DeviceSession.h"
 #include "device/emulator/ScreenModel.h"
-#include "device/image/DeviceImage.h"
+#include "device/image/DeviceBoot.h"
 #include "device/sim/SimDevice.h"
 
 #include "kernel/Device.h"
@@ -252,13 +252,8 @@ BootResult bootDevice(const std::filesystem::path& root, DeviceSession::Publishe
     options.root = root;
     options.clock = ce::kernel::ClockKind::Real;
     std::string error;
-    auto device = ce::kernel::Device::boot(options, &error);
+    auto device = image::powerOn(options, error);
     if (!device) return {nullptr, error};
-    // The home screen comes up last, in front of whatever the StartUp folder started.
-    DWORD launchError = 0;
-    if (device->launch(std::u16string(image::kHomePath), u"", &launchError) == 0)
-        return {nullptr, "the home screen did not start (error " + std::to_string(launchError) + ")"};
-    device->runUntilIdle();
     return {std::make_unique<KernelSession>(std::move(device), root, std::move(publish)), ""};
 }
 
