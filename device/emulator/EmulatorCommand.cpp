@@ -90,7 +90,14 @@ int run(std::span<const std::string_view> args) {
         return fail(*error);
     }
 
-    BootResult boot = bootDevice(options.deviceRoot, [server](const std::string& channel, const nlohmann::json& message) {
+    // The root as it is now, before the device boots, is what the page's copied command replays from;
+    // a root another device runs on gets no record of a boot that cannot happen.
+    if (auto inUse = image::checkRootFree(options.deviceRoot)) return fail(*inUse);
+    ReplaySource replay;
+    replay.record = saveBootRecord(options.deviceRoot, replay.error);
+    if (!replay.record) std::cerr << "tapvane emulator: " << replay.error << "; the page's copy will not replay\n";
+    replay.tapvane = std::filesystem::read_symlink("/proc/self/exe", ec);
+    BootResult boot = bootDevice(options.deviceRoot, replay, [server](const std::string& channel, const nlohmann::json& message) {
         server->publish(channel, message.dump());
         if (channel == "screen" && message["screen"].value("stopped", false)) {
             nlohmann::json status{{"type", "status"}, {"state", "stopped"},
