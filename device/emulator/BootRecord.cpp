@@ -1,5 +1,6 @@
 #include "device/emulator/BootRecord.h"
 
+#include "device/image/DeviceImage.h"
 #include "device/sim/SimScript.h"
 
 #include <algorithm>
@@ -10,9 +11,6 @@
 namespace tapvane::emulator {
 namespace fs = std::filesystem;
 namespace {
-
-// The lock belongs to the device that runs on the root, not to what it holds.
-constexpr const char* kLockFile = "device.lock";
 
 std::string bootStamp() {
     const std::time_t now = std::time(nullptr);
@@ -64,17 +62,11 @@ std::optional<BootRecord> saveBootRecord(const fs::path& root, std::string& erro
     const fs::path boots = bootsFolder(root);
     const fs::path folder = newRecordFolder(boots);
     BootRecord record{folder / "device", folder / "keys"};
+    std::optional<std::string> fault = image::copyDeviceRoot(root, record.device);
     std::error_code ec;
-    fs::create_directories(record.device, ec);
-    for (const auto& entry : fs::directory_iterator(root, ec)) {
-        if (ec || entry.path().filename() == kLockFile) continue;
-        fs::copy(entry.path(), record.device / entry.path().filename(), fs::copy_options::recursive, ec);
-        if (ec) break;
-    }
-    if (!ec) std::ofstream(record.keys, std::ios::trunc);
-    if (ec || !fs::exists(record.keys)) {
-        error = "cannot save the device at boot in " + folder.string() + ": " +
-                (ec ? ec.message() : "the key script cannot be made");
+    if (!fault && !std::ofstream(record.keys, std::ios::trunc)) fault = "the key script cannot be made";
+    if (fault) {
+        error = "cannot save the device at boot in " + folder.string() + ": " + *fault;
         fs::remove_all(folder, ec);
         return std::nullopt;
     }

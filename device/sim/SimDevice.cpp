@@ -127,21 +127,13 @@ void discardImage(const std::filesystem::path& root) {
         std::filesystem::remove_all(entry.path(), ec);
 }
 
-// Copies a saved device root, all but the lock of the device that ran on it.
+// A saved device root, checked before it is copied into a fresh one.
 std::optional<std::string> copyRoot(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code ec;
     if (!std::filesystem::is_directory(from, ec) || !std::filesystem::exists(from / "registry.json", ec))
         return "'" + from.string() + "' is no device root (it has no registry.json)";
     if (!isFreshRoot(to)) return "the device root '" + to.string() + "' is not empty; --from needs a fresh one";
-    std::filesystem::create_directories(to, ec);
-    for (const auto& entry : std::filesystem::directory_iterator(from, ec)) {
-        if (entry.path().filename() == "device.lock") continue;
-        std::filesystem::copy(entry.path(), to / entry.path().filename(), std::filesystem::copy_options::recursive,
-                              ec);
-        if (ec) break;
-    }
-    if (ec) return "cannot copy the device root '" + from.string() + "': " + ec.message();
-    return std::nullopt;
+    return image::copyDeviceRoot(from, to);
 }
 
 } // namespace
