@@ -33,6 +33,10 @@ constexpr std::string_view kHelp =
     "  --port N      the port to serve on (default: any free port)\n"
     "  --reset       lay out the device image afresh, forgetting the earlier device's files\n"
     "\n"
+    "At each boot the device root is saved beside it, in DIR.boots/TIME/ (the newest 5\n"
+    "boots kept), with a script of every key the device gets; the page's copied\n"
+    "tapvane sim command replays those keys on that copy.\n"
+    "\n"
     "Open the printed address; Ctrl+C stops the device.\n";
 
 int fail(const std::string& message) {
