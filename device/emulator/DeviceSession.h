@@ -28,6 +28,7 @@ public:
     //             {"type": "replay", "tapvane": this executable, "device": the root as it was at boot,
     //             "keys": the key script (BootRecord.h)}, or {"type": "replay", "error": why there is none};
     //   "device" and "modes" (DeviceFacts.h) when they change;
+    //   "pending" (PendingKey.h) when the key the service holds undecided, or its wait, changes;
     //   "font":   {"type": "font", "font": the system font's advance table (SystemFont.h)}, once at boot,
     //             so that the page places every character where the device does.
     using Publisher = std::function<void(const std::string& channel, const nlohmann::json& message)>;

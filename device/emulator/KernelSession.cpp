@@ -4,6 +4,7 @@
 // as a key's does.
 #include "device/emulator/DeviceFacts.h"
 #include "device/emulator/DeviceSession.h"
+#include "device/emulator/PendingKey.h"
 #include "device/emulator/ScreenModel.h"
 #include "device/image/DeviceBoot.h"
 #include "device/sim/SimDevice.h"
@@ -152,8 +153,8 @@ private:
             report();
             while (!stopping()) {
                 const auto restStarted = std::chrono::steady_clock::now();
-                while (!device_->waitForActivity(seen, kStopCheck) && !stopping() &&
-                       std::chrono::steady_clock::now() - restStarted < kLongestRest) {
+                while (!device_->waitForActivity(seen, restUntilPendingEnds()) && !stopping() &&
+                       std::chrono::steady_clock::now() - restStarted < kLongestRest && !pendingEnded()) {
                 }
                 if (stopping()) return;
                 report();
@@ -174,12 +175,32 @@ private:
         }
         const json* service = serviceWindow(tree);
         reportTrace(service);
+        reportPending(service);
         if (auto device = facts_.refresh()) send("device", *device);
         json modes = modesMessage(facts_.modes(service != nullptr));
         if (modes != lastModes_) {
             lastModes_ = modes;
             send("modes", modes);
         }
+    }
+
+    // The key the service holds undecided, read with the same tree as the screen.
+    void reportPending(const json* service) {
+        PendingView view = pendingView(service, device_->now());
+        pendingEnds_ = view.endsUnannounced;
+        // The clock moves on with every reading; only a change of the key or its wait is news.
+        if (view.message["key"] == lastPending_) return;
+        lastPending_ = view.message["key"];
+        send("pending", view.message);
+    }
+
+    // A wait that ends with no event in the device has ended by now: time to look again.
+    bool pendingEnded() const { return pendingEnds_ && device_->now() >= *pendingEnds_; }
+    std::chrono::milliseconds restUntilPendingEnds() const {
+        if (!pendingEnds_) return kStopCheck;
+        const std::uint64_t now = device_->now();
+        const auto left = std::chrono::milliseconds(*pendingEnds_ > now ? *pendingEnds_ - now : 0);
+        return std::min(kStopCheck, left);
     }
 
     void reportTrace(const json* service) {
@@ -235,6 +256,8 @@ private:
     DeviceFacts facts_;
     std::string lastScreen_;
     json lastModes_;
+    json lastPending_;
+    std::optional<std::uint64_t> pendingEnds_;
     sim::ServiceTrace trace_{0};
     std::deque<std::string> traceLines_;
     std::size_t traceCount_ = 0;
@@ -247,6 +270,7 @@ private:
 
 BootResult bootDevice(const std::filesystem::path& root, const ReplaySource& replay,
                       DeviceSession::Publisher publish) {
+    registerServiceDescriber();
     ce::kernel::BootOptions options;
     options.root = root;
     options.clock = ce::kernel::ClockKind::Real;

@@ -79,6 +79,7 @@
     trace: (message) => {
       window.tapvaneTrace = message;
       Panel.showTrace(message);
+      Why.show(message, window.tapvaneDevice);
     },
     device: (message) => {
       window.tapvaneDevice = message;
@@ -97,6 +98,7 @@
       else setStatus('The device stopped: ' + (message.error || 'it ended') + '. ' + restartText, 'stopped');
     },
     replay: (message) => Panel.setReplay(message),
+    pending: (message, event) => Cue.show(message, event.timeStamp),
     error: (message) => setStatus('The device refused a key: ' + message.message, 'error'),
   };
 

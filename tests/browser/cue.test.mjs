@@ -1,0 +1,111 @@
+// The key the service holds undecided, shown live on the phone's key and beside the caret, and the trace
+// panel's words for the last key.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { screenshot, tempRoot, useBrowser } from './harness.mjs';
+import { EmulatedPhone, changeSetting } from './device.mjs';
+
+const E = 0x45;
+// Long waits, so that a screenshot is taken well inside them.
+const LONG_WAIT_MS = 1500;
+
+let root;
+const chromium = useBrowser({
+  async setUp(browser) {
+    root = tempRoot();
+    // A first run lays out the device; the settings then get long waits before the run the tests use.
+    const first = await EmulatedPhone.start(browser, { root: join(root.dir, 'device') });
+    await first.stop();
+    await changeSetting(join(root.dir, 'device'), 'doubleClickTimeout', LONG_WAIT_MS);
+    await changeSetting(join(root.dir, 'device'), 'holdTimeout', LONG_WAIT_MS);
+  },
+  tearDown: () => root?.remove(),
+});
+
+async function withPhone(viewport, body) {
+  const phone = await EmulatedPhone.start(chromium.browser, { root: join(root.dir, 'device'), viewport });
+  try {
+    await phone.startFromHome('Notes');
+    await body(phone);
+  } finally {
+    await phone.stop();
+  }
+}
+
+// The trace comes just after the screen that shows its result: the words are waited for.
+async function waitForWhy(phone, pattern) {
+  await phone.waitFor((source) => new RegExp(source).test(document.getElementById('why').textContent), pattern.source)
+    .catch(async (error) => {
+      throw new Error(`the panel says ${JSON.stringify(await phone.page.locator('#why').textContent())}: ${error.message}`);
+    });
+}
+
+const pendingKey = (phone) => phone.page.evaluate(() => window.tapvanePending?.key ?? null);
+const barLeft = (phone) => phone.page.evaluate(
+  (vk) => Number(getComputedStyle(document.querySelector(`#keypad .key.cue[data-vk="${vk}"] .cue-bar`)).getPropertyValue('--left')), E);
+
+test('E held shows what holding gives and runs down; released it waits for a second press; the cue goes when the service decides', async () => {
+  await withPhone({ width: 1280, height: 800 }, async (phone) => {
+    const { page } = phone;
+    await page.keyboard.down('KeyE');
+    await phone.waitFor((vk) => window.tapvanePending?.key?.vk === vk && window.tapvanePending.key.wait === 'hold', E);
+    const held = await pendingKey(phone);
+    assert.equal(held.hold.action, 'option');
+    assert.deepEqual(held.hold.code, { type: 'char', code: '3'.charCodeAt(0) });
+    assert.equal(held.due - held.since, LONG_WAIT_MS);
+    await page.locator(`#keypad .key.cue[data-vk="${E}"]`).first().waitFor();
+    const bubble = page.locator('.cue-bubble');
+    assert.match(await bubble.textContent(), /E holding.*hold → 3.*twice → E/);
+    const first = await barLeft(phone);
+    await page.waitForTimeout(300);
+    const later = await barLeft(phone);
+    assert.ok(later < first && later > 0, `the bar runs down: ${first} then ${later}`);
+    await screenshot(page, 'cue-hold-1280');
+
+    await page.keyboard.up('KeyE');
+    await phone.waitFor(() => window.tapvanePending?.key?.wait === 'doubleClick');
+    const waiting = await pendingKey(phone);
+    assert.equal(waiting.secondPress.action, 'capital');
+    assert.deepEqual(waiting.secondPress.code, { type: 'char', code: 'E'.charCodeAt(0) });
+    assert.match(await bubble.textContent(), /E second press\?.*again → E/);
+    await screenshot(page, 'cue-double-click-1280');
+
+    // No second press: when the wait is over the service has decided, and the cue goes.
+    await phone.waitFor(() => window.tapvanePending && window.tapvanePending.key === null, undefined, LONG_WAIT_MS + 2000);
+    assert.equal(await page.locator('#keypad .key.cue').count(), 0);
+    assert.equal(await bubble.isHidden(), true);
+    await phone.waitForEditText('e');
+    await waitForWhy(phone, new RegExp(`E released after \\d+ ms, before the ${LONG_WAIT_MS} ms hold time → e`));
+    await screenshot(page, 'cue-gone-1280');
+
+    // A second press inside the wait decides at once: the capital, and no cue.
+    await page.keyboard.press('KeyE');
+    await phone.waitFor(() => window.tapvanePending?.key?.wait === 'doubleClick');
+    await page.keyboard.press('KeyE');
+    await phone.waitForEditText('eE');
+    await phone.waitFor(() => window.tapvanePending?.key === null);
+    await waitForWhy(phone, new RegExp(`second E \\d+ ms after the first, within ${LONG_WAIT_MS} ms → capital E`));
+  });
+});
+
+test('the cue sits beside the caret in a large window too', async () => {
+  await withPhone({ width: 1920, height: 1080 }, async (phone) => {
+    const { page } = phone;
+    await phone.type('ab');
+    await phone.waitForEditText('ab');
+    await page.keyboard.down('KeyE');
+    await page.locator(`#keypad .key.cue[data-vk="${E}"]`).first().waitFor();
+    // The bubble's left edge is near the caret's.
+    const gap = await page.evaluate(() => {
+      const caret = document.querySelector('#screen .caret').getBoundingClientRect();
+      const bubble = document.querySelector('.cue-bubble').getBoundingClientRect();
+      return { dx: bubble.left - caret.left, dy: bubble.top - caret.bottom };
+    });
+    assert.ok(Math.abs(gap.dx) < 30 && gap.dy >= 0 && gap.dy < 30, JSON.stringify(gap));
+    await screenshot(page, 'cue-hold-1920');
+    await page.keyboard.up('KeyE');
+    await phone.waitFor(() => window.tapvanePending?.key === null, undefined, LONG_WAIT_MS + 2000);
+  });
+});
+
