@@ -5,6 +5,7 @@
 #include "device/emulator/DeviceFacts.h"
 #include "device/emulator/DeviceSession.h"
 #include "device/emulator/PendingKey.h"
+#include "device/emulator/TuneSession.h"
 #include "device/emulator/ScreenModel.h"
 #include "device/image/DeviceBoot.h"
 #include "device/sim/SimDevice.h"
@@ -64,7 +65,8 @@ class KernelSession final : public DeviceSession {
 public:
     KernelSession(std::unique_ptr<ce::kernel::Device> device, const std::filesystem::path& root,
                   const ReplaySource& replay, Publisher publish)
-        : device_(std::move(device)), publish_(std::move(publish)), facts_(root) {
+        : device_(std::move(device)), publish_(std::move(publish)),
+          tune_(*device_, [this](const json& message) { send("tune", message); }), facts_(root) {
         device_->clearTrace();
         publish_("font", json{{"type", "font"}, {"font", ce::ui::systemFontJson()}});
         if (replay.record) {
@@ -83,6 +85,7 @@ public:
 
     void keyEvent(std::uint8_t vk, bool down) override { queue({vk, down}); }
     void abandonKey(std::uint8_t vk) override { queue({vk, false, true}); }
+    void tune(const TuneInput& request) override { tune_.request(request); }
 
     void shutdown() override {
         {
@@ -93,6 +96,7 @@ public:
         wake_.notify_all();
         if (pump_.joinable()) pump_.join();
         if (watcher_.joinable()) watcher_.join();
+        tune_.join();
         device_->shutdown();
     }
 
@@ -143,6 +147,7 @@ private:
                 send("replay", json{{"type", "replay"}, {"error", "the key script cannot be written"}});
             }
         }
+        tune_.keyEvent(device_->now(), vk, down);
         if (down) device_->keyDown(vk);
         else device_->keyUp(vk);
     }
@@ -241,6 +246,7 @@ private:
     std::unique_ptr<ce::kernel::Device> device_;
     Publisher publish_;
     std::mutex publishMutex_;
+    TuneSession tune_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<KeyEvent> keys_;

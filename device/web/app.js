@@ -85,6 +85,7 @@
       window.tapvaneDevice = message;
       Phone.setLayout(message.layout);
       Panel.setDevice(message);
+      Tune.setDevice(message);
     },
     modes: (message) => {
       window.tapvaneModes = message;
@@ -99,6 +100,7 @@
     },
     replay: (message) => Panel.setReplay(message),
     pending: (message, event) => Cue.show(message, event.timeStamp),
+    tune: (message) => Tune.show(message),
     error: (message) => setStatus('The device refused a key: ' + message.message, 'error'),
   };
 
@@ -176,6 +178,11 @@
     if (document.hidden) releaseAll();
   });
   Phone.onPress((vk, down) => (down ? press(vk) : release(vk)));
+  Tune.connect((message) => {
+    if (!connected()) return false;
+    socket.send(JSON.stringify(message));
+    return true;
+  });
 
   document.getElementById('copy-script').addEventListener('click', (event) => {
     event.currentTarget.blur(); // the keyboard goes back to the phone

@@ -1,9 +1,10 @@
-// The key the service holds undecided, shown live on the phone's key and beside the caret, and the trace
-// panel's words for the last key.
+// The key the service holds undecided, shown live on the phone's key and beside the caret, the trace
+// panel's words for the last key, and "Tune to my typing": a practice text typed, the chart of the
+// typist's timing, and the recommendation stored in the settings file and the service.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { screenshot, tempRoot, useBrowser } from './harness.mjs';
+import { screenshot, tempRoot, run, tapvane, useBrowser } from './harness.mjs';
 import { EmulatedPhone, changeSetting } from './device.mjs';
 
 const E = 0x45;
@@ -109,3 +110,78 @@ test('the cue sits beside the caret in a large window too', async () => {
   });
 });
 
+// A typist who presses each key for about 60 ms, waits about 120 ms between keys, types double letters
+// as two presses at that pace and makes a capital with a quick double press (40 ms between them).
+const HELD_MS = 60, BETWEEN_MS = 120, CAPITAL_GAP_MS = 40;
+const CODES = { ' ': 'Space', ',': 'Comma', '.': 'Period' };
+async function typeLikeATypist(page, text) {
+  const tap = async (code, after) => {
+    await page.keyboard.down(code);
+    await page.waitForTimeout(HELD_MS);
+    await page.keyboard.up(code);
+    await page.waitForTimeout(after);
+  };
+  for (const c of text) {
+    const code = CODES[c] ?? 'Key' + c.toUpperCase();
+    if (c >= 'A' && c <= 'Z') await tap(code, CAPITAL_GAP_MS);
+    await tap(code, BETWEEN_MS);
+  }
+}
+
+test('Tune to my typing: the practice text typed, the chart of its timing, and the recommendation stored reaches the service', async () => {
+  const fresh = tempRoot();
+  const phone = await EmulatedPhone.start(chromium.browser, { root: join(fresh.dir, 'device'), viewport: { width: 1280, height: 800 } });
+  try {
+    const { page } = phone;
+    await phone.startFromHome('Notes');
+    await page.locator('#tune-start').click();
+    await page.locator('#practice .practice-text').waitFor();
+    const text = await page.evaluate(() => Tune.practiceText);
+    await screenshot(page, 'tune-practice-1280');
+    await typeLikeATypist(page, text);
+    // At the old 160 ms some double letters came out as capitals: the errors the tuning counts.
+    await phone.waitFor(() => window.tapvaneFocusedEdit?.()?.state?.text?.endsWith('.') && window.tapvanePending?.key === null);
+    const typed = await phone.editText();
+    await page.locator('#tune-done').click();
+    await phone.waitFor(() => window.tapvaneTune?.state === 'tuned', undefined, 60000);
+    const { report, log } = await page.evaluate(() => window.tapvaneTune);
+    assert.match(log, /^(t:\d+ )?d:H t:\d+ u:H /);
+    assert.equal(report.current.doubleClickTimeout, 160);
+    assert.ok(report.recommended.doubleClickTimeout <= 120, JSON.stringify(report.recommended));
+    assert.ok(report.recommended.errors < report.current.errors, JSON.stringify([report.current, report.recommended]));
+    assert.ok(report.current.falseDoubleClicks > 0, JSON.stringify(report.current));
+    // Both histograms, with the current and the recommended time drawn on each.
+    assert.equal(await page.locator('.tune-chart').count(), 2);
+    assert.equal(await page.locator('.tune-chart line.mark.recommended').count(), 2);
+    assert.equal(await page.locator('.tune-errors tr[data-field="falseDoubleClicks"] td').nth(1).textContent(),
+                 String(report.current.falseDoubleClicks));
+    // The panel scrolls on its own: the phone stays in view beside the chart.
+    const phoneTop = await page.locator('#phone').evaluate((node) => node.getBoundingClientRect().top);
+    assert.ok(phoneTop >= 0, `the phone is in view (top ${phoneTop})`);
+    await screenshot(page, 'tune-chart-1280');
+    await page.setViewportSize({ width: 1920, height: 1080 });
+    await screenshot(page, 'tune-chart-1920');
+
+    await page.locator('#tune-store').click();
+    await page.locator('#tune[data-state="stored"]').waitFor();
+    const settingsFile = join(phone.deviceRoot, 'Program Files', 'Tapvane Lite', 'TapvaneLite.dat');
+    const dumped = await run(tapvane(), ['settings', 'dump', settingsFile]);
+    assert.match(dumped.stdout, new RegExp(`^doubleClickTimeout ${report.recommended.doubleClickTimeout}$`, 'm'));
+    assert.match(dumped.stdout, new RegExp(`^holdTimeout ${report.recommended.holdTimeout}$`, 'm'));
+    await screenshot(page, 'tune-stored-1920');
+
+    // Two presses of L further apart than the new time and closer than the old one: two letters now.
+    await page.keyboard.press('Enter');
+    const gap = report.recommended.doubleClickTimeout + 30;
+    assert.ok(gap < 160);
+    await page.keyboard.down('KeyL');
+    await page.waitForTimeout(HELD_MS);
+    await page.keyboard.up('KeyL');
+    await page.waitForTimeout(gap);
+    await page.keyboard.press('KeyL');
+    await phone.waitForEditText(typed + '\r\nll');
+  } finally {
+    await phone.stop();
+    fresh.remove();
+  }
+});
