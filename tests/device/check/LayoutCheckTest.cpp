@@ -1,7 +1,9 @@
 // The findings of `tapvane layout check`, one fixture a row, built from the layout text of `tapvane layout
 // build` (or the image, for texts the text form refuses) and cut or patched where a reader's fault is shown.
 #include "device/check/LayoutCheck.h"
+#include "device/image/SampleLayouts.h"
 #include "device/tools/TextForms.h"
+#include "tests/device/check/ModelBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,15 @@ TEST(LayoutCheckTest, FindingsOfEachFixture) {
             return f.message.find(row.message) != std::string::npos;
         });
         EXPECT_TRUE(findings.empty() || said) << "no finding says: " << row.message;
+    }
+}
+
+// The layouts the device image ships pass without a warning.
+TEST(LayoutCheckTest, SampleLayoutsAreClean) {
+    for (const auto& sample : image::sampleLayouts()) {
+        SCOPED_TRACE(std::string(sample.fileName.begin(), sample.fileName.end()));
+        const auto findings = checkLayout(testing::layoutFileBytes(sample.layout));
+        EXPECT_EQ(exitStatus(findings, true), 0) << findingsText("sample", findings);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "device/tools/FileImage.h"
 #include "device/tune/ReplayDevice.h"
 #include "device/tune/ServiceInputs.h"
+#include "tests/device/check/ModelBytes.h"
 #include "tests/device/tune/TypingModel.h"
 
 #include <gtest/gtest.h>
@@ -27,21 +28,7 @@ tools::FileText utf16(std::u16string_view text) {
 
 // The device image's QWERTY layout, as file bytes.
 std::string sampleLayoutBytes() {
-    const KeyLayout& layout = image::sampleLayouts().front().layout;
-    tools::LayoutImage image;
-    image.shiftKey = layout.shiftKey;
-    image.keyType = layout.keyType;
-    image.fakeFlag = layout.fakeFlag;
-    image.fakeCode = layout.fakeCode;
-    for (int set = 0; set < kKeySets; ++set) {
-        for (int vk = 0; vk < kVirtualKeys; ++vk) {
-            auto& entry = image.entries[set][vk];
-            entry.shiftCode = layout.shiftCode[set][vk];
-            entry.optionCode = layout.optionCode[set][vk];
-            entry.string = utf16(layout.string[set][vk]);
-        }
-    }
-    const auto bytes = tools::layoutImageBytes(image);
+    const auto bytes = check::testing::layoutFileBytes(image::sampleLayouts().front().layout);
     return std::string(bytes.begin(), bytes.end());
 }
 
