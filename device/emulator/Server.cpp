@@ -138,7 +138,9 @@ private:
 
     void read() {
         ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->end();
+            // A write that failed ends the page while this read was under way: what it read then comes
+            // from a page that is gone, and would press a key that nothing releases any more.
+            if (ec || self->ended_) return self->end();
             if (self->ws_.got_binary()) {
                 // Key messages are JSON text; a binary frame is not something the page sends.
                 self->close({websocket::close_code::unknown_data, "binary frames are not accepted"});
@@ -150,7 +152,8 @@ private:
         });
     }
 
-    // The page has gone (or is being sent away): what it held is let go.
+    // The page has gone (or is being sent away): what it held is let go, and nothing it sent after this
+    // reaches the device. Whichever of the read and the write fails first ends it.
     void end() {
         if (ended_) return;
         ended_ = true;
