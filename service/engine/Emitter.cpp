@@ -74,15 +74,9 @@ std::optional<KeySet> Emitter::takeProduction(BYTE vk, bool up) {
     return std::nullopt;
 }
 
-void Emitter::beginHookCall() {
-    inHookCall_ = true;
-    callStart_ = productionCount_;
-}
-
-void Emitter::endHookCall() {
+void Emitter::moveCallToFront() {
     std::rotate(productions_.begin(), productions_.begin() + static_cast<std::ptrdiff_t>(callStart_),
                 productions_.begin() + static_cast<std::ptrdiff_t>(productionCount_));
-    inHookCall_ = false;
 }
 
 void Emitter::tapKey(BYTE vk, Bracket bracket) {

@@ -68,8 +68,15 @@ public:
     // One call of the hook. The device's queue hands the hook what a call injected next, in order, ahead of
     // everything injected before (and never nests the calls); the events injected elsewhere (timers, the
     // menu) wait behind. The list of productions is kept in that order, so the first match is the one.
-    void beginHookCall();
-    void endHookCall();
+    void beginHookCall() {
+        inHookCall_ = true;
+        callStart_ = productionCount_;
+    }
+    void endHookCall() {
+        // Most calls inject nothing, or find nothing waiting: the order is then already right.
+        if (callStart_ != 0 && callStart_ != productionCount_) moveCallToFront();
+        inHookCall_ = false;
+    }
     // The engine injected vk itself down inside a bracket, in place of the user's press, and has not
     // injected it up: the user's own key-up ends it.
     bool holdsOwnCopy(BYTE vk) const { return ownCopyDown_[vk]; }
@@ -77,6 +84,7 @@ public:
 
 private:
     void produce(BYTE vk, bool up);
+    void moveCallToFront();
     void removeProduction(std::size_t index);
 
     EnginePlatform& platform_;

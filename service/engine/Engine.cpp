@@ -60,7 +60,6 @@ bool Engine::hookProcedure(UINT message, const KBDLLHOOKSTRUCT& event) {
     if (vk >= kKeyCodes) return forwardToCapture(message, event);
 
     KeyPress* press = &state_.hardwarePresses[vk];
-    KeyPress unrecorded; // an injected key-up whose press was not seen, or another message
     if (injected) {
         // A key the engine injected carries the chain it was injected for; a typed key starts a chain of its
         // own.
@@ -76,7 +75,11 @@ bool Engine::hookProcedure(UINT message, const KBDLLHOOKSTRUCT& event) {
             // finds no press.
             if (press == nullptr) return false;
         }
-        if (press == nullptr) press = &unrecorded;
+        if (press == nullptr) {
+            // An injected key-up whose press was not seen, or another message: nothing of it is kept.
+            unrecorded_ = KeyPress{};
+            press = &unrecorded_;
+        }
     }
 
     bool swallow = false;
@@ -215,8 +218,7 @@ void Engine::endPress(unsigned vk, KeyPress& press) {
     emitter_.forgetOwnCopy(static_cast<BYTE>(vk));
 }
 
-bool Engine::forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
-    if (state_.captureWindow == nullptr) return false;
+bool Engine::sendToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
     if (!platform_.IsWindow(state_.captureWindow)) {
         state_.captureWindow = nullptr;
         return false;

@@ -216,8 +216,7 @@ RecordingPlatform::RecordingPlatform() {
     savedRecords.reserve(16);
 }
 
-void RecordingPlatform::record(Op op, std::initializer_list<std::intptr_t> args) {
-    if (!recording) return;
+void RecordingPlatform::append(Op op, std::initializer_list<std::intptr_t> args) {
     Call call{op, {}};
     std::copy(args.begin(), args.end(), call.args.begin());
     log.push_back(call);
@@ -300,40 +299,42 @@ DWORD RecordingPlatform::GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD
     return copied;
 }
 
+RecordingPlatform::Timer* RecordingPlatform::findActive(UINT_PTR id) {
+    const auto end = timers_.begin() + static_cast<std::ptrdiff_t>(activeTimers_);
+    const auto it = std::find_if(timers_.begin(), end, [id](const Timer& t) { return t.id == id; });
+    return it != end ? &*it : nullptr;
+}
+
 UINT_PTR RecordingPlatform::SetTimer(UINT_PTR id, UINT elapse) {
     record(Op::SetTimer, {static_cast<std::intptr_t>(id), static_cast<std::intptr_t>(elapse)});
     // Setting a timer that runs already starts its period again.
-    auto it =
-        std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.active && t.id == id; });
-    if (it == timers_.end())
-        it = std::find_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.active; });
-    if (it == timers_.end()) return 0;
+    Timer* timer = findActive(id);
+    if (timer == nullptr) {
+        if (activeTimers_ == timers_.size()) return 0;
+        timer = &timers_[activeTimers_++];
+    }
     const UINT period = std::max<UINT>(elapse, 1);
-    *it = Timer{true, id, period, now + period, ++timerOrder_};
+    *timer = Timer{true, id, period, now + period, ++timerOrder_};
     return id;
 }
 
 BOOL RecordingPlatform::KillTimer(UINT_PTR id) {
     record(Op::KillTimer, {static_cast<std::intptr_t>(id)});
-    const auto it =
-        std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.active && t.id == id; });
-    if (it == timers_.end()) return FALSE;
-    it->active = false;
+    Timer* timer = findActive(id);
+    if (timer == nullptr) return FALSE;
+    *timer = timers_[--activeTimers_];
+    timers_[activeTimers_] = Timer{};
     return TRUE;
 }
 
 RecordingPlatform::Timer* RecordingPlatform::nextDue(std::uint64_t limit) {
     Timer* next = nullptr;
-    for (Timer& t : timers_) {
-        if (!t.active || t.due > limit) continue;
+    for (std::size_t i = 0; i < activeTimers_; ++i) {
+        Timer& t = timers_[i];
+        if (t.due > limit) continue;
         if (next == nullptr || t.due < next->due || (t.due == next->due && t.order < next->order)) next = &t;
     }
     return next;
-}
-
-std::size_t RecordingPlatform::activeTimers() const {
-    return static_cast<std::size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.active; }));
 }
 
 BOOL RecordingPlatform::IsWindow(HWND hwnd) {

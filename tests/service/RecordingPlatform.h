@@ -169,18 +169,26 @@ public:
         }
         now = target;
     }
-    std::size_t activeTimers() const;
+    std::size_t activeTimers() const { return activeTimers_; }
     const std::array<Timer, kTimerSlots>& timers() const { return timers_; }
 
     // --- The log.
     std::vector<Call> log;
     // Off: calls are answered but neither logged nor kept for delivery (for benchmarks).
     bool recording = true;
-    void record(Op op, std::initializer_list<std::intptr_t> args);
+    void record(Op op, std::initializer_list<std::intptr_t> args) {
+        if (recording) append(op, args);
+    }
     std::size_t count(Op op) const;
 
 private:
+    void append(Op op, std::initializer_list<std::intptr_t> args);
+    Timer* findActive(UINT_PTR id);
+
+    // The running timers are the first activeTimers_ slots, so that a benchmark's clock and the engine's
+    // timer calls cost what the few running timers cost, not a pass over every slot.
     std::array<Timer, kTimerSlots> timers_{};
+    std::size_t activeTimers_ = 0;
     std::uint64_t timerOrder_ = 0;
 };
 
