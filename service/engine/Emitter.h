@@ -6,6 +6,7 @@
 #include "service/engine/EngineState.h"
 #include "shared/KeyCode.h"
 
+#include <ce/keyboard.h>
 #include <ce/types.h>
 
 #include <array>
@@ -56,7 +57,11 @@ public:
     void sendCode(unsigned vk, std::uint8_t keyType, KeyCode code);
 
     // The key set in effect for vk: Shift is down, or vk is a letter and Caps Lock is on.
-    bool isShifted(unsigned vk);
+    bool isShifted(unsigned vk) {
+        if (platform_.GetAsyncKeyState(VK_SHIFT) != 0) return true;
+        const bool letter = vk >= 'A' && vk <= 'Z';
+        return letter && (platform_.GetAsyncShiftFlags(VK_CAPITAL) & KeyStateToggledFlag) != 0;
+    }
 
     // The chain that the keys injected from now on without a bracket belong to; it must outlive its use.
     void setChain(const KeySet& chain) { chain_ = &chain; }

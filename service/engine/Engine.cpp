@@ -89,10 +89,14 @@ bool Engine::hookProcedure(UINT message, const KBDLLHOOKSTRUCT& event) {
         if (injected) removeInjectedPress(*press);
     } else {
         if (message == WM_KEYDOWN && !press->down) {
-            const KeySet chain = injected ? press->chain : KeySet{}.set(vk);
-            *press = KeyPress{};
+            // A new press: an injected one keeps the chain it was found or added under, a typed key starts
+            // a chain of its own.
             press->down = true;
-            press->chain = chain;
+            press->reached = false;
+            press->set = -1;
+            press->fake = 0;
+            press->timed = false;
+            if (!injected) press->chain.reset().set(vk);
         }
         swallow = keyDownEvent(message, event, *press);
         if (message == WM_KEYDOWN)
@@ -126,7 +130,7 @@ void Engine::removeInjectedPress(KeyPress& press) {
     }
 }
 
-bool Engine::keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& press) {
+inline bool Engine::keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& press) {
     const unsigned vk = event.vkCode;
     emitter_.setChain(press.chain);
     // 3.
@@ -164,13 +168,13 @@ bool Engine::keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& 
     return key.swallowKey;
 }
 
-bool Engine::userHoldsControlFor(unsigned vk) {
+inline bool Engine::userHoldsControlFor(unsigned vk) {
     // A Control of our own does not count; nor, for the D-pad, a Control that is the selection modifier.
     if (state_.ctrlInjected || platform_.GetAsyncKeyState(VK_CONTROL) == 0) return false;
     return !(isDpadKey(vk) && layout_.selectionModifier() == VK_CONTROL);
 }
 
-bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress& press) {
+inline bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress& press) {
     const unsigned vk = event.vkCode;
     // The arrows end the injected Shift and Control whatever state the engine is in by then, so that no
     // injected modifier outlives the keys that caused it.
@@ -195,7 +199,7 @@ bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress& press) {
     return heldBack;
 }
 
-void Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
+inline void Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
     const unsigned vk = event.vkCode;
     // 4., 5.
     if (record_.enabled == 0 || state_.menuTracking) return;
@@ -211,7 +215,7 @@ void Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool held
     keyUpProcedure(KeyEvent{vk, set, platform_.GetTickCount(), heldBack, focusWindow, press});
 }
 
-void Engine::endPress(unsigned vk, KeyPress& press) {
+inline void Engine::endPress(unsigned vk, KeyPress& press) {
     // Every key the engine injected down for the press goes up with it.
     if (press.fake != 0) emitter_.keyUp(press.fake);
     press.fake = 0;
@@ -230,7 +234,7 @@ bool Engine::sendToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
                                   reinterpret_cast<LPARAM>(&data)) != 0;
 }
 
-bool Engine::isExcluded(UINT message, HWND focusWindow) {
+inline bool Engine::isExcluded(UINT message, HWND focusWindow) {
     // The focus application is looked up only when the focus window changes, and its path compared only
     // when the process changes: this runs on every key event.
     if (message == WM_KEYDOWN && focusWindow != state_.lastFocusWindow) {
@@ -260,7 +264,7 @@ bool Engine::matchesExceptionList() {
                        [path](const std::u16string& entry) { return equalsIgnoringCase(path, entry); });
 }
 
-bool Engine::keyDownProcedure(const KeyEvent& key) {
+inline bool Engine::keyDownProcedure(const KeyEvent& key) {
     // 1.
     if (isDpadKey(key.vk)) {
         const DpadDecision decision = dpad_->dpadKeyDown(key.vk, key.focusWindow, key.swallowKey);
@@ -320,7 +324,7 @@ bool Engine::secondClick(const KeyEvent& key) {
     return true;
 }
 
-bool Engine::arm(const KeyEvent& key) {
+inline bool Engine::arm(const KeyEvent& key) {
     const int set = key.set;
     const unsigned vk = key.vk;
     const auto action = static_cast<KeyAction>(record_.holdAction);
@@ -341,7 +345,7 @@ bool Engine::arm(const KeyEvent& key) {
     return key.swallowKey;
 }
 
-bool Engine::flushReplacedKey() {
+inline bool Engine::flushReplacedKey() {
     // A VKey key that is replaced while its press is still held back would otherwise never come out:
     // its timers are killed when they fire for a key that is no longer pending, or no longer waiting.
     const unsigned vk = state_.pendingKey;
@@ -383,7 +387,7 @@ bool Engine::emitHeldBackInChain(unsigned vk) {
     return true;
 }
 
-void Engine::keyUpProcedure(const KeyEvent& key) {
+inline void Engine::keyUpProcedure(const KeyEvent& key) {
     // 1.
     if (isDpadKey(key.vk) &&
         dpad_->dpadKeyUp(key.vk, key.focusWindow, key.swallowKey) != DpadDecision::HandBack)
@@ -393,7 +397,7 @@ void Engine::keyUpProcedure(const KeyEvent& key) {
     releasePending(key);
 }
 
-void Engine::releasePending(const KeyEvent& key) {
+inline void Engine::releasePending(const KeyEvent& key) {
     // 3.
     if (key.vk != state_.pendingKey || key.set != state_.pendingSet) return;
     pendingReleased_ = true;
@@ -414,7 +418,7 @@ void Engine::releasePending(const KeyEvent& key) {
     }
 }
 
-void Engine::keyUpInHoldWait(const KeyEvent& key) {
+inline void Engine::keyUpInHoldWait(const KeyEvent& key) {
     const unsigned vk = key.vk;
     platform_.KillTimer(TIMER_HOLD + vk);
     platform_.KillTimer(TIMER_CYCLE_REPEAT + vk);
@@ -590,17 +594,17 @@ void Engine::forgetFocus() {
     state_.lastProcess = 0;
 }
 
-bool Engine::hasDoubleClickCode(int set, unsigned vk) const {
+inline bool Engine::hasDoubleClickCode(int set, unsigned vk) const {
     const auto action = static_cast<KeyAction>(record_.doubleClickAction);
     return (action == KeyAction::Option && layout_.optionCode[set][vk].present()) ||
            (action == KeyAction::Capital && layout_.shiftCode[set][vk].present());
 }
 
-bool Engine::isVKey(int set, unsigned vk) const {
+inline bool Engine::isVKey(int set, unsigned vk) const {
     return layout_.keyType[set][vk] == kVKeyType;
 }
 
-bool Engine::fakes(unsigned vk) const {
+inline bool Engine::fakes(unsigned vk) const {
     return layout_.fakeFlag[vk] != 0;
 }
 

@@ -147,7 +147,6 @@ public:
 
     // --- The virtual clock and the service window's timers.
     struct Timer {
-        bool active = false;
         UINT_PTR id = 0;
         UINT period = 0;
         std::uint64_t due = 0;
@@ -170,7 +169,6 @@ public:
         now = target;
     }
     std::size_t activeTimers() const { return activeTimers_; }
-    const std::array<Timer, kTimerSlots>& timers() const { return timers_; }
 
     // --- The log.
     std::vector<Call> log;
@@ -179,10 +177,17 @@ public:
     void record(Op op, std::initializer_list<std::intptr_t> args) {
         if (recording) append(op, args);
     }
+    // The same for the double's own calls: the arguments become a log entry only when the log is on.
+    template <class... Args>
+    void record(Op op, Args... args) {
+        if (recording) [[unlikely]]
+            append(op, {static_cast<std::intptr_t>(args)...});
+    }
     std::size_t count(Op op) const;
 
 private:
-    void append(Op op, std::initializer_list<std::intptr_t> args);
+    // Kept out of line, so that a call with the log off costs only the test of `recording`.
+    [[gnu::noinline]] void append(Op op, std::initializer_list<std::intptr_t> args);
     Timer* findActive(UINT_PTR id);
 
     // The running timers are the first activeTimers_ slots, so that a benchmark's clock and the engine's
