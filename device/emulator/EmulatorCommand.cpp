@@ -44,6 +44,17 @@ int fail(const std::string& message) {
     return kExitFailure;
 }
 
+// This executable, which the page's copied command runs; a file rebuilt since it started is named by its
+// path, where the new build now is.
+std::filesystem::path runningExecutable() {
+    constexpr std::string_view kReplaced = " (deleted)";
+    std::error_code ec;
+    std::string path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return {};
+    if (path.ends_with(kReplaced)) path.resize(path.size() - kReplaced.size());
+    return path;
+}
+
 int run(std::span<const std::string_view> args) {
     auto parsed = parseEmulatorOptions(args, [](const char* name) { return std::getenv(name); });
     if (auto* error = std::get_if<OptionsError>(&parsed)) {
@@ -100,7 +111,11 @@ int run(std::span<const std::string_view> args) {
     ReplaySource replay;
     replay.record = saveBootRecord(options.deviceRoot, replay.error);
     if (!replay.record) std::cerr << "tapvane emulator: " << replay.error << "; the page's copy will not replay\n";
-    replay.tapvane = std::filesystem::read_symlink("/proc/self/exe", ec);
+    replay.tapvane = runningExecutable();
+    if (replay.record && replay.tapvane.empty()) {
+        replay.record.reset();
+        replay.error = "the tapvane executable cannot be found";
+    }
     BootResult boot = bootDevice(options.deviceRoot, replay, [server](const std::string& channel, const nlohmann::json& message) {
         server->publish(channel, message.dump());
         if (channel == "screen" && message["screen"].value("stopped", false)) {

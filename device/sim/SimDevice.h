@@ -1,6 +1,7 @@
 // A device for the sim and the whole-device tests: the device's programs registered, the files the run asks
-// for laid out, the service started as at boot and Notes (or another program) in front; key scripts played
-// on the virtual clock.
+// for laid out, the device powered on as the emulator's is (the StartUp folder's service, the home screen)
+// and Notes (or another program) started in front of the home screen; key scripts played on the virtual
+// clock.
 #pragma once
 
 #include "device/sim/SimScript.h"

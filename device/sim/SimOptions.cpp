@@ -27,7 +27,7 @@ program started again from there comes forward, as on the emulator's device.
   --app PATH          start the program at device path PATH instead of Notes, as the home screen starts
                       programs, for example "\Program Files\Tapvane Lite\TapvaneLite.exe"
   --home              start no program: the script begins at the home screen as soon as the device is
-                      up, as the emulator's keys do
+                      up, where the emulator's first key lands
   --json              print one JSON object instead of the text
   --screen            add the whole screen to the JSON object (implies --json)
   --script FILE|-     read tokens from FILE, or from standard input for '-'; they play before the
