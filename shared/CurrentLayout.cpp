@@ -3,9 +3,9 @@
 #include "shared/FileFormats.h"
 #include "shared/LayoutFile.h"
 #include "shared/LayoutName.h"
+#include "shared/TextCase.h"
 #include "ui/Exception.h"
 
-#include <ce/crt.h>
 #include <ce/errors.h>
 #include <ce/files.h>
 
@@ -44,9 +44,8 @@ void CurrentLayout::start() {
 
 void CurrentLayout::selectLayout(std::u16string_view name) {
     // The same name in other letters names the same file on the device, so it is already loaded.
-    std::u16string wanted(name);
-    if (_wcsicmp(wanted.c_str(), name_.c_str()) == 0) return;
-    name_ = std::move(wanted);
+    if (equalsIgnoringCase(name, name_)) return;
+    name_ = std::u16string(name);
     fileState_ = {};
     std::u16string path;
     LayoutReading reading;
