@@ -98,6 +98,10 @@ public:
         if (processId != nullptr) *processId = process;
         return process != 0 ? 1 : 0;
     }
+    int CompareStringW(LCID locale, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR second,
+                       int secondCount) override {
+        return ::CompareStringW(locale, flags, first, firstCount, second, secondCount);
+    }
     DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size) override {
         const std::u16string_view path =
             reinterpret_cast<std::uintptr_t>(module) == kNotesProcess ? kNotesPath : u"\\Windows\\home.exe";

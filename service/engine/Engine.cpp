@@ -2,7 +2,6 @@
 
 #include "service/engine/Timers.h"
 #include "shared/Commands.h"
-#include "shared/TextCase.h"
 
 #include <ce/messages.h>
 
@@ -260,8 +259,12 @@ bool Engine::matchesExceptionList() {
     const std::size_t length = std::min<std::size_t>(copied, state_.processPath.size());
     std::u16string_view path(state_.processPath.data(), length);
     path = path.substr(0, path.find(u'\0'));
-    return std::any_of(exceptions_.paths.begin(), exceptions_.paths.end(),
-                       [path](const std::u16string& entry) { return equalsIgnoringCase(path, entry); });
+    // The device's own case folding, as the configuration program's when it takes the paths.
+    return std::any_of(exceptions_.paths.begin(), exceptions_.paths.end(), [&](const std::u16string& entry) {
+        return platform_.CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, path.data(),
+                                        static_cast<int>(path.size()), entry.data(),
+                                        static_cast<int>(entry.size())) == CSTR_EQUAL;
+    });
 }
 
 inline bool Engine::keyDownProcedure(const KeyEvent& key) {

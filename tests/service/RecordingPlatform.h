@@ -82,6 +82,12 @@ public:
     HWND foregroundKeyboardTarget() override;
     DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) override;
     DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size) override;
+    // The device's own comparison: the engine must fold as the device does, so the double does not
+    // stand in for it.
+    int CompareStringW(LCID locale, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR second,
+                       int secondCount) override {
+        return ::CompareStringW(locale, flags, first, firstCount, second, secondCount);
+    }
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse) override;
     BOOL KillTimer(UINT_PTR id) override;
     BOOL IsWindow(HWND hwnd) override;
