@@ -87,7 +87,7 @@
     },
     modes: (message) => {
       window.tapvaneModes = message;
-      Phone.setModes(message);
+      Phone.setModes(message, Panel.serviceActs(message.service));
       Panel.showModes(message);
     },
     status: (message) => {

@@ -132,8 +132,10 @@ const Phone = (() => {
     showPressed,
     softkeys: () => [...keypad.querySelectorAll('.soft .cap')],
     setLayout(next) { layout = next; label(); },
-    setModes(next) {
+    // With the service not acting on the program in front, what the layout gives the keys is shown dimmed.
+    setModes(next, serviceActs) {
       modes = next;
+      keypad.classList.toggle('service-idle', !serviceActs);
       for (const key of buttons.get(0x14) || []) key.classList.toggle('locked', next.capsLock);
       label();
     },

@@ -254,8 +254,7 @@ bool Engine::matchesExceptionList() {
     const std::size_t length = std::min<std::size_t>(copied, state_.processPath.size());
     std::u16string_view path(state_.processPath.data(), length);
     path = path.substr(0, path.find(u'\0'));
-    return std::any_of(exceptions_.paths.begin(), exceptions_.paths.end(),
-                       [path](const std::u16string& entry) { return equalsIgnoringCase(path, entry); });
+    return exceptions_.contains(path);
 }
 
 bool Engine::keyDownProcedure(const KeyEvent& key) {
