@@ -73,6 +73,8 @@ const Panel = (() => {
       traceList.appendChild(item);
     }
     while (traceList.children.length > TRACE_SHOWN) traceList.firstChild.remove();
+    // Each line keeps its number as older lines leave the top.
+    traceList.start = traceNext - traceList.children.length + 1;
     traceList.scrollTop = traceList.scrollHeight;
   }
 

@@ -461,7 +461,7 @@ const Screen = (() => {
     if (node.textContent !== value) node.textContent = value;
   }
 
-  // Draws the screen; answers the two softkey labels.
+  // Draws the screen; answers the two softkeys, each {label, enabled}.
   function render(root, screen) {
     const frame = frameOf(root);
     setText(frame.title, screen.title || '');
@@ -496,7 +496,7 @@ const Screen = (() => {
       });
     }
     frame.stopped.hidden = !screen.stopped;
-    return labels.map((l) => l.label);
+    return labels;
   }
 
   // The edit that has the keyboard focus, or null.
