@@ -123,7 +123,7 @@ ModeFacts DeviceFacts::modes(bool serviceRunning, std::string_view frontProgram)
     facts.serviceRunning = serviceRunning;
     // Without a settings file the service passes every key, as with `enabled` 0.
     facts.serviceEnabled = serviceRunning && settingsLoaded_ && settings_.enabled != 0;
-    // The engine's test of step 9, on the list it read from the same file.
+    // The engine's own exclusion test, on the list it reads from the same file.
     if (facts.serviceEnabled && exceptions_.contains(ce::storage::toUtf16(frontProgram).value_or(u"")))
         facts.excludedProgram = frontProgram;
     return facts;
