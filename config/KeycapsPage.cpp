@@ -5,7 +5,6 @@
 #include "config/ExceptionListDialog.h"
 #include "config/MainSheet.h"
 #include "config/PickerImport.h"
-#include "config/ServiceControl.h"
 #include "shared/SettingsFile.h"
 
 #include <ce/controls.h>
@@ -90,7 +89,8 @@ void KeycapsPage::storeCombo(WORD id) {
 void KeycapsPage::onEnableOnReset() {
     SettingsRecord& record = settings().record;
     record.enableOnReset = SendMessageW(item(IDC_ENABLE_ON_RESET), BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
-    SyncStartupShortcut(record.enableOnReset != 0);
+    // The sheet brings the start-up shortcut in step once the value is stored, never before: a save that
+    // is refused leaves the shortcut as the stored value has it.
     save(false);
 }
 

@@ -41,7 +41,7 @@ MainSheet::MainSheet(HINSTANCE instance, CommandSender& service)
         const auto bytes = encode(settings_.record);
         service_.sendCommand(0, CMD_SET_SETTINGS, kSettingsPayloadSize, bytes.data());
         // 3. The start-up shortcut in step with the stored setting.
-        SyncStartupShortcut(settings_.record.enableOnReset != 0);
+        syncShortcut(true);
     }
     // 4. The page handles; a page the platform refuses is left out.
     for (SheetPage* page : {static_cast<SheetPage*>(&keycaps_), static_cast<SheetPage*>(&dpad_)})
@@ -193,15 +193,30 @@ LRESULT MainSheet::ToggleActive() {
 bool MainSheet::save(bool withList) {
     const bool wasUnread = settings_.unread;
     const bool saved = saveSettings(settings_, withList, service_, GetActiveWindow());
-    if (wasUnread && !settings_.unread) showStoredSettings();
+    if (wasUnread && !settings_.unread) {
+        showStoredSettings();
+    } else if (saved) {
+        syncShortcut(false);
+    }
     return saved;
+}
+
+void MainSheet::readUnreadSettings() {
+    if (tapvane::readUnreadSettings(settings_, service_, GetActiveWindow())) showStoredSettings();
 }
 
 void MainSheet::showStoredSettings() {
     keycaps_.refresh();
     dpad_.refresh();
     UpdateActivateSoftkey();
-    SyncStartupShortcut(settings_.record.enableOnReset != 0);
+    syncShortcut(true);
+}
+
+void MainSheet::syncShortcut(bool always) {
+    const bool enabled = settings_.record.enableOnReset != 0;
+    if (!always && shortcutSynced_ && *shortcutSynced_ == enabled) return;
+    SyncStartupShortcut(enabled);
+    shortcutSynced_ = enabled;
 }
 
 } // namespace tapvane::config

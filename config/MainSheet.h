@@ -14,6 +14,7 @@
 #include <ce/types.h>
 #include <ce/windows.h>
 
+#include <optional>
 #include <vector>
 
 namespace tapvane::config {
@@ -47,6 +48,9 @@ public:
     // been reported. Settings that could not be read at start are read again first and the pages then show
     // the values stored.
     bool save(bool withList);
+    // Settings that could not be read at start are tried again each time a page comes to the front; once
+    // they read, the pages show them, the service has them and the start-up shortcut follows them.
+    void readUnreadSettings();
     // The left softkey names what pressing it does: "Deactivate" while the service changes keys.
     void UpdateActivateSoftkey();
     LRESULT ToggleActive();
@@ -70,6 +74,9 @@ private:
     void rebuildKeymapFilesMenu(HMENU submenu);
 
     void showStoredSettings();
+    // The start-up shortcut follows the stored "Enable on Reset": made or deleted after a save that stored
+    // a new value, or `always` (at start and once settings read late have been read).
+    void syncShortcut(bool always);
 
     // In the order of construction.
     PROPSHEETHEADERW header_{};
@@ -82,6 +89,7 @@ private:
     KeycapsPage keycaps_;
     DpadPage dpad_;
     HWND menuBar_ = nullptr;
+    std::optional<bool> shortcutSynced_;
 
     std::vector<HPROPSHEETPAGE> pages_;
     HWND window_ = nullptr;

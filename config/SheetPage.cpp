@@ -63,6 +63,7 @@ bool SheetPage::answerNotification(const NMHDR& header) {
     const auto code = static_cast<int>(header.code);
     if (code < kFirstAnsweredCode || code > kLastAnsweredCode || code == kUnansweredCode) return false;
     if (header.hwndFrom != GetParent(window_)) return false;
+    if (header.code == PSN_SETACTIVE) sheet_.readUnreadSettings();
     // No page refuses activation, deactivation or closing.
     SetWindowLongPtrW(window_, DWL_MSGRESULT, 0);
     return true;

@@ -65,6 +65,13 @@ ExceptionsReload reloadExceptions(ServiceExceptionList& exceptions, std::u16stri
 }
 
 bool saveRecord(const SettingsRecord& record, std::u16string_view path) {
+    {
+        // A file of a later version keeps its own record: the service read only its list.
+        ServiceFile existing(path, ServiceFile::Access::Read);
+        std::uint8_t version[2];
+        if (existing.isOpen() && existing.read(version, sizeof version) && loadU16(version) > kSettingsVersion)
+            return false;
+    }
     ServiceFile file(path, ServiceFile::Access::Write);
     if (!file.isOpen()) return false;
     const auto bytes = encode(record);

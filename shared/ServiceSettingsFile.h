@@ -27,7 +27,7 @@ enum class ExceptionsReload {
 [[nodiscard]] ExceptionsReload reloadExceptions(ServiceExceptionList& exceptions, std::u16string_view path);
 
 // Writes the 48 bytes of the record at the start of the file, leaving the list after it alone; false when the
-// file could not be opened or written.
+// file could not be opened or written, or is of a later version, whose record is not the service's to change.
 bool saveRecord(const SettingsRecord& record, std::u16string_view path);
 
 } // namespace tapvane

@@ -1,6 +1,7 @@
 #include "shared/SettingsFile.h"
 
 #include "shared/FileFormats.h"
+#include "shared/QuestionBox.h"
 #include "shared/Streams.h"
 #include "ui/Exception.h"
 
@@ -22,6 +23,11 @@ constexpr std::uint16_t SettingsRecord::*kFieldsAfterVersion[] = {
     &SettingsRecord::cursorMode,      &SettingsRecord::holdRepeatAfter,    &SettingsRecord::doubleClickRepeatAfter,
 };
 
+// Where a read stopped, for the report: the part of the file that was being read.
+struct ReadPlace {
+    std::u16string part = u"the settings record";
+};
+
 void readExactly(StreamReader& stream, void* buffer, DWORD count) {
     if (stream.read(buffer, count) != count)
         throw vela::IOException(ERROR_HANDLE_EOF, kSettingsSource, __LINE__);
@@ -33,32 +39,81 @@ bool fileIsMissing(const InFileStream& file) {
     return file.openError() == ERROR_FILE_NOT_FOUND || file.openError() == ERROR_PATH_NOT_FOUND;
 }
 
-// The open's own error, naming the file: the read that would follow knows only of a closed handle.
-vela::IOException openFailure(const Settings& settings, const InFileStream& file, std::uint32_t line) {
-    return vela::IOException(file.openError(), settings.path, kSettingsSource, line);
+std::u16string quoted(std::u16string_view path) {
+    return u"\"" + std::u16string(path) + u"\"";
 }
 
-void readSettings(Settings& settings, StreamReader& stream) {
+// The open's own error, naming the file and why: the read that would follow knows only of a closed handle.
+vela::IOException openFailure(const Settings& settings, const InFileStream& file, std::uint32_t line) {
+    std::u16string why;
+    switch (file.openError()) {
+    case ERROR_SHARING_VIOLATION: why = u"it is in use by another program"; break;
+    case ERROR_ACCESS_DENIED: why = u"access to it is denied"; break;
+    default: why = u"the device refused it"; break;
+    }
+    return vela::IOException(file.openError(),
+                             u"The settings file " + quoted(settings.path) + u" cannot be opened: " + why + u".",
+                             kSettingsSource, line);
+}
+
+// A read error as the user is shown it: the file, the part of it being read and what is wrong there, with
+// the raise site and code of the error itself.
+vela::IOException readFailure(const Settings& settings, const ReadPlace& place, const vela::Exception& e) {
+    std::u16string why;
+    if (e.code() == ERROR_HANDLE_EOF) {
+        why = u"the file ends inside " + place.part;
+    } else {
+        std::u16string_view detail = e.detail().view();
+        if (detail.starts_with(vela::kDetailSeparator)) detail.remove_prefix(vela::kDetailSeparator.size());
+        why = place.part + u" is damaged" + (detail.empty() ? std::u16string() : u" (" + std::u16string(detail) + u")");
+    }
+    return vela::IOException(e.code(), u"The settings file " + quoted(settings.path) + u" cannot be read: " + why + u".",
+                             e.sourceFile().view(), e.line());
+}
+
+void readSettings(Settings& settings, StreamReader& stream, ReadPlace& place) {
     SettingsRecord& record = settings.record;
     record.version = stream.readU16();
     if (record.version > kSettingsVersion) {
-        // A file of a later version is not read beyond its version, which a save writes back. The fields
-        // take the values the service takes for it, so that the record sent at start agrees with what the
-        // service does, rather than a record of zeros that would switch it off.
-        const std::uint16_t version = record.version;
+        // A file of a later version: its record is not read but taken with the defaults, and its list is
+        // read from where a version-2 file has it, as the service does, so that both programs work with
+        // the same settings.
+        settings.laterVersion = record.version;
         applyServiceDefaults(record);
-        record.version = version;
-        return;
+        if (stream.skip(static_cast<LONG>(kSettingsListOffset - sizeof record.version)) !=
+            static_cast<LONG>(kSettingsListOffset - sizeof record.version))
+            return;
+    } else {
+        for (auto field : kFieldsAfterVersion) record.*field = stream.readU16();
+        readExactly(stream, record.reserved26.data(), static_cast<DWORD>(record.reserved26.size()));
+        readExactly(stream, record.reserved40.data(), static_cast<DWORD>(record.reserved40.size()));
+        if (record.version != kSettingsVersion) return;
     }
-    for (auto field : kFieldsAfterVersion) record.*field = stream.readU16();
-    readExactly(stream, record.reserved26.data(), static_cast<DWORD>(record.reserved26.size()));
-    readExactly(stream, record.reserved40.data(), static_cast<DWORD>(record.reserved40.size()));
-    if (record.version != kSettingsVersion) return;
+    place.part = u"the count of the exception list";
     const std::uint16_t count = stream.readU16();
     for (std::uint16_t i = 0; i < count; ++i) {
+        place.part = vela::String::format(u"text %u of %u of the exception list",
+                                          {static_cast<std::uint64_t>(i + 1), static_cast<std::uint64_t>(count)})
+                         .view();
         if (!settings.exceptions.append(stream.readString())) {
             throw vela::OutOfMemoryException(sizeof(char16_t*), kSettingsSource, __LINE__);
         }
+    }
+}
+
+// Reads the open file into `settings`; a read that stops part way is reported, keeps what was read and
+// marks the settings damaged. False when it was reported.
+bool readOpenFile(Settings& settings, InFileStream& file, HWND reportOwner) {
+    StreamReader stream(&file);
+    ReadPlace place;
+    try {
+        readSettings(settings, stream, place);
+        stream.close();
+        return true;
+    } catch (const vela::Exception& e) {
+        readFailure(settings, place, e).Report(reportOwner);
+        settings.damaged = true;
+        return false;
     }
 }
 
@@ -68,46 +123,68 @@ void swapLists(vela::StringArray& a, vela::StringArray& b) {
     std::swap(a.capacity, b.capacity);
 }
 
-// Reads settings that could not be read at start, before anything is written over the file, and lays the
-// user's changes since over what the file holds. False, with the report shown, when it still cannot be
-// read. A file that has gone meanwhile leaves nothing to keep: the changes go over the defaults, and the
-// save must then be a full one, so that the new file has its list.
-bool readAgainBeforeSave(Settings& settings, bool withList, HWND reportOwner, bool& mustSaveFull) {
+// While the file is unread every save attempt finds the fields changed since the last one.
+void noteUnreadChanges(Settings& settings) {
+    for (std::size_t i = 0; i < std::size(kFieldsAfterVersion); ++i)
+        if (settings.record.*kFieldsAfterVersion[i] != settings.seen.*kFieldsAfterVersion[i])
+            settings.unreadChanges = static_cast<std::uint16_t>(settings.unreadChanges | (1u << i));
+    settings.seen = settings.record;
+}
+
+enum class ReadAgain {
+    Read,       // the file read (whole or part way, which was reported): the user's changes lie over it
+    Missing,    // the file has gone: the changes lie over the defaults, and the save must make the file
+    Unreadable, // it still cannot be opened
+};
+
+// Reads settings that could not be read before anything is written over the file, and lays the user's
+// changes since over what the file holds. `mustSaveFull` is set when what is to be written has a list the
+// file lacks (the file has gone, or applications were added meanwhile). The open failure is reported
+// unless `quiet`.
+ReadAgain readAgain(Settings& settings, HWND reportOwner, bool quiet, bool& mustSaveFull) {
+    noteUnreadChanges(settings);
     Settings fresh;
     fresh.path = settings.path;
     InFileStream file(fresh.path);
+    ReadAgain outcome = ReadAgain::Read;
     if (file.isOpen()) {
-        StreamReader stream(&file);
-        try {
-            readSettings(fresh, stream);
-            stream.close();
-        } catch (const vela::Exception& e) {
-            e.Report(reportOwner);
-            return false;
-        }
+        readOpenFile(fresh, file, reportOwner);
     } else if (fileIsMissing(file)) {
         applyDefaults(fresh.record);
+        outcome = ReadAgain::Missing;
         mustSaveFull = true;
     } else {
-        openFailure(settings, file, __LINE__).Report(reportOwner);
-        return false;
+        if (!quiet) openFailure(settings, file, __LINE__).Report(reportOwner);
+        return ReadAgain::Unreadable;
     }
-    for (auto field : kFieldsAfterVersion)
-        if (settings.record.*field != settings.unreadRecord.*field) fresh.record.*field = settings.record.*field;
-    settings.record = fresh.record;
+    for (std::size_t i = 0; i < std::size(kFieldsAfterVersion); ++i)
+        if (settings.unreadChanges & (1u << i))
+            fresh.record.*kFieldsAfterVersion[i] = settings.record.*kFieldsAfterVersion[i];
     // The user's list began empty, as nothing had been read: what it holds now was added to the file's
-    // list, which is kept whole.
-    if (withList) {
-        for (std::int32_t i = 0; i < settings.exceptions.count; ++i) {
-            if (!fresh.exceptions.append(settings.exceptions.at(i))) {
-                vela::OutOfMemoryException(sizeof(char16_t*), kSettingsSource, __LINE__).Report(reportOwner);
-                return false;
-            }
+    // list, which is kept whole, and goes into the file with the next save, whichever it is.
+    for (std::int32_t i = 0; i < settings.exceptions.count; ++i) {
+        if (!fresh.exceptions.append(settings.exceptions.at(i))) {
+            vela::OutOfMemoryException(sizeof(char16_t*), kSettingsSource, __LINE__).Report(reportOwner);
+            return ReadAgain::Unreadable;
         }
+        mustSaveFull = true;
     }
+    settings.record = fresh.record;
     swapLists(settings.exceptions, fresh.exceptions);
+    settings.damaged = fresh.damaged;
+    settings.laterVersion = fresh.laterVersion;
     settings.unread = false;
-    return true;
+    settings.unreadChanges = 0;
+    return outcome;
+}
+
+// A file of a later version is written over, as a version-2 file, only with the user's word.
+bool mayReplaceLaterVersion(const Settings& settings, HWND owner) {
+    const vela::String question = vela::String::format(
+        u"The settings file %s was written by a later version of Tapvane Lite (version %u), whose settings this "
+        u"version cannot read. Replace it with the settings shown here?",
+        {quoted(settings.path), static_cast<std::uint64_t>(settings.laterVersion)});
+    return askYesNo(owner, question.view());
 }
 
 } // namespace
@@ -124,26 +201,43 @@ SettingsLoad loadSettings(Settings& settings, CommandSender& service, HWND repor
             saveSettings(settings, true, service, reportOwner);
             return SettingsLoad::Created;
         }
+        // What is stored is unknown: the pages show the defaults, and what the user changes waits for the
+        // file to read.
+        applyDefaults(settings.record);
         settings.unread = true;
-        settings.unreadRecord = settings.record;
+        settings.unreadChanges = 0;
+        settings.seen = settings.record;
         openFailure(settings, file, __LINE__).Report(reportOwner);
         return SettingsLoad::Unreadable;
     }
-    StreamReader stream(&file);
-    try {
-        readSettings(settings, stream);
-        stream.close();
-        return SettingsLoad::Loaded;
-    } catch (const vela::Exception& e) {
-        e.Report(reportOwner);
-        settings.damaged = true;
-        return SettingsLoad::Reported;
-    }
+    return readOpenFile(settings, file, reportOwner) ? SettingsLoad::Loaded : SettingsLoad::Reported;
+}
+
+bool readUnreadSettings(Settings& settings, CommandSender& service, HWND reportOwner) {
+    if (!settings.unread) return false;
+    noteUnreadChanges(settings);
+    const bool changed = settings.unreadChanges != 0;
+    bool mustSaveFull = false;
+    if (readAgain(settings, reportOwner, true, mustSaveFull) == ReadAgain::Unreadable) return false;
+    // A record-only save sends the record itself; without a save, or after a full one, which tells the
+    // service of the list only, the record read is sent as at a start that read the file.
+    if ((changed || mustSaveFull || settings.damaged) &&
+        (!saveSettings(settings, mustSaveFull, service, reportOwner) || !mustSaveFull))
+        return true;
+    const auto bytes = encode(settings.record);
+    service.sendCommand(0, CMD_SET_SETTINGS, kSettingsPayloadSize, bytes.data());
+    return true;
 }
 
 bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWND reportOwner) {
     bool mustSaveFull = false;
-    if (settings.unread && !readAgainBeforeSave(settings, withList, reportOwner, mustSaveFull)) return false;
+    if (settings.unread && readAgain(settings, reportOwner, false, mustSaveFull) == ReadAgain::Unreadable)
+        return false;
+    // The file's own record and whatever follows its list are lost once it is written over.
+    if (settings.laterVersion != 0) {
+        if (!mayReplaceLaterVersion(settings, reportOwner)) return false;
+        mustSaveFull = true;
+    }
     SettingsRecord& record = settings.record;
     // A version-1 file has no list yet: its first save writes the whole file as version 2. The record says
     // version 2 only once that save went through, so that a failed one is tried again in full.
@@ -174,6 +268,7 @@ bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWN
         return false;
     }
     record.version = written.version;
+    settings.laterVersion = 0;
     if (full) {
         settings.damaged = false;
         service.sendCommand(kReloadExceptionsArgument, CMD_RELOAD_EXCEPTIONS, 0, nullptr);

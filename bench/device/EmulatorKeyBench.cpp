@@ -113,7 +113,8 @@ public:
             error_ = *error;
             return;
         }
-        auto boot = tapvane::emulator::bootDevice(root_, [this, also](const std::string& channel, const nlohmann::json& m) {
+        // No boot record: the benchmark keeps no key script.
+        auto boot = tapvane::emulator::bootDevice(root_, {}, [this, also](const std::string& channel, const nlohmann::json& m) {
             if (channel == "screen") watch.onScreen(m["screen"]);
             if (also) also(channel, m);
         });

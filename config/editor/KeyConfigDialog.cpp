@@ -29,7 +29,7 @@ constexpr vela::ResizeEntry kResize[] = {{vela::RESIZE_MARKER, vela::RESIZE_END}
 KeyConfigDialog::KeyConfigDialog(HINSTANCE instance, KeyEntry& entry, CommandSender& service)
     : FullScreenDialog(instance, IDD_KEY_CONFIG), entry_(entry), service_(service) {}
 
-std::optional<LRESULT> KeyConfigDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
+std::optional<LRESULT> KeyConfigDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog();
@@ -37,6 +37,8 @@ std::optional<LRESULT> KeyConfigDialog::HandleMessage(UINT message, WPARAM wPara
         if (!onCommand(LOWORD(wParam), HIWORD(wParam))) return std::nullopt;
         return 0;
     case WM_INITMENUPOPUP:
+        // Only the "Menu" softkey's own popup; its submenus (Predefined Codes) are left as they are.
+        if (LOWORD(static_cast<std::uintptr_t>(lParam)) != IDR_KEY_CONFIG_MENUBAR) return std::nullopt;
         onInitMenuPopup(reinterpret_cast<HMENU>(wParam));
         return 0;
     // Key events while no capture runs go on to the service's normal processing.

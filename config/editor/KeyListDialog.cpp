@@ -66,6 +66,8 @@ std::optional<LRESULT> KeyListDialog::HandleMessage(UINT message, WPARAM wParam,
         if (lParam == 0) return std::nullopt;
         return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_INITMENUPOPUP:
+        // Only the "Menu" softkey's own popup; its submenus (Predefined Codes) are left as they are.
+        if (LOWORD(static_cast<std::uintptr_t>(lParam)) != IDR_KEY_LIST_MENUBAR) return std::nullopt;
         onInitMenuPopup(reinterpret_cast<HMENU>(wParam));
         return 0;
     default:

@@ -3,6 +3,8 @@
 // change, whether a key, a timer (a hold, a cycle step) or the clock caused it.
 #pragma once
 
+#include "device/emulator/BootRecord.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -20,8 +22,11 @@ public:
     //   "screen": {"type": "screen", "screen": ...} (ScreenModel.h) whenever the screen differs from the
     //             last one, and once with "stopped" set when the device ends by itself;
     //   "trace":  {"type": "trace", "next": number of lines so far, "lines": the latest lines in the form
-    //             of `tapvane sim --json`'s trace, "keys": the key events since the screen's title last
-    //             changed (the program in front), [{"t": ms since boot, "vk", "down"}]};
+    //             of `tapvane sim --json`'s trace, "keys": the number of key events the device got since
+    //             it booted, each a line of the boot record's key script};
+    //   "replay": once at boot, what a `tapvane sim` command needs to replay the keys since the boot:
+    //             {"type": "replay", "tapvane": this executable, "device": the root as it was at boot,
+    //             "keys": the key script (BootRecord.h)}, or {"type": "replay", "error": why there is none};
     //   "device" and "modes" (DeviceFacts.h) when they change;
     //   "font":   {"type": "font", "font": the system font's advance table (SystemFont.h)}, once at boot,
     //             so that the page places every character where the device does.
@@ -38,12 +43,19 @@ public:
     virtual void shutdown() = 0;
 };
 
+// What the page's copied command replays: the boot's record and the executable that replays it.
+struct ReplaySource {
+    std::optional<BootRecord> record;
+    std::string error; // why there is no record
+    std::filesystem::path tapvane;
+};
+
 // Boots the device on `root` (with the image already in place) and starts reporting. On failure answers
 // one line naming the root and the fault.
 struct BootResult {
     std::unique_ptr<DeviceSession> session;
     std::string error;
 };
-BootResult bootDevice(const std::filesystem::path& root, DeviceSession::Publisher publish);
+BootResult bootDevice(const std::filesystem::path& root, const ReplaySource& replay, DeviceSession::Publisher publish);
 
 } // namespace tapvane::emulator

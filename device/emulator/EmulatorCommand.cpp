@@ -33,11 +33,26 @@ constexpr std::string_view kHelp =
     "  --port N      the port to serve on (default: any free port)\n"
     "  --reset       lay out the device image afresh, forgetting the earlier device's files\n"
     "\n"
+    "At each boot the device root is saved beside it, in DIR.boots/TIME/ (the newest 5\n"
+    "boots kept), with a script of every key the device gets; the page's copied\n"
+    "tapvane sim command replays those keys on that copy.\n"
+    "\n"
     "Open the printed address; Ctrl+C stops the device.\n";
 
 int fail(const std::string& message) {
     std::cerr << "tapvane emulator: " << message << "\n";
     return kExitFailure;
+}
+
+// This executable, which the page's copied command runs; a file rebuilt since it started is named by its
+// path, where the new build now is.
+std::filesystem::path runningExecutable() {
+    constexpr std::string_view kReplaced = " (deleted)";
+    std::error_code ec;
+    std::string path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return {};
+    if (path.ends_with(kReplaced)) path.resize(path.size() - kReplaced.size());
+    return path;
 }
 
 int run(std::span<const std::string_view> args) {
@@ -90,7 +105,18 @@ int run(std::span<const std::string_view> args) {
         return fail(*error);
     }
 
-    BootResult boot = bootDevice(options.deviceRoot, [server](const std::string& channel, const nlohmann::json& message) {
+    // The root as it is now, before the device boots, is what the page's copied command replays from;
+    // a root another device runs on gets no record of a boot that cannot happen.
+    if (auto inUse = image::checkRootFree(options.deviceRoot)) return fail(*inUse);
+    ReplaySource replay;
+    replay.record = saveBootRecord(options.deviceRoot, replay.error);
+    if (!replay.record) std::cerr << "tapvane emulator: " << replay.error << "; the page's copy will not replay\n";
+    replay.tapvane = runningExecutable();
+    if (replay.record && replay.tapvane.empty()) {
+        replay.record.reset();
+        replay.error = "the tapvane executable cannot be found";
+    }
+    BootResult boot = bootDevice(options.deviceRoot, replay, [server](const std::string& channel, const nlohmann::json& message) {
         server->publish(channel, message.dump());
         if (channel == "screen" && message["screen"].value("stopped", false)) {
             nlohmann::json status{{"type", "status"}, {"state", "stopped"},

@@ -5,7 +5,7 @@
 #include "device/emulator/DeviceFacts.h"
 #include "device/emulator/DeviceSession.h"
 #include "device/emulator/ScreenModel.h"
-#include "device/image/DeviceImage.h"
+#include "device/image/DeviceBoot.h"
 #include "device/sim/SimDevice.h"
 
 #include "kernel/Device.h"
@@ -25,9 +25,8 @@ namespace {
 
 using nlohmann::json;
 
-// The page shows the latest trace lines and copies the latest keys; older ones are dropped.
+// The page shows the latest trace lines; older ones are dropped.
 constexpr std::size_t kTraceLinesKept = 300;
-constexpr std::size_t kKeysKept = 1000;
 // With nothing running, the watcher still looks once a second, for the clock in the title bar.
 constexpr auto kLongestRest = std::chrono::milliseconds(1000);
 // While the device rests, the watcher looks this often whether the session is being shut down.
@@ -60,18 +59,22 @@ struct KeyEvent {
     bool abandoned = false;
 };
 
-struct LoggedKey {
-    ce::kernel::Tick t;
-    std::uint8_t vk;
-    bool down;
-};
-
 class KernelSession final : public DeviceSession {
 public:
-    KernelSession(std::unique_ptr<ce::kernel::Device> device, const std::filesystem::path& root, Publisher publish)
+    KernelSession(std::unique_ptr<ce::kernel::Device> device, const std::filesystem::path& root,
+                  const ReplaySource& replay, Publisher publish)
         : device_(std::move(device)), publish_(std::move(publish)), facts_(root) {
         device_->clearTrace();
         publish_("font", json{{"type", "font"}, {"font", ce::ui::systemFontJson()}});
+        if (replay.record) {
+            keyScript_.emplace(replay.record->keys);
+            publish_("replay", json{{"type", "replay"},
+                                    {"tapvane", replay.tapvane.string()},
+                                    {"device", replay.record->device.string()},
+                                    {"keys", replay.record->keys.string()}});
+        } else {
+            publish_("replay", json{{"type", "replay"}, {"error", replay.error}});
+        }
         watcher_ = std::thread([this] { watchLoop(); });
         pump_ = std::thread([this] { pumpLoop(); });
     }
@@ -132,9 +135,12 @@ private:
 
     void press(std::uint8_t vk, bool down) {
         {
+            // Written before the device takes the key, so that a count the page hears is all in the file.
             std::lock_guard lock(logMutex_);
-            keyLog_.push_back({device_->now(), vk, down});
-            if (keyLog_.size() > kKeysKept) keyLog_.pop_front();
+            if (keyScript_ && !keyScript_->add(device_->now(), vk, down) && !keyScriptFailed_) {
+                keyScriptFailed_ = true;
+                send("replay", json{{"type", "replay"}, {"error", "the key script cannot be written"}});
+            }
         }
         if (down) device_->keyDown(vk);
         else device_->keyUp(vk);
@@ -164,12 +170,6 @@ private:
         json screen = screenFromWindowTree(tree, wallClock());
         if (std::string text = screen.dump(); text != lastScreen_) {
             lastScreen_ = std::move(text);
-            // A popup menu takes the foreground but belongs to its program; a new title is a new program.
-            if (screen["title"] != lastTitle_) {
-                lastTitle_ = screen["title"];
-                std::lock_guard lock(logMutex_);
-                foregroundSince_ = device_->now();
-            }
             send("screen", json{{"type", "screen"}, {"screen", std::move(screen)}});
         }
         const json* service = serviceWindow(tree);
@@ -187,13 +187,12 @@ private:
             trace_.knowService(service->value("process", 0ULL), service->value("handle", std::uintptr_t{0}));
         std::vector<std::string> lines;
         trace_.follow(device_->takeTrace(), lines);
-        json keys = json::array();
+        std::size_t keys = 0;
         {
             std::lock_guard lock(logMutex_);
-            if (lines.empty() && keyLog_.size() == keysReported_) return;
-            keysReported_ = keyLog_.size();
-            for (const LoggedKey& key : keyLog_)
-                if (key.t >= foregroundSince_) keys.push_back({{"t", key.t}, {"vk", key.vk}, {"down", key.down}});
+            keys = keyScript_ ? keyScript_->events() : 0;
+            if (lines.empty() && keys == keysReported_) return;
+            keysReported_ = keys;
         }
         for (const auto& line : lines) {
             traceLines_.push_back(line);
@@ -203,7 +202,7 @@ private:
         send("trace", json{{"type", "trace"},
                                {"next", traceCount_},
                                {"lines", json(traceLines_)},
-                               {"keys", std::move(keys)}});
+                               {"keys", keys}});
     }
 
     // The watcher reports, and the pump too when the device fails under it: one message at a time.
@@ -226,16 +225,15 @@ private:
     std::deque<KeyEvent> keys_;
     bool stopping_ = false;
 
-    // The key events the device got, for the sim script the page copies.
+    // The key events the device got since boot, for the sim command the page copies.
     std::mutex logMutex_;
-    std::deque<LoggedKey> keyLog_;
+    std::optional<KeyScript> keyScript_;
+    bool keyScriptFailed_ = false;
     std::size_t keysReported_ = 0;
-    ce::kernel::Tick foregroundSince_ = 0;
 
     // The watcher's own.
     DeviceFacts facts_;
     std::string lastScreen_;
-    json lastTitle_;
     json lastModes_;
     sim::ServiceTrace trace_{0};
     std::deque<std::string> traceLines_;
@@ -247,19 +245,15 @@ private:
 
 } // namespace
 
-BootResult bootDevice(const std::filesystem::path& root, DeviceSession::Publisher publish) {
+BootResult bootDevice(const std::filesystem::path& root, const ReplaySource& replay,
+                      DeviceSession::Publisher publish) {
     ce::kernel::BootOptions options;
     options.root = root;
     options.clock = ce::kernel::ClockKind::Real;
     std::string error;
-    auto device = ce::kernel::Device::boot(options, &error);
+    auto device = image::powerOn(options, error);
     if (!device) return {nullptr, error};
-    // The home screen comes up last, in front of whatever the StartUp folder started.
-    DWORD launchError = 0;
-    if (device->launch(std::u16string(image::kHomePath), u"", &launchError) == 0)
-        return {nullptr, "the home screen did not start (error " + std::to_string(launchError) + ")"};
-    device->runUntilIdle();
-    return {std::make_unique<KernelSession>(std::move(device), root, std::move(publish)), ""};
+    return {std::make_unique<KernelSession>(std::move(device), root, replay, std::move(publish)), ""};
 }
 
 } // namespace tapvane::emulator

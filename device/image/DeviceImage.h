@@ -97,6 +97,12 @@ buildDeviceImage(const std::filesystem::path& root,
 [[nodiscard]] std::optional<std::string> updateDeviceImage(const std::filesystem::path& root,
                                                            const std::function<bool(std::u16string_view)>& hasProgram);
 
+// Copies the device root `from` into the folder `to` (made if missing), all but the lock of the device
+// that runs on it, so that the copy boots as `from` would have. Nothing on success, else one line naming
+// `from` and the fault.
+[[nodiscard]] std::optional<std::string> copyDeviceRoot(const std::filesystem::path& from,
+                                                        const std::filesystem::path& to);
+
 // Nothing when no device runs on `root`, else the line that says so.
 [[nodiscard]] std::optional<std::string> checkRootFree(const std::filesystem::path& root);
 

@@ -167,6 +167,22 @@ std::optional<std::string> updateDeviceImage(const std::filesystem::path& root,
     return std::nullopt;
 }
 
+std::optional<std::string> copyDeviceRoot(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // The storage layer's lock belongs to the device running on the root, not to what the root holds.
+    constexpr std::string_view kLockFile = "device.lock";
+    std::error_code ec;
+    std::filesystem::create_directories(to, ec);
+    if (ec) return "cannot make the folder '" + to.string() + "': " + ec.message();
+    for (const auto& entry : std::filesystem::directory_iterator(from, ec)) {
+        if (entry.path().filename() == kLockFile) continue;
+        std::filesystem::copy(entry.path(), to / entry.path().filename(), std::filesystem::copy_options::recursive,
+                              ec);
+        if (ec) break;
+    }
+    if (ec) return "cannot copy the device root '" + from.string() + "': " + ec.message();
+    return std::nullopt;
+}
+
 std::optional<std::string> checkRootFree(const std::filesystem::path& root) {
     std::error_code ec;
     if (!std::filesystem::exists(root, ec)) return std::nullopt;

@@ -23,7 +23,9 @@ int play(const SimOptions& options, const std::filesystem::path& root) {
     setup.root = root;
     setup.layoutFile = options.layoutFile;
     setup.settingsFile = options.settingsFile;
+    if (options.copyOf) setup.copyOf = *options.copyOf;
     setup.app = options.app;
+    setup.startNotes = !options.home;
     setup.trace = options.json;
     std::string error;
     auto sim = SimDevice::boot(setup, error);

@@ -1,5 +1,6 @@
 #include "device/sim/SimDevice.h"
 
+#include "device/image/DeviceBoot.h"
 #include "device/image/DeviceImage.h"
 #include "device/programs/notes/NotesProgram.h"
 #include "device/programs/Programs.h"
@@ -126,10 +127,21 @@ void discardImage(const std::filesystem::path& root) {
         std::filesystem::remove_all(entry.path(), ec);
 }
 
+// A saved device root, checked before it is copied into a fresh one.
+std::optional<std::string> copyRoot(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(from, ec) || !std::filesystem::exists(from / "registry.json", ec))
+        return "'" + from.string() + "' is no device root (it has no registry.json)";
+    if (!isFreshRoot(to)) return "the device root '" + to.string() + "' is not empty; --from needs a fresh one";
+    return image::copyDeviceRoot(from, to);
+}
+
 } // namespace
 
 std::optional<std::string> SimDevice::layOut(const SimSetup& setup) {
-    if (isFreshRoot(setup.root)) {
+    if (setup.copyOf) {
+        if (auto why = copyRoot(*setup.copyOf, setup.root)) return why;
+    } else if (isFreshRoot(setup.root)) {
         std::error_code ec;
         std::filesystem::create_directories(setup.root, ec);
         if (ec) return "cannot make the device root '" + setup.root.string() + "': " + ec.message();
@@ -168,7 +180,7 @@ std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& e
     options.tickCountAtBoot = setup.tickCountAtBoot;
     options.trace = setup.trace;
     options.traceLimit = setup.traceLimit;
-    sim->device_ = ce::kernel::Device::boot(options, &error);
+    sim->device_ = image::powerOn(options, error);
     if (!sim->device_) return nullptr;
     if (const auto window =
             sim->findWindow([](const nlohmann::json& w) { return classIs(w, kServiceClass); })) {
@@ -176,16 +188,18 @@ std::unique_ptr<SimDevice> SimDevice::boot(const SimSetup& setup, std::string& e
         sim->serviceWindows_.push_back(window->value("handle", std::uintptr_t{0}));
     }
     // A root of an earlier run starts what its own StartUp folder holds.
-    if (setup.startService && fresh && sim->serviceProcess_ == 0) {
+    if (setup.startService && fresh && !setup.copyOf && sim->serviceProcess_ == 0) {
         error = "TPVLServ did not start";
         return nullptr;
     }
+    // The trace begins with the start of the program the run starts: what it does as it comes up (the
+    // commands of a first start) belongs to the run.
+    sim->device_->clearTrace();
     if (setup.startNotes) {
         const std::u16string app = setup.app.value_or(std::u16string(notes::kNotesExecutablePath));
         if (!sim->startInFront(app, error)) return nullptr;
         if (!setup.app) sim->notesProcess_ = sim->appProcess_;
     }
-    sim->device_->clearTrace();
     sim->scriptStart_ = sim->device_->now();
     return sim;
 }
@@ -291,7 +305,12 @@ NotesState SimDevice::notesState() const {
     NotesState result;
     const auto focus = findWindow([](const nlohmann::json& w) { return w.value("focus", false); });
     if (focus) result.focusClass = toDeviceText(focus->value("class", ""));
-    const auto edit = focus && classIs(*focus, "EDIT") ? focus : editOf(appProcess_);
+    // A run that started no program reads the program in front at its end.
+    DWORD program = appProcess_;
+    if (program == 0)
+        if (const auto front = findWindow([](const nlohmann::json& w) { return w.value("foreground", false); }))
+            program = front->value("process", 0u);
+    const auto edit = focus && classIs(*focus, "EDIT") ? focus : editOf(program);
     if (edit && edit->contains("state")) {
         const auto& state = (*edit)["state"];
         result.text = toDeviceText(state.value("text", ""));
@@ -359,7 +378,9 @@ std::optional<std::string> shortTraceLine(std::string_view deviceLine, ce::kerne
     if (space == std::string_view::npos) return std::nullopt;
     unsigned long long tick = 0;
     std::from_chars(deviceLine.data(), deviceLine.data() + space, tick);
-    const std::string stamp = "@" + std::to_string(tick >= since ? tick - since : 0) + " ";
+    // Lines written before `since` (a started program coming up before the script) are stamped below 0.
+    const std::string stamp =
+        "@" + std::to_string(static_cast<long long>(tick) - static_cast<long long>(since)) + " ";
     const std::string_view rest = deviceLine.substr(space + 1);
     const auto transition = [&](std::string_view kind) {
         return std::string(rest.substr(kind.size() + 1).starts_with("up") ? "u:" : "d:") +

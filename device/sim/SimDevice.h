@@ -1,6 +1,7 @@
 // A device for the sim and the whole-device tests: the device's programs registered, the files the run asks
-// for laid out, the service started as at boot and Notes (or another program) in front; key scripts played
-// on the virtual clock.
+// for laid out, the device powered on as the emulator's is (the StartUp folder's service, the home screen)
+// and Notes (or another program) started in front of the home screen; key scripts played on the virtual
+// clock.
 #pragma once
 
 #include "device/sim/SimScript.h"
@@ -21,11 +22,16 @@ struct SimSetup {
     // The device root. A missing or empty one gets the device's programs and shortcuts but none of the
     // user's files; an existing device root is used as it is.
     std::filesystem::path root;
+    // A device root copied into `root` (which must be fresh) instead of the image; the original is left
+    // as it is, so that a saved root boots the same way every time.
+    std::optional<std::filesystem::path> copyOf;
     std::optional<tools::HostFileCopy> layoutFile;   // copied into the layout folder and made current
     std::optional<tools::HostFileCopy> settingsFile; // copied as TapvaneLite.dat beside TPVLServ.exe
     std::optional<std::u16string> app;               // the program started instead of Notes
     bool startService = true;                        // a new root's StartUp shortcut starts TPVLServ at boot
-    bool startNotes = true; // Notes (or `app`) starts once the device is up, in front
+    // Notes (or `app`) starts once the device is up, in front of the home screen, and comes to rest;
+    // else the run begins at the home screen as soon as the device is up.
+    bool startNotes = true;
     DWORD tickCountAtBoot = 0;
     bool trace = true; // keep the device's trace (a run that prints no trace needs none)
     // The device's trace lines kept (its own 100000 when not given).
@@ -63,7 +69,8 @@ public:
     DWORD startNotes();
     // Starts any registered program and lets the device run until every thread waits.
     DWORD launch(std::u16string_view path);
-    // Starts a program as the home screen does, through the shell, and lets it come to rest (kRestMs);
+    // Starts a program as the home screen does, through the shell (a program that runs already comes
+    // forward), and lets it come to rest (kRestMs);
     // nothing, with one line in `error`, when the shell cannot start it.
     bool startInFront(std::u16string_view path, std::string& error);
 
@@ -80,7 +87,8 @@ public:
     NotesState notesState() const;
     // The whole screen as `tapvane sim --screen` prints it (see device/screen/ScreenView.h).
     nlohmann::ordered_json screen() const;
-    // The device trace in the sim's short form (see `tapvane sim --help`), from the start of the script.
+    // The device trace in the sim's short form (see `tapvane sim --help`), from the start of the program
+    // the run started (stamped before the script, below 0) or else from the start of the script.
     std::vector<std::string> trace() const;
 
 private:

@@ -6,21 +6,28 @@ namespace tapvane::sim {
 namespace {
 
 constexpr std::string_view kHelp =
-    R"(usage: tapvane sim [--device DIR] [--layout FILE.lay] [--settings FILE.dat] [--app PATH] [--json]
-                   [--screen] [--script FILE|-] [TOKEN ...]
+    R"(usage: tapvane sim [--device DIR | --from DIR] [--layout FILE.lay] [--settings FILE.dat]
+                   [--app PATH | --home] [--json] [--screen] [--script FILE|-] [TOKEN ...]
 
-Boots a fresh device on the virtual clock (in a temporary folder, or in DIR), starts TPVLServ as the
-device does at boot, starts Notes (or the program of --app) in the foreground, lets the device come to
-rest (a second of virtual time), plays the key script and prints what the program's edit holds.
+Boots a device on the virtual clock (in a temporary folder, or in DIR) as the emulator boots its own:
+the StartUp folder starts TPVLServ, and the home screen comes up in front of it. Then the home screen
+starts Notes (or the program of --app), the device comes to rest (a second of virtual time), the key
+script plays and the sim prints what the edit in front holds. Home and End go to the home screen, and a
+program started again from there comes forward, as on the emulator's device.
 
   --device DIR        use DIR as the device root (kept afterwards); a missing or empty DIR gets the
                       device's programs and shortcuts first, an existing device root is used as it is
+  --from DIR          boot a copy of the device root DIR (in the temporary folder, or in a missing or
+                      empty --device DIR) and leave DIR as it is: the emulator keeps its device root
+                      as it was at each boot, for the command its page copies
   --layout FILE.lay   copy FILE into "\My Documents\Tapvane Lite\" under its own name and make it the
-                      current layout (registry value "LayoutFileName") before the service starts
+                      current layout (registry value "LayoutFileName") before the device boots
   --settings FILE.dat copy FILE as "TapvaneLite.dat" beside TPVLServ.exe; without it a fresh device has
                       no settings file and the service passes every key
   --app PATH          start the program at device path PATH instead of Notes, as the home screen starts
                       programs, for example "\Program Files\Tapvane Lite\TapvaneLite.exe"
+  --home              start no program: the script begins at the home screen as soon as the device is
+                      up, where the emulator's first key lands
   --json              print one JSON object instead of the text
   --screen            add the whole screen to the JSON object (implies --json)
   --script FILE|-     read tokens from FILE, or from standard input for '-'; they play before the
@@ -29,7 +36,8 @@ rest (a second of virtual time), plays the key script and prints what the progra
 A fresh device holds every program of the device image (the home screen, Notes, the help viewer, TPVLServ,
 Tapvane Lite and the picker library as far as they exist) with their Start Menu shortcuts and the StartUp
 shortcut of TPVLServ, but no layout and no settings file unless --layout and --settings give them, so
-that a first start of Tapvane Lite can be tried.
+that a first start of Tapvane Lite can be tried. (The emulator's device has the sample layouts and a
+settings file with the defaults; --from one of its saved roots boots with those.)
 
 Tokens (whitespace-separated; '#' starts a comment that runs to the end of the line):
   d:KEY   hardware key-down; a key-down of a held key is the keyboard's auto-repeat
@@ -40,11 +48,14 @@ Alt, CapsLock, Enter, Space, Backspace, Back, Delete, Left, Up, Right, Down, Hom
 Talk, End, Help.
 Nothing repeats by itself, and the run ends right after the last token.
 
-Output: the text of the focused edit (else of the first edit of the program in front, combo boxes aside)
-as UTF-8 and a newline.
+Output: the text of the focused edit (else of the first edit of the program started, or of the program
+in front after --home, combo boxes aside) as UTF-8 and a newline.
 With --json: {"text": ..., "selection": [start, end], "clipboard": <text or null>,
-"focus": <class of the focus window or null>, "trace": [...]}. Each trace entry is "@MS EVENT", MS the
-virtual milliseconds since the script began, EVENT one of:
+"focus": <class of the focus window or null>, "trace": [...]}. The trace begins when the home screen
+starts the program (Notes or --app), so that what the program does as it comes up is in it (the
+commands of a first start of Tapvane Lite); after --home it begins with the script. Each trace entry is
+"@MS EVENT", MS the virtual milliseconds since the script began, below 0 for what came before it (the
+program's start at @-1000, the second of rest that follows), EVENT one of:
   hook d:0xVK pass|swallow     a hardware or injected key event and the service hook's decision
                                (u: for key-ups; "injected" follows for an injected event); what the
                                service posts while it decides comes before this line
@@ -147,6 +158,10 @@ std::optional<SimOptions> parseSimOptions(std::span<const std::string_view> args
                 return std::nullopt;
             }
             options.app = std::move(*path);
+        } else if (arg == "--from") {
+            if (!value(options.copyOf)) return std::nullopt;
+        } else if (arg == "--home") {
+            options.home = true;
         } else if (arg == "--script") {
             if (!value(script)) return std::nullopt;
         } else if (arg.starts_with("--")) {
@@ -161,6 +176,10 @@ std::optional<SimOptions> parseSimOptions(std::span<const std::string_view> args
             }
             argumentSteps.push_back(*step);
         }
+    }
+    if (options.home && options.app) {
+        error = "--home and --app exclude each other: --home starts no program";
+        return std::nullopt;
     }
     if (layout && !(options.layoutFile = readRunFile(*layout, "layout file", error))) return std::nullopt;
     if (settings && !(options.settingsFile = readRunFile(*settings, "settings file", error)))

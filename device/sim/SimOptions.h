@@ -16,7 +16,9 @@ struct SimOptions {
     std::optional<std::string> deviceRoot;           // --device DIR; a fresh temporary root without it
     std::optional<tools::HostFileCopy> layoutFile;   // --layout FILE.lay, read before anything boots
     std::optional<tools::HostFileCopy> settingsFile; // --settings FILE.dat, likewise
+    std::optional<std::string> copyOf;               // --from DIR, a saved device root booted as a copy
     std::optional<std::u16string> app;               // --app PATH, the device path of the program to start
+    bool home = false;                               // --home: no program started, the home screen in front
     bool json = false;                               // --json
     bool screen = false;                             // --screen (implies --json)
     bool help = false;                               // --help

@@ -29,6 +29,10 @@ inline constexpr std::uint32_t kMaxWaitMs = 3'600'000;
 // by hex digits; nothing for an unknown name. Names match without regard to case.
 std::optional<std::uint8_t> parseKey(std::string_view name);
 
+// The token of a key in a script: its name where it has one ("A", "7", "Enter"), else "0x" and two hex
+// digits; parseKey reads it back.
+std::string keyName(std::uint8_t vk);
+
 // A script that could not be read: the message names the token and where it stands.
 struct ScriptError {
     std::string message;

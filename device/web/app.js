@@ -97,6 +97,7 @@
       if (message.reason === 'shutdown') setStatus(stoppedText(), 'stopped');
       else setStatus('The device stopped: ' + (message.error || 'it ended') + '. ' + restartText, 'stopped');
     },
+    replay: (message) => Panel.setReplay(message),
     error: (message) => setStatus('The device refused a key: ' + message.message, 'error'),
   };
 

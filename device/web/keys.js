@@ -22,14 +22,12 @@ const DeviceKeys = (() => {
     0xBA: ';:', 0xBB: '=+', 0xBC: ',<', 0xBD: '-_', 0xBE: '.>', 0xBF: '/?', 0xC0: '`~',
     0xDB: '[{', 0xDC: '\\|', 0xDD: ']}', 0xDE: '\'"',
   };
-  // Names of the other keys, as `tapvane sim` reads them where it has one.
+  // Names of the other keys, as `tapvane sim` reads them.
   const names = {
     0x08: 'Backspace', 0x0D: 'Enter', 0x10: 'Shift', 0x11: 'Control', 0x12: 'Alt', 0x14: 'CapsLock',
     0x1B: 'Back', 0x20: 'Space', 0x25: 'Left', 0x26: 'Up', 0x27: 'Right', 0x28: 'Down', 0x2E: 'Delete',
     0x2F: 'Help', 0x5B: 'Home', 0x70: 'Softkey1', 0x71: 'Softkey2', 0x72: 'Talk', 0x73: 'End',
   };
-  const scriptNames = new Set(['Backspace', 'Enter', 'Shift', 'Control', 'Alt', 'CapsLock', 'Back', 'Space',
-    'Left', 'Up', 'Right', 'Down', 'Delete', 'Home', 'Softkey1', 'Softkey2']);
 
   function hex(vk) {
     return '0x' + vk.toString(16).toUpperCase().padStart(2, '0');
@@ -45,11 +43,6 @@ const DeviceKeys = (() => {
   function label(vk) {
     if (vk >= 0x41 && vk <= 0x5A) return String.fromCharCode(vk);
     return character(vk) ?? names[vk] ?? hex(vk);
-  }
-  // The token of a script for a key: "A", "7", "Space" ... or "0x1B"-style for keys without a name.
-  function scriptName(vk) {
-    if ((vk >= 0x41 && vk <= 0x5A) || (vk >= 0x30 && vk <= 0x39)) return String.fromCharCode(vk);
-    return scriptNames.has(names[vk]) ? names[vk] : hex(vk);
   }
 
   // The phone's keypad: the navigation keys (the D-pad's among them) above a thumb keyboard. A navigation
@@ -85,7 +78,7 @@ const DeviceKeys = (() => {
 
   return {
     vkForCode: (code) => fromPc.get(code),
-    character, label, scriptName, hex, navigation, keyboard,
+    character, label, hex, navigation, keyboard,
     fillLegend(table) {
       for (const [pc, device, codes] of legend) {
         const row = table.insertRow();

@@ -1,6 +1,7 @@
 'use strict';
 // The panel beside the phone: the modes in effect, a first-use tip, the service's decisions for the last
-// keys, and the button that copies those keys as a `tapvane sim` script that plays them again.
+// keys, and the button that copies a `tapvane sim` command that replays every key since the device
+// booted, on the device as it was then, and so gives the text of the edit in front.
 const Panel = (() => {
   const modesNode = document.getElementById('modes');
   const hint = document.getElementById('hint');
@@ -8,13 +9,14 @@ const Panel = (() => {
   const scriptNode = document.getElementById('script');
   const copyResult = document.getElementById('copy-result');
   const TRACE_SHOWN = 80;
-  // The sim plays exactly the script; afterwards it gives the device as much time as any pending
-  // double click or hold needs, as the emulator's device had.
+  // The sim plays exactly the keys; afterwards it gives the device as much time as any pending double
+  // click or hold needs, as the emulator's device had.
   const SETTLE_MS = 2000;
   const HINT_KEY = 'tapvane-first-use-hint-dismissed';
 
   let device = null; // the "device" message
-  let keys = [];     // the key events since the program in front started
+  let replay = null; // the "replay" message: the boot's record and the executable that replays it
+  let keyCount = 0;  // the key events the device got since it booted
   let traceNext = 0;
 
   function mode(name, on, label) {
@@ -59,7 +61,7 @@ const Panel = (() => {
   });
 
   function showTrace(message) {
-    keys = message.keys || [];
+    keyCount = message.keys || 0;
     const first = message.next - message.lines.length;
     const fresh = message.lines.slice(Math.max(0, traceNext - first));
     if (message.next < traceNext) traceList.replaceChildren(); // a device started afresh
@@ -82,36 +84,17 @@ const Panel = (() => {
     return "'" + path.replaceAll("'", "'\\''") + "'";
   }
 
-  // The keys as script tokens with the time between them; a leading key-up belongs to a press made
-  // before the program came to the front and is left out.
-  function scriptTokens() {
-    const tokens = [];
-    const down = new Set();
-    let last = null;
-    for (const key of keys) {
-      if (!key.down && !down.has(key.vk)) continue;
-      if (key.down) down.add(key.vk);
-      else down.delete(key.vk);
-      if (last !== null && key.t > last) tokens.push('t:' + (key.t - last));
-      tokens.push((key.down ? 'd:' : 'u:') + DeviceKeys.scriptName(key.vk));
-      last = key.t;
-    }
-    if (tokens.length) tokens.push('t:' + SETTLE_MS);
-    return tokens;
-  }
-
+  // The first `keyCount` lines of the boot's key script, played on a copy of the device root as it was
+  // at boot: the sim boots it as the emulator did, with the home screen in front.
   function script(editText) {
-    const options = [];
-    if (device?.layout?.hostPath) options.push('--layout ' + quote(device.layout.hostPath));
-    if (device?.settings?.hostPath) options.push('--settings ' + quote(device.settings.hostPath));
-    const lines = [];
-    const tokens = scriptTokens();
-    for (let i = 0; i < tokens.length; i += 12) lines.push(tokens.slice(i, i + 12).join(' '));
+    if (!replay || replay.error) {
+      return `# No replay: the emulator kept no record of this boot (${replay ? replay.error : 'not heard yet'}).\n`;
+    }
+    const held = editText !== null ? `; the edit in front then held ${JSON.stringify(editText)}` : '';
     return [
-      `# The last keys typed in the emulator${editText !== null ? `; the edit then held ${JSON.stringify(editText)}` : ''}.`,
-      `tapvane sim ${options.join(' ')} --json --script - <<'KEYS'`,
-      ...lines,
-      'KEYS',
+      `# The ${keyCount} key events since the emulator's device booted${held}.`,
+      `head -n ${keyCount} ${quote(replay.keys)} | ${quote(replay.tapvane)} sim --from ${quote(replay.device)} ` +
+        `--home --json --script - t:${SETTLE_MS}`,
       '',
     ].join('\n');
   }
@@ -134,6 +117,7 @@ const Panel = (() => {
     serviceActs,
     showTrace,
     setDevice(message) { device = message; showHint(); },
+    setReplay(message) { replay = message; },
     copyScript,
   };
 })();

@@ -289,6 +289,7 @@ const Screen = (() => {
       const tab = el('span', 'tab', strip);
       glyphs(tab, text(t));
       if (i === s.current) tab.classList.add('active');
+      if (i === s.current && w.focused) tab.classList.add('focus'); // the strip has the keys
     });
   }
 

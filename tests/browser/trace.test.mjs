@@ -2,8 +2,7 @@
 // a new user, and the copied sim script, which replayed with `tapvane sim` gives the same text.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { dirname } from 'node:path';
-import { screenshot, run, tapvane } from './harness.mjs';
+import { screenshot, run } from './harness.mjs';
 import { useNotesPhone } from './device.mjs';
 
 const notes = useNotesPhone();
@@ -33,10 +32,11 @@ test('the panel shows the service\u2019s decisions live, and the copied script r
   await notes.phone.page.locator('#copy-script').click();
   const copied = await notes.phone.page.evaluate(() => window.tapvaneCopied);
   assert.equal(await notes.phone.page.evaluate(() => navigator.clipboard.readText()), copied);
-  assert.match(copied, /^tapvane sim --layout '[^']*QWERTY\.lay' --settings '[^']*TapvaneLite\.dat' --json --script - <<'KEYS'$/m);
+  assert.match(copied, /^# The \d+ key events since the emulator's device booted; the edit in front then held "heLo1"\.$/m);
+  assert.match(copied, /\/tapvane' sim --from '[^']*' --home --json --script - t:2000$/m);
   await screenshot(notes.phone.page, 'trace-panel-and-script');
 
-  const replay = await run('bash', ['-c', copied], 30000, { PATH: `${dirname(tapvane())}:${process.env.PATH}` });
+  const replay = await run('bash', ['-c', copied], 30000);
   assert.equal(replay.status, 0, replay.stderr);
   assert.equal(JSON.parse(replay.stdout).text, 'heLo1');
 });

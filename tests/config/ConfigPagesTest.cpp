@@ -301,5 +301,55 @@ TEST_F(ConfigDeviceTest, TheWelcomeTextIsBackAfterARestart) {
     EXPECT_EQ(shownText(IDC_DPAD_TEST), std::string(welcome.begin(), welcome.end()));
 }
 
+// What has the keyboard in the sheet: "tabs" for its tab strip, else the focused control's id.
+std::string focusInSheet(const nlohmann::json& window) {
+    if (window.value("focus", false))
+        return window.value("class", "") == "PropertySheet" ? "tabs" : std::to_string(window.value("id", 0));
+    for (const auto& child : window["children"])
+        if (std::string found = focusInSheet(child); !found.empty()) return found;
+    return {};
+}
+
+// Each page reaches the other with the keys alone, whatever its fields take, and the way there changes no
+// setting: Up from a page's first field and Down from its last reach the tab strip, where Left and Right
+// switch pages; a multi-line field lets go of Up on its first line and Down on its last.
+TEST_F(ConfigDeviceTest, EveryPageReachesTheOtherWithTheKeysAndChangesNothing) {
+    const struct {
+        const char* name;
+        std::vector<std::string> keys;
+        int page;
+        std::string focus;
+    } kWays[] = {
+        {"D-pad, first list: Up, Left", {"Right", "Up", "Left"}, 0, "tabs"},
+        {"D-pad, test field: Up through the lists", {"Right", "Down", "Down", "Up", "Up", "Up", "Left"}, 0, "tabs"},
+        {"D-pad, test field from the tabs, Down through its lines", {"Right", "Up", "Up", "Down", "Down", "Down", "Down",
+                                                                     "Down", "Down", "Down", "Down", "Down", "Right"},
+         0, "tabs"},
+        {"Keycaps test field: Down, Right", {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
+                                             "Right"},
+         1, "tabs"},
+        {"the tabs, then Down into the page", {"Up", "Right", "Down"}, 1, std::to_string(IDC_DPAD_SELECTION)},
+        {"the tabs, then Up to the page's last field", {"Right", "Up", "Left", "Up"}, 0,
+         std::to_string(IDC_KEYCAPS_TEST)},
+    };
+    for (const auto& way : kWays) {
+        SCOPED_TRACE(way.name);
+        bootDevice(storing([](SettingsRecord&) {}));
+        const auto before = deviceFile(kSettingsFile);
+        startConfig();
+        const std::size_t sent = traced("cmd 39 48").size();
+        for (const std::string& key : way.keys)
+            press(key);
+        const auto shown = sheet();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ((*shown)["state"]["current"], way.page);
+        EXPECT_EQ(focusInSheet(*shown), way.focus);
+        EXPECT_EQ(deviceFile(kSettingsFile), before) << "no setting changed on the way";
+        EXPECT_EQ(traced("cmd 39 48").size(), sent);
+        TearDown();
+        SetUp();
+    }
+}
+
 } // namespace
 } // namespace tapvane::config::testing

@@ -336,15 +336,27 @@ TEST_F(ConfigDeviceTest, ADamagedSettingsFileIsReportedAndTheSheetStillOpens) {
     EXPECT_EQ(shownText(1005), "Option: 1");
 }
 
+// A device whose settings file holds this record and an empty list.
+ConfigDeviceTest::Setup storedRecordWithoutList(const SettingsRecord& record) {
+    tools::SettingsImage image;
+    image.record = record;
+    image.exceptions = std::vector<tools::FileText>{};
+    ConfigDeviceTest::Setup setup;
+    setup.settings = image;
+    return setup;
+}
+
+// A settings file that is there but cannot be opened: the box names it, the pages show the defaults, and
+// what the user changes meanwhile is refused with the box, touches neither the file nor the start-up
+// shortcut, and goes over the file's own values once it reads.
 TEST_F(ConfigDeviceTest, ASettingsFileInUseIsReportedAndNeverWrittenOver) {
     SettingsRecord stored = defaults();
     stored.holdAction = 3;
-    tools::SettingsImage image;
-    image.record = stored;
-    image.exceptions = std::vector<tools::FileText>{};
-    Setup setup;
-    setup.settings = image;
-    bootDevice(setup);
+    stored.doubleClickTimeout = 200;
+    bootDevice(storedRecordWithoutList(stored));
+    startConfig();
+    chooseFromMenu(1); // Close: the shortcut has been made for the stored "Enable on Reset"
+    ASSERT_EQ(shortcutTarget(kStartupShortcut), kQuotedServicePath);
     const std::string before = *deviceFile(kSettingsFile);
     // Held open by someone else, as the service holds it while it writes a cursor mode.
     HANDLE held = CreateFileW(kSettingsFile, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -354,32 +366,73 @@ TEST_F(ConfigDeviceTest, ASettingsFileInUseIsReportedAndNeverWrittenOver) {
     device().advance(kServiceStartWaitMs);
     auto box = reportBox();
     ASSERT_TRUE(box);
-    EXPECT_EQ((*box)["state"].value("text", "").rfind("vela::IOException (20)", 0), 0u) << "sharing violation, 32";
+    const std::string text = (*box)["state"].value("text", "");
+    EXPECT_EQ(text.rfind("vela::IOException (20)", 0), 0u) << "sharing violation, 32";
+    EXPECT_NE(text.find("The settings file \"\\Program Files\\Tapvane Lite\\TapvaneLite.dat\" cannot be opened: it "
+                        "is in use by another program."),
+              std::string::npos)
+        << text;
     press("Enter");
     ASSERT_TRUE(sheet());
+    EXPECT_EQ(shownText(1006), "Option: 1") << "the defaults, not a record of zeros";
+    EXPECT_EQ(softkeys()[0], "Deactivate");
 
-    // A change while the file is still held is refused with the box, and nothing reaches the file.
+    // Changes while the file is still held are refused with the box; nothing reaches the file, and
+    // unticking "Enable on Reset" leaves the shortcut there.
     press("Softkey1");
     ASSERT_TRUE(reportBox());
     EXPECT_FALSE(sheet()->value("enabled", true)) << "the box is owned by the active window, the sheet";
     press("Enter");
-    EXPECT_TRUE(sheet()->value("enabled", false));
+    press("Down", 1);
+    press("Enter"); // "Enable on Reset" unticked
+    ASSERT_TRUE(reportBox());
+    press("Enter");
+    EXPECT_EQ(shortcutTarget(kStartupShortcut), kQuotedServicePath) << "the refused save changed nothing";
     EXPECT_EQ(deviceFile(kSettingsFile), std::nullopt) << "still held";
     CloseHandle(held);
     EXPECT_EQ(deviceFile(kSettingsFile), before);
 
-    // Once it reads, the change goes over the file's own values, and the page shows them.
-    EXPECT_EQ(shownText(1006), "None") << "nothing was read to show";
-    press("Down", 5); // to the Hold Down action
+    // Once it reads, the changes go over the file's own values, the pages show them and the shortcut
+    // follows what is stored.
+    press("Down", 4); // to the Hold Down action, "Option: 1"
     press("Right");
     EXPECT_FALSE(reportBox());
     SettingsRecord expected = stored;
-    expected.holdAction = 1;
-    EXPECT_EQ(storedRecord(), expected) << "Deactivate was refused; the hold action went over the file";
-    EXPECT_EQ(shownText(1006), "Option: 1");
-    EXPECT_EQ(shownText(1008), "160") << "the page shows the values read at last";
-    EXPECT_EQ(softkeys()[0], "Deactivate");
-    EXPECT_EQ(holdE(400), u"3");
+    expected.enabled = 0;
+    expected.enableOnReset = 0;
+    expected.holdAction = 2;
+    EXPECT_EQ(storedRecord(), expected) << "every change made while it was held, over the file's values";
+    EXPECT_EQ(shownText(1006), "Capital: E");
+    EXPECT_EQ(shownText(1008), "200") << "the file's own timeout";
+    EXPECT_EQ(softkeys()[0], "Activate");
+    EXPECT_EQ(shortcutTarget(kStartupShortcut), std::nullopt);
+}
+
+// Without a change, the file is read again when a page comes to the front: the pages, the service and
+// the shortcut then follow it.
+TEST_F(ConfigDeviceTest, ASettingsFileInUseIsReadWhenAPageComesToTheFront) {
+    SettingsRecord stored = defaults();
+    stored.holdAction = 3;
+    stored.enableOnReset = 0;
+    bootDevice(storedRecordWithoutList(stored));
+    ASSERT_TRUE(putDeviceFile(kStartupShortcut, "stale"));
+    HANDLE held = CreateFileW(kSettingsFile, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    sim().launch(kConfigExecutablePath);
+    device().advance(kServiceStartWaitMs);
+    ASSERT_TRUE(reportBox());
+    press("Enter");
+    const std::size_t sent = traced("cmd 39 48").size();
+    CloseHandle(held);
+
+    press("Right"); // to the D-pad page
+    press("Up");
+    press("Left"); // and back to Keycaps
+    EXPECT_FALSE(reportBox());
+    EXPECT_EQ(shownText(1006), "Cycle: e-E-1");
+    EXPECT_EQ(traced("cmd 39 48").size(), sent + 1) << "the record read is sent once";
+    EXPECT_EQ(shortcutTarget(kStartupShortcut), std::nullopt) << "the stored value has no shortcut";
+    EXPECT_EQ(holdE(700), u"1") << "the service cycles as stored";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "shared/SettingsFile.h"
 #include "shared/FileFormats.h"
+#include "shared/QuestionBox.h"
 #include "shared/ServiceSettingsFile.h"
 
 #include "core/Modules.h"
@@ -7,6 +8,7 @@
 #include "tests/shared/RecordingSender.h"
 #include "ui/Exception.h"
 
+#include <ce/dialogs.h>
 #include <ce/errors.h>
 #include <ce/files.h>
 
@@ -23,6 +25,15 @@ constexpr char16_t kPath[] = u"\\TapvaneLite.dat";
 using test::RecordingSender;
 using test::SentCommand;
 
+std::vector<std::u16string> questions;
+int answer = IDNO;
+int recordQuestion(HWND, LPCWSTR text, LPCWSTR caption, UINT style) {
+    EXPECT_EQ(std::u16string(caption), u"Tapvane Lite");
+    EXPECT_EQ(style, 0x10124u) << "Yes and No, No the default";
+    questions.emplace_back(text);
+    return answer;
+}
+
 std::vector<std::u16string> reports;
 int recordReport(HWND, LPCWSTR text, LPCWSTR caption, UINT style) {
     EXPECT_EQ(std::u16string(caption), u"Runtime Exception");
@@ -36,11 +47,15 @@ protected:
     void SetUp() override {
         DeviceFiles::SetUp();
         reports.clear();
+        questions.clear();
+        answer = IDNO;
         vela::setReportBox(recordReport);
+        setQuestionBox(recordQuestion);
         settings.path = kPath;
     }
     void TearDown() override {
         vela::setReportBox(nullptr);
+        setQuestionBox(nullptr);
         DeviceFiles::TearDown();
     }
     static Bytes recordBytes(const SettingsRecord& r) {
@@ -188,61 +203,86 @@ TEST_F(SettingsFile, FullSaveCutsAnOlderLongerList) {
     EXPECT_EQ(service.sent, std::vector<SentCommand>{kReload});
 }
 
+// The report names the file and the part of it where reading stopped, between the report's separators.
+std::u16string reportedMessage(const std::u16string& report) {
+    const std::u16string separator = u"\r\n----------\r\n";
+    const std::size_t from = report.find(separator);
+    if (from == std::u16string::npos) return {};
+    const std::size_t to = report.find(separator, from + separator.size());
+    return report.substr(from + separator.size(), to - from - separator.size());
+}
+
 TEST_F(SettingsFile, FileEndingEarlyIsReportedAndKeepsWhatWasRead) {
     SettingsRecord record = defaults();
     record.holdTimeout = 999;
     const Bytes whole =
         ByteBuilder().raw(recordBytes(record)).u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes();
+    Bytes badTag = ByteBuilder().raw(recordBytes(record)).u16(2).text(u"Notes").bytes();
+    badTag[50] = 0x11;
     const struct {
-        std::size_t size;
+        Bytes file;
         std::uint16_t holdTimeout; // as loaded
         std::int32_t texts;
-    } cases[] = {{12, 0, 0}, {48, 999, 0}, {70, 999, 1}};
+        const char* code;
+        std::u16string_view wrong; // the report's words for what is wrong
+    } cases[] = {
+        {Bytes(whole.begin(), whole.begin() + 12), 0, 0, "26", u"the file ends inside the settings record"},
+        {Bytes(whole.begin(), whole.begin() + 48), 999, 0, "26", u"the file ends inside the count of the exception list"},
+        {Bytes(whole.begin(), whole.begin() + 70), 999, 1, "26",
+         u"the file ends inside text 2 of 2 of the exception list"},
+        {badTag, 999, 0, "80070057", u"text 1 of 2 of the exception list is damaged (Invalid CString stream)"},
+    };
     for (const auto& c : cases) {
-        ASSERT_TRUE(put(kPath, Bytes(whole.begin(), whole.begin() + static_cast<long>(c.size))));
+        const std::size_t size = c.file.size();
+        ASSERT_TRUE(put(kPath, c.file));
         Settings loaded;
         loaded.path = kPath;
         reports.clear();
-        EXPECT_EQ(loadSettings(loaded, service), SettingsLoad::Reported) << c.size;
-        EXPECT_EQ(loaded.record.holdTimeout, c.holdTimeout) << c.size;
-        EXPECT_EQ(loaded.record.version, 2) << c.size;
-        EXPECT_EQ(loaded.exceptions.count, c.texts) << c.size;
-        ASSERT_EQ(reports.size(), 1u) << c.size;
-        EXPECT_EQ(reports[0].rfind(u"vela::IOException (26)\r\n", 0), 0u) << c.size;
-        EXPECT_EQ(get(kPath).size(), c.size) << "nothing is written";
+        EXPECT_EQ(loadSettings(loaded, service), SettingsLoad::Reported) << size;
+        EXPECT_EQ(loaded.record.holdTimeout, c.holdTimeout) << size;
+        EXPECT_EQ(loaded.record.version, 2) << size;
+        EXPECT_EQ(loaded.exceptions.count, c.texts) << size;
+        ASSERT_EQ(reports.size(), 1u) << size;
+        const std::string first = "vela::IOException (" + std::string(c.code) + ")\r\n";
+        EXPECT_EQ(reports[0].rfind(std::u16string(first.begin(), first.end()), 0), 0u) << size;
+        EXPECT_EQ(reportedMessage(reports[0]),
+                  u"The settings file \"\\TapvaneLite.dat\" cannot be read: " + std::u16string(c.wrong) + u".");
+        EXPECT_EQ(get(kPath).size(), size) << "nothing is written";
 
         SettingsRecord serviceRecord;
         ServiceExceptionList list;
         loadSettingsFile(serviceRecord, list, kPath);
-        EXPECT_EQ(serviceRecord.holdTimeout, c.holdTimeout) << c.size;
-        EXPECT_EQ(list.paths.size(), 0u) << c.size;
-        EXPECT_TRUE(service.sent.empty()) << c.size;
+        EXPECT_EQ(serviceRecord.holdTimeout, c.holdTimeout) << size;
+        EXPECT_EQ(list.paths.size(), 0u) << size;
+        EXPECT_TRUE(service.sent.empty()) << size;
 
         // The first change writes the whole file from what was read, so later starts read it without a
         // report; a record-only save would leave the damaged tail behind.
         loaded.record.doubleClickAction = 1;
-        ASSERT_TRUE(saveSettings(loaded, false, service)) << c.size;
+        ASSERT_TRUE(saveSettings(loaded, false, service)) << size;
         ByteBuilder expected;
         expected.raw(recordBytes(loaded.record)).u16(static_cast<std::uint16_t>(c.texts));
         if (c.texts == 1) expected.text(u"Notes");
-        EXPECT_EQ(get(kPath), expected.bytes()) << c.size;
-        EXPECT_EQ(service.sent, (std::vector<SentCommand>{kReload, recordCommand(loaded.record)})) << c.size;
+        EXPECT_EQ(get(kPath), expected.bytes()) << size;
+        EXPECT_EQ(service.sent, (std::vector<SentCommand>{kReload, recordCommand(loaded.record)})) << size;
         service.sent.clear();
         reports.clear();
         Settings again;
         again.path = kPath;
-        EXPECT_EQ(loadSettings(again, service), SettingsLoad::Loaded) << c.size;
-        EXPECT_EQ(texts(again.exceptions), texts(loaded.exceptions)) << c.size;
-        EXPECT_TRUE(reports.empty()) << c.size;
+        EXPECT_EQ(loadSettings(again, service), SettingsLoad::Loaded) << size;
+        EXPECT_EQ(texts(again.exceptions), texts(loaded.exceptions)) << size;
+        EXPECT_TRUE(reports.empty()) << size;
 
         // Whole again, the file takes record-only saves once more.
         loaded.record.holdAction = 0;
-        ASSERT_TRUE(saveSettings(loaded, false, service)) << c.size;
-        EXPECT_EQ(service.sent, std::vector<SentCommand>{recordCommand(loaded.record)}) << c.size;
+        ASSERT_TRUE(saveSettings(loaded, false, service)) << size;
+        EXPECT_EQ(service.sent, std::vector<SentCommand>{recordCommand(loaded.record)}) << size;
         service.sent.clear();
     }
 }
 
+// Both programs read a file of a later version alike: the defaults for its record, its list where a
+// version-2 file has it. Neither writes over what it could not read unless the user says so.
 TEST_F(SettingsFile, VersionAboveTwo) {
     SettingsRecord future{};
     future.version = 3;
@@ -250,30 +290,52 @@ TEST_F(SettingsFile, VersionAboveTwo) {
     future.cursorMode = 1;
     future.holdRepeatAfter = 400;
     future.reserved26[0] = 9;
-    const Bytes tail = ByteBuilder().u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes();
-    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(future)).raw(tail).bytes()));
+    const Bytes tail = ByteBuilder().u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").raw({7, 7}).bytes();
+    const Bytes file = ByteBuilder().raw(recordBytes(future)).raw(tail).bytes();
+    ASSERT_TRUE(put(kPath, file));
 
     EXPECT_EQ(loadSettings(settings, service), SettingsLoad::Loaded);
-    SettingsRecord shown = defaults();
-    shown.version = 3;
-    EXPECT_EQ(settings.record, shown) << "the version kept, the rest not read but the service's defaults";
-    EXPECT_EQ(settings.exceptions.count, 0);
+    EXPECT_EQ(settings.record, defaults()) << "the service's defaults, as version 2";
+    EXPECT_EQ(settings.laterVersion, 3);
+    EXPECT_EQ(texts(settings.exceptions), (std::vector<std::u16string>{u"Notes", u"\\Windows\\notes.exe"}));
+    EXPECT_TRUE(reports.empty());
 
     SettingsRecord serviceRecord{};
-    serviceRecord.cursorMode = 3;
-    serviceRecord.doubleClickRepeatAfter = 500;
     ServiceExceptionList list;
     loadSettingsFile(serviceRecord, list, kPath);
-    SettingsRecord expected = defaults();
-    expected.cursorMode = 3;
-    expected.doubleClickRepeatAfter = 500;
-    EXPECT_EQ(serviceRecord, expected) << "defaults, keeping its own cursor mode and repeats";
+    EXPECT_EQ(serviceRecord, settings.record) << "the record the service works with is the one shown";
     EXPECT_EQ(list.paths, std::vector<std::u16string>{u"\\Windows\\notes.exe"});
+    SettingsRecord cursor = serviceRecord;
+    cursor.cursorMode = static_cast<std::uint16_t>(CursorMode::Word);
+    EXPECT_FALSE(saveRecord(cursor, kPath)) << "the service leaves the later record alone";
+    EXPECT_EQ(get(kPath), file);
 
-    // A record-only save writes the version back and leaves the later version's tail alone.
+    // No leaves the file as it is, for this save and the next; each asks.
+    settings.record.holdTimeout = 300;
+    EXPECT_FALSE(saveSettings(settings, false, service));
+    EXPECT_FALSE(saveSettings(settings, true, service));
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0],
+              u"The settings file \"\\TapvaneLite.dat\" was written by a later version of Tapvane Lite (version 3), "
+              u"whose settings this version cannot read. Replace it with the settings shown here?");
+    EXPECT_EQ(get(kPath), file);
+    EXPECT_TRUE(service.sent.empty());
+    EXPECT_TRUE(reports.empty()) << "the user's own answer is not an error";
+
+    // Yes writes a version-2 file of what is shown, the list read among it, and asks no more.
+    answer = IDYES;
     ASSERT_TRUE(saveSettings(settings, false, service));
-    EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(shown)).raw(tail).bytes());
-    EXPECT_EQ(service.sent, std::vector<SentCommand>{recordCommand(shown)});
+    const Bytes written = ByteBuilder()
+                              .raw(recordBytes(settings.record))
+                              .u16(2)
+                              .text(u"Notes")
+                              .text(u"\\Windows\\notes.exe")
+                              .bytes();
+    EXPECT_EQ(get(kPath), written);
+    EXPECT_EQ(service.sent, (std::vector<SentCommand>{kReload, recordCommand(settings.record)}));
+    settings.record.holdTimeout = 320;
+    ASSERT_TRUE(saveSettings(settings, false, service));
+    EXPECT_EQ(questions.size(), 3u);
 }
 
 TEST_F(SettingsFile, AListTooLongForItsCountIsReportedNotWritten) {
@@ -290,11 +352,34 @@ TEST_F(SettingsFile, AListTooLongForItsCountIsReportedNotWritten) {
     EXPECT_TRUE(service.sent.empty());
 }
 
-TEST_F(SettingsFile, AFileInUseIsReportedWithItsOwnErrorAndNeverWrittenOver) {
+class UnreadSettingsFile : public SettingsFile {
+protected:
+    // The file is put there and held open by another program while the configuration program starts.
+    void startHeld(const Bytes& file) {
+        ASSERT_TRUE(put(kPath, file));
+        other_ = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(other_, INVALID_HANDLE_VALUE);
+        ASSERT_EQ(loadSettings(settings, service), SettingsLoad::Unreadable);
+        ASSERT_EQ(reports.size(), 1u);
+        reports.clear();
+    }
+    void release() {
+        CloseHandle(other_);
+        other_ = INVALID_HANDLE_VALUE;
+    }
+    void TearDown() override {
+        if (other_ != INVALID_HANDLE_VALUE) release();
+        SettingsFile::TearDown();
+    }
+    HANDLE other_ = INVALID_HANDLE_VALUE;
+};
+
+const Bytes kNotesList = ByteBuilder().u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes();
+
+TEST_F(UnreadSettingsFile, IsReportedByNameWhileThePagesShowTheDefaultsAndIsNeverWrittenOver) {
     SettingsRecord stored = defaults();
     stored.holdTimeout = 300;
-    const Bytes list = ByteBuilder().u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes();
-    const Bytes file = ByteBuilder().raw(recordBytes(stored)).raw(list).bytes();
+    const Bytes file = ByteBuilder().raw(recordBytes(stored)).raw(kNotesList).bytes();
     ASSERT_TRUE(put(kPath, file));
     HANDLE other = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
@@ -302,12 +387,17 @@ TEST_F(SettingsFile, AFileInUseIsReportedWithItsOwnErrorAndNeverWrittenOver) {
     EXPECT_EQ(loadSettings(settings, service), SettingsLoad::Unreadable);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].substr(0, 22), u"vela::IOException (20)") << "the open's own error 32, not 6";
-    EXPECT_NE(reports[0].find(kPath), std::u16string::npos) << "the report names the file";
-    EXPECT_EQ(settings.record.version, 0) << "no defaults over settings that exist";
+    EXPECT_EQ(reportedMessage(reports[0]),
+              u"The settings file \"\\TapvaneLite.dat\" cannot be opened: it is in use by another program.");
+    EXPECT_EQ(settings.record, defaults()) << "not a record of zeros";
+    EXPECT_TRUE(service.sent.empty());
 
-    // While the file still cannot be read, a change is refused rather than written over it.
+    // While the file still cannot be read, a change is refused rather than written over it, and trying
+    // again without a change reports nothing more.
     settings.record.doubleClickAction = 1;
     EXPECT_FALSE(saveSettings(settings, false, service));
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_FALSE(readUnreadSettings(settings, service));
     EXPECT_EQ(reports.size(), 2u);
     EXPECT_TRUE(service.sent.empty()) << "no command after a refused save";
     CloseHandle(other);
@@ -319,48 +409,107 @@ TEST_F(SettingsFile, AFileInUseIsReportedWithItsOwnErrorAndNeverWrittenOver) {
     expected.doubleClickAction = 1;
     EXPECT_EQ(settings.record, expected);
     EXPECT_FALSE(settings.unread);
-    EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(expected)).raw(list).bytes());
+    EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(expected)).raw(kNotesList).bytes());
     EXPECT_EQ(texts(settings.exceptions), (std::vector<std::u16string>{u"Notes", u"\\Windows\\notes.exe"}));
     EXPECT_EQ(service.sent, std::vector<SentCommand>{recordCommand(expected)});
 }
 
-TEST_F(SettingsFile, ApplicationsAddedWhileTheFileWasUnreadJoinItsList) {
-    const Bytes list = ByteBuilder().u16(2).text(u"Notes").text(u"\\Windows\\notes.exe").bytes();
-    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(defaults())).raw(list).bytes()));
-    HANDLE other = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    ASSERT_EQ(loadSettings(settings, service), SettingsLoad::Unreadable);
-    CloseHandle(other);
+// Each refused save finds what changed since the one before, so a field the user sets back to the value
+// it was shown with is the user's choice too.
+TEST_F(UnreadSettingsFile, AFieldSetBackToItsFirstValueIsStored) {
+    SettingsRecord stored = defaults();
+    stored.holdRepeatAfter = 500;
+    stored.dpadSelection = 0;
+    startHeld(ByteBuilder().raw(recordBytes(stored)).raw(kNotesList).bytes());
+    settings.record.holdRepeatAfter = 400;
+    EXPECT_FALSE(saveSettings(settings, false, service));
+    settings.record.holdRepeatAfter = 0; // "Never", as first shown
+    EXPECT_FALSE(saveSettings(settings, false, service));
+    release();
 
-    ASSERT_TRUE(settings.exceptions.append(vela::String(u"Help")));
-    ASSERT_TRUE(settings.exceptions.append(vela::String(u"\\Windows\\peghelp.exe")));
-    ASSERT_TRUE(saveSettings(settings, true, service));
-    const std::vector<std::u16string> both{u"Notes", u"\\Windows\\notes.exe", u"Help", u"\\Windows\\peghelp.exe"};
-    EXPECT_EQ(texts(settings.exceptions), both) << "the file's list is kept, the new applications follow";
-    EXPECT_EQ(get(kPath), ByteBuilder()
-                              .raw(recordBytes(defaults()))
-                              .u16(4)
-                              .text(u"Notes")
-                              .text(u"\\Windows\\notes.exe")
-                              .text(u"Help")
-                              .text(u"\\Windows\\peghelp.exe")
-                              .bytes());
-    EXPECT_EQ(service.sent, std::vector<SentCommand>{kReload});
+    ASSERT_TRUE(readUnreadSettings(settings, service));
+    SettingsRecord expected = stored;
+    expected.holdRepeatAfter = 0;
+    EXPECT_EQ(settings.record, expected) << "the file's own dpadSelection, the user's holdRepeatAfter";
+    EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(expected)).raw(kNotesList).bytes());
+    EXPECT_EQ(service.sent, std::vector<SentCommand>{recordCommand(expected)});
 }
 
-TEST_F(SettingsFile, AnUnreadFileThatWentAwayIsMadeAgainWithTheChangesOverTheDefaults) {
-    ASSERT_TRUE(put(kPath, recordBytes(defaults())));
-    HANDLE other = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    ASSERT_EQ(loadSettings(settings, service), SettingsLoad::Unreadable);
-    CloseHandle(other);
-    ASSERT_TRUE(DeleteFileW(kPath));
+TEST_F(UnreadSettingsFile, ThatReadsWithoutChangesIsSentToTheServiceAndNotWritten) {
+    SettingsRecord stored = defaults();
+    stored.enabled = 0;
+    const Bytes file = ByteBuilder().raw(recordBytes(stored)).raw(kNotesList).bytes();
+    startHeld(file);
+    release();
+    ASSERT_TRUE(readUnreadSettings(settings, service));
+    EXPECT_EQ(settings.record, stored);
+    EXPECT_EQ(get(kPath), file);
+    EXPECT_EQ(service.sent, std::vector<SentCommand>{recordCommand(stored)});
+    EXPECT_FALSE(readUnreadSettings(settings, service)) << "read once";
+}
 
-    settings.record.enabled = 1; // Activate pressed over the record that was never read
-    settings.record.centreButton = 1;
-    settings.record.centreButton = 0; // changed and changed back: not the user's change in the end
+// A file that reads at last but ends early is reported once, what it held is kept, and the save goes on
+// as a full one, so that later saves are not refused.
+TEST_F(UnreadSettingsFile, ThatReadsDamagedIsReportedOnceAndSavedWhole) {
+    startHeld(ByteBuilder().raw(recordBytes(defaults())).raw(kNotesList).bytes());
+    release();
+    SettingsRecord stored = defaults();
+    stored.holdTimeout = 260;
+    ASSERT_TRUE(put(kPath, ByteBuilder().raw(recordBytes(stored)).u16(2).text(u"Notes").bytes()));
+
+    settings.record.doubleClickTimeout = 100;
+    ASSERT_TRUE(saveSettings(settings, false, service));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reportedMessage(reports[0]), u"The settings file \"\\TapvaneLite.dat\" cannot be read: the file ends "
+                                           u"inside text 2 of 2 of the exception list.");
+    SettingsRecord expected = stored;
+    expected.doubleClickTimeout = 100;
+    EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(expected)).u16(1).text(u"Notes").bytes());
+    settings.record.holdAction = 0;
+    EXPECT_TRUE(saveSettings(settings, false, service));
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+// Applications added while the file was unread join its list with the next save of any kind.
+TEST_F(UnreadSettingsFile, ApplicationsAddedMeanwhileJoinItsListWhicheverSaveComesNext) {
+    for (const bool withList : {true, false}) {
+        SCOPED_TRACE(withList ? "the list's own save" : "a record-only save");
+        startHeld(ByteBuilder().raw(recordBytes(defaults())).raw(kNotesList).bytes());
+        ASSERT_TRUE(settings.exceptions.append(vela::String(u"Help")));
+        ASSERT_TRUE(settings.exceptions.append(vela::String(u"\\Windows\\peghelp.exe")));
+        if (!withList) {
+            EXPECT_FALSE(saveSettings(settings, true, service)) << "the list's save refused";
+        }
+        release();
+        settings.record.holdAction = 2;
+        ASSERT_TRUE(saveSettings(settings, withList, service));
+        const std::vector<std::u16string> both{u"Notes", u"\\Windows\\notes.exe", u"Help",
+                                               u"\\Windows\\peghelp.exe"};
+        EXPECT_EQ(texts(settings.exceptions), both) << "the file's list is kept, the new applications follow";
+        EXPECT_EQ(get(kPath), ByteBuilder()
+                                  .raw(recordBytes(settings.record))
+                                  .u16(4)
+                                  .text(u"Notes")
+                                  .text(u"\\Windows\\notes.exe")
+                                  .text(u"Help")
+                                  .text(u"\\Windows\\peghelp.exe")
+                                  .bytes());
+        EXPECT_EQ(service.sent.front(), kReload);
+        settings.exceptions.removeAll();
+        settings.record = {};
+        service.sent.clear();
+        reports.clear();
+    }
+}
+
+TEST_F(UnreadSettingsFile, ThatWentAwayIsMadeAgainWithTheChangesOverTheDefaults) {
+    startHeld(recordBytes(defaults()));
+    release();
+    ASSERT_TRUE(DeleteFileW(kPath));
+    settings.record.centreButton = 0;
     ASSERT_TRUE(saveSettings(settings, false, service));
     SettingsRecord expected = defaults();
+    expected.centreButton = 0;
     EXPECT_EQ(get(kPath), ByteBuilder().raw(recordBytes(expected)).u16(0).bytes());
     EXPECT_EQ(service.sent, (std::vector<SentCommand>{kReload, recordCommand(expected)}));
 }

@@ -5,7 +5,9 @@
 #include "kernel/Programs.h"
 #include "shared/ServiceWindowSender.h"
 
+#include <ce/menus.h>
 #include <ce/resources.h>
+#include <ce/windows.h>
 
 #include <array>
 #include <sstream>
@@ -202,6 +204,29 @@ std::size_t EditorDeviceTest::countSent(ULONG_PTR code) {
     for (const SentCommand& c : sentCommands())
         count += c.code == code ? 1 : 0;
     return count;
+}
+
+namespace {
+
+struct SubmenuPopup {
+    std::u16string title;
+    WORD position = 0;
+    HMENU submenu = nullptr;
+};
+SubmenuPopup pendingSubmenu;
+
+void sendPendingSubmenuPopup(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (HWND dialog = FindWindowW(nullptr, pendingSubmenu.title.c_str()))
+        SendMessageW(dialog, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pendingSubmenu.submenu),
+                     MAKELPARAM(pendingSubmenu.position, 0));
+}
+
+} // namespace
+
+void EditorDeviceTest::sendSubmenuPopupAfter(UINT delayMs, std::u16string title, WORD position) {
+    pendingSubmenu = {std::move(title), position, CreatePopupMenu()};
+    SetTimer(nullptr, 0, delayMs, &sendPendingSubmenuPopup);
 }
 
 } // namespace tapvane::editor::testing

@@ -56,6 +56,11 @@ protected:
     // Opens the "Menu" softkey's popup and chooses the item.
     void menuCommand(std::string_view text);
 
+    // Called in the body, on the program's thread: after `delayMs` of device time, sends the dialog titled
+    // `title` the WM_INITMENUPOPUP the device sends when a submenu opens (a popup of its own, the submenu's
+    // position in the low word of lParam), as if it arrived while the dialog's menu is open.
+    static void sendSubmenuPopupAfter(UINT delayMs, std::u16string title, WORD position);
+
     // Commands the program sent to the service, in order.
     std::vector<SentCommand> sentCommands();
     std::size_t countSent(ULONG_PTR code);

@@ -18,6 +18,7 @@ protected:
         entry_ = std::move(entry);
         bootEditor(std::move(serviceLayout));
         start([this](HINSTANCE instance, CommandSender& service) {
+            if (beforeRun_) beforeRun_();
             KeyConfigDialog dialog(instance, entry_, service);
             result_ = dialog.Run(nullptr);
         });
@@ -41,6 +42,7 @@ protected:
 
     KeyEntry entry_;
     INT_PTR result_ = 0;
+    std::function<void()> beforeRun_;
 };
 
 KeyEntry vkeyEntry(std::uint8_t vk) {
@@ -225,6 +227,18 @@ TEST_F(KeyConfigTest, APredefinedCodeReplacesTheFocusedFieldsText) {
     EXPECT_EQ(text(IDC_CODE_EDIT), "0x70");
     ok();
     EXPECT_EQ(entry_.vk, 0x70);
+}
+
+TEST_F(KeyConfigTest, ASubmenusPopupLeavesTheMenuAsItWas) {
+    // The device tells the dialog of every popup that opens, its submenus' too; only the "Menu" popup's
+    // own message may grey items and take the Predefined Codes submenu.
+    beforeRun_ = [] { sendSubmenuPopupAfter(500, u"Key Config", kKeyConfigPredefinedCodesPosition); };
+    open(vkeyEntry(0x45));
+    press("Softkey2");
+    keys("t:1000");
+    chooseMenuItem("Predefined Codes");
+    chooseMenuItem("Control Break (0x3)");
+    EXPECT_EQ(text(IDC_CODE_EDIT), "0x3");
 }
 
 TEST_F(KeyConfigTest, CancelEndsWithTwo) {

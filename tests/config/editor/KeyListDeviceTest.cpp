@@ -20,6 +20,7 @@ protected:
         layout_ = std::move(initial);
         bootEditor();
         start([this](HINSTANCE instance, CommandSender& service) {
+            if (beforeRun_) beforeRun_();
             KeyListDialog dialog(instance, layout_, service);
             result_ = dialog.Run(nullptr);
         });
@@ -27,6 +28,7 @@ protected:
     }
     KeyLayout layout_;
     INT_PTR result_ = 0;
+    std::function<void()> beforeRun_;
 };
 
 KeyLayout sample() {
@@ -158,6 +160,16 @@ TEST_F(KeyListTest, APredefinedCodeGoesIntoTheShiftKeyField) {
     EXPECT_EQ(controlText("Key List", IDC_CODE_EDIT), "0x10");
     press("Softkey1");
     EXPECT_EQ(layout_.shiftKey, 0x10);
+}
+
+TEST_F(KeyListTest, ASubmenusPopupLeavesTheMenuAsItWas) {
+    beforeRun_ = [] { sendSubmenuPopupAfter(500, u"Key List", kKeyListPredefinedCodesPosition); };
+    openKeyList(sample());
+    press("Softkey2");
+    keys("t:1000");
+    chooseMenuItem("Predefined Codes");
+    chooseMenuItem("Shift (0x10)");
+    EXPECT_EQ(controlText("Key List", IDC_CODE_EDIT), "0x10") << "the submenu's popup took nothing";
 }
 
 TEST_F(KeyListTest, DeleteRemovesTheFocusedRowsKeyWithoutAsking) {

@@ -35,7 +35,10 @@ TEST_F(NotesTest, OneFullScreenMultiLineEditHasTheFocus) {
 }
 
 TEST_F(NotesTest, TheSoftkeysAreDoneAndMenu) {
-    const auto bars = visibleWindows("MenuBar");
+    // The home screen's bar is behind Notes'.
+    std::vector<nlohmann::json> bars;
+    for (const auto& bar : visibleWindows("MenuBar"))
+        if (bar.value("process", 0u) == sim().notesProcess()) bars.push_back(bar);
     ASSERT_EQ(bars.size(), 1u);
     const auto& buttons = bars[0]["state"]["buttons"];
     ASSERT_EQ(buttons.size(), 2u);

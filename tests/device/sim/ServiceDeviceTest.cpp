@@ -11,6 +11,7 @@
 #include <ce/windows.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace tapvane::sim::testing {
 namespace {
@@ -278,6 +279,8 @@ TEST_F(WholeDeviceTest, CloseReleasesAHeldInjectedShiftAndEndsTheService) {
     ASSERT_EQ(deviceTrace("inject down vk=0x10").size(), 1u) << "Letter mode holds an injected Shift";
     device().clearTrace();
 
+    char service[32];
+    std::snprintf(service, sizeof service, " process=0x%lX ", static_cast<unsigned long>(sim().serviceProcess()));
     asProgram([] { PostMessageW(findServiceWindow(), WM_CLOSE, 0, 0); });
     device().runUntilIdle();
     EXPECT_EQ(deviceTrace("inject up vk=0x10").size(), 1u);
@@ -288,7 +291,9 @@ TEST_F(WholeDeviceTest, CloseReleasesAHeldInjectedShiftAndEndsTheService) {
     EXPECT_EQ(shift, 0) << "no Shift is left down";
 
     play("u:Left u:CapsLock d:H u:H");
-    EXPECT_TRUE(deviceTrace("hook up vk=0x25").empty()) << "the hook went with the service";
+    // The home screen's own hook still sees the key.
+    for (const auto& line : deviceTrace("hook up vk=0x25"))
+        EXPECT_EQ(line.find(service), std::string::npos) << "the hook went with the service: " << line;
 }
 
 } // namespace

@@ -118,6 +118,10 @@ TEST_F(SimCommandTest, ErrorsAreOneLineWithStatus2AndRunNothing) {
         {{"--device", device, "--script", "-"},
          "tapvane sim: expected d:KEY, u:KEY or t:MS in token 'q' at standard input:2:5\n"},
         {{"--device", device, "--bogus"}, "tapvane sim: unknown option '--bogus' (argument 3)\n"},
+        {{"--device", device, "--home", "--app", "\\Windows\\notes.exe"},
+         "tapvane sim: --home and --app exclude each other: --home starts no program\n"},
+        {{"--device", device, "--from", base_.string()},
+         "tapvane sim: '" + base_.string() + "' is no device root (it has no registry.json)\n"},
     };
     for (const auto& c : cases) {
         const SimRun run = sim(c.args, "d:A\nu:A q\n");
@@ -131,7 +135,7 @@ TEST_F(SimCommandTest, ErrorsAreOneLineWithStatus2AndRunNothing) {
 TEST_F(SimCommandTest, HelpDescribesTheInterface) {
     const SimRun run = sim({"--help"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: tapvane sim [--device DIR]", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("usage: tapvane sim [--device DIR | --from DIR]", 0), 0u) << run.out;
     EXPECT_EQ(run.err, "");
 }
 
@@ -165,7 +169,9 @@ TEST_F(SimCommandTest, JsonHoldsTextSelectionClipboardFocusAndTrace) {
     const std::vector<std::string> trace = out["trace"];
     // The characters the service posts while it decides on the second press come before its decision;
     // the hold timer of each press is set as it is armed and killed at its release.
-    const std::vector<std::string> expected{"@0 timer set 0x10045 200ms", "@0 hook d:0x45 pass",
+    // Notes' start, a second before the script, opens the trace.
+    const std::vector<std::string> expected{"@-1000 start \"\\Windows\\notes.exe\"",
+                                            "@0 timer set 0x10045 200ms", "@0 hook d:0x45 pass",
                                             "@0 timer kill 0x10045",      "@0 hook u:0x45 pass",
                                             "@50 char 0x0008",            "@50 char 0x0045",
                                             "@50 hook d:0x45 swallow",    "@50 hook u:0x45 swallow"};
@@ -186,8 +192,8 @@ TEST_F(SimCommandTest, AGivenDeviceRootIsKept) {
 TEST_F(SimCommandTest, AFreshRootHoldsTheProgramsButNoUserFilesAndAnOldRootIsUsedAsItIs) {
     const std::filesystem::path device = base_ / "device";
     const auto first = json(sim({"--json", "--device", device.string(), "d:H", "u:H"}));
-    EXPECT_EQ(first["trace"],
-              nlohmann::ordered_json::parse(R"(["@0 hook d:0x48 pass", "@0 hook u:0x48 pass"])"));
+    EXPECT_EQ(first["trace"], nlohmann::ordered_json::parse(
+                                  R"(["@-1000 start \"\\Windows\\notes.exe\"", "@0 hook d:0x48 pass", "@0 hook u:0x48 pass"])"));
     for (const char* file : {"Windows/home.exe", "Windows/notes.exe", "Windows/Start Menu/Programs/Notes.lnk",
                              "Windows/StartUp/TPVNLS.lnk", "Program Files/Tapvane Lite/TPVLServ.exe"})
         EXPECT_TRUE(std::filesystem::exists(device / file)) << file;
@@ -198,8 +204,28 @@ TEST_F(SimCommandTest, AFreshRootHoldsTheProgramsButNoUserFilesAndAnOldRootIsUse
     std::filesystem::remove(device / "Windows" / "StartUp" / "TPVNLS.lnk");
     const auto second = json(sim({"--json", "--device", device.string(), "d:H", "u:H"}));
     EXPECT_EQ(second["text"], "h");
-    EXPECT_EQ(second["trace"], nlohmann::ordered_json::array());
+    EXPECT_EQ(second["trace"], nlohmann::ordered_json::parse(R"(["@-1000 start \"\\Windows\\notes.exe\""])"));
     EXPECT_FALSE(std::filesystem::exists(device / "Windows" / "StartUp" / "TPVNLS.lnk"));
+}
+
+TEST_F(SimCommandTest, FromBootsACopyOfASavedRootAndLeavesItAsItIs) {
+    const std::filesystem::path saved = base_ / "saved";
+    ASSERT_EQ(sim(withFiles({"--device", saved.string()})).status, 0);
+    const auto settingsFile = saved / "Program Files" / "Tapvane Lite" / "TapvaneLite.dat";
+    const std::string settings = slurp(settingsFile), registry = slurp(saved / "registry.json");
+
+    // The saved root's layout and settings play (E double-clicked gives its capital) ...
+    EXPECT_EQ(sim({"--from", saved.string(), "d:E", "u:E", "t:50", "d:E", "u:E"}).out, "E\n");
+    // ... and what a run changes (the left softkey of Tapvane Lite stores the service as off) stays in the
+    // copy, so that the next run boots the same device.
+    for (int run = 0; run < 2; ++run) {
+        const auto out = json(sim({"--json", "--from", saved.string(), "--app",
+                                   "\\Program Files\\Tapvane Lite\\TapvaneLite.exe", "d:Softkey1", "u:Softkey1"}));
+        EXPECT_EQ(out["trace"].back(), "@0 hook u:0x70 pass");
+        EXPECT_EQ(out["trace"][1], "@-1000 cmd 38 72") << "the saved layout is sent at the first start";
+    }
+    EXPECT_EQ(slurp(settingsFile), settings);
+    EXPECT_EQ(slurp(saved / "registry.json"), registry);
 }
 
 TEST_F(SimCommandTest, ARootWhoseFilesCannotBeLaidOutIsLeftEmpty) {
@@ -283,9 +309,9 @@ TEST_F(SimCommandTest, ASignalEndingTheRunLeavesNoDeviceRootBehind) {
     }
 }
 
-TEST_F(SimCommandTest, AppStartsAnotherProgramInFrontAndTheTraceFollowsWhatItStarts) {
+TEST_F(SimCommandTest, HomeBeginsAtTheHomeScreenAndTheTraceFollowsWhatItStarts) {
     // The home screen lists the Start Menu with Notes first; Action starts Notes, Done ends it.
-    const auto out = json(sim({"--screen", "--app", "\\Windows\\home.exe", "d:Enter", "u:Enter", "d:H", "u:H",
+    const auto out = json(sim({"--screen", "--home", "d:Enter", "u:Enter", "d:H", "u:H",
                                "d:Softkey1", "u:Softkey1"}));
     EXPECT_EQ(out["text"], "");
     const std::vector<std::string> trace = out["trace"];
@@ -304,20 +330,54 @@ TEST_F(SimCommandTest, AppStartsAnotherProgramInFrontAndTheTraceFollowsWhatItSta
     EXPECT_EQ(out["focus"], "HomeScreen");
 
     const auto typed =
-        json(sim({"--json", "--app", "\\Windows\\home.exe", "d:Enter", "u:Enter", "d:H", "u:H"}));
+        json(sim({"--json", "--home", "d:Enter", "u:Enter", "d:H", "u:H"}));
     EXPECT_EQ(typed["text"], "h");
     EXPECT_EQ(typed["focus"], "EDIT");
 }
 
+TEST_F(SimCommandTest, TheHomeScreenIsBehindWhatTheSimStarts) {
+    // Home goes to the home screen, whose Action starts Notes again: the Notes of before comes forward
+    // with its text, and the next key types on.
+    const SimRun run = sim({"d:A", "u:A", "d:B", "u:B", "d:Home", "u:Home", "t:100", "d:Enter", "u:Enter", "t:100",
+                            "d:C", "u:C"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "abc\n");
+}
+
+TEST_F(SimCommandTest, ASecondStartOfTheConfigurationProgramBringsTheFirstForward) {
+    const std::string config = "\\Program Files\\Tapvane Lite\\TapvaneLite.exe";
+    // End goes to the home screen too; Down selects Tapvane Lite, Action starts it a second time.
+    const auto out = json(sim({"--screen", "--app", config, "d:Down", "u:Down", "d:End", "u:End", "t:100", "d:Down",
+                               "u:Down", "d:Enter", "u:Enter", "t:1000"}));
+    const std::vector<std::string> trace = out["trace"];
+    const std::vector<std::string> secondStart{"@100 hook d:0xD pass", "@100 start \"" + config + "\"",
+                                               "@100 exit \"" + config + "\" 0", "@100 hook u:0xD pass"};
+    ASSERT_GE(trace.size(), secondStart.size());
+    EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()), secondStart)
+        << "the second start ends at once";
+    const auto& windows = out["screen"]["windows"];
+    ASSERT_EQ(windows.size(), 2u) << windows.dump();
+    EXPECT_EQ(windows[0]["text"], "Tapvane Lite") << "the first sheet is in front again";
+    EXPECT_EQ(windows[1]["class"], "HomeScreen");
+
+    // The focus is where the first start left it.
+    const auto before = json(sim({"--screen", "--app", config, "d:Down", "u:Down"}));
+    EXPECT_EQ(out["focus"], before["focus"]);
+    EXPECT_EQ(out["screen"]["windows"][0]["children"], before["screen"]["windows"][0]["children"]);
+}
+
 TEST_F(SimCommandTest, AppGivesTheConfigurationProgramAFirstStart) {
-    // No settings file yet: the program writes one with the defaults and sends the record at once, then
-    // the left softkey deactivates the service with the record sent again.
+    // No settings file yet: the program writes one with the defaults and, as it starts, sends the
+    // exception list and the record; then the left softkey deactivates the service with the record sent
+    // again.
     const std::filesystem::path device = base_ / "device";
     const auto out =
         json(sim({"--screen", "--device", device.string(), "--app",
                   "\\Program Files\\Tapvane Lite\\TapvaneLite.exe", "d:Softkey1", "u:Softkey1"}));
     EXPECT_EQ(out["trace"], nlohmann::ordered_json::parse(
-                                R"(["@0 hook d:0x70 pass", "@0 cmd 39 48", "@0 hook u:0x70 pass"])"));
+                                R"(["@-1000 start \"\\Program Files\\Tapvane Lite\\TapvaneLite.exe\"",
+                                    "@-1000 cmd 40 0", "@-1000 cmd 39 48",
+                                    "@0 hook d:0x70 pass", "@0 cmd 39 48", "@0 hook u:0x70 pass"])"));
     const auto& screen = out["screen"];
     ASSERT_FALSE(screen["windows"].empty());
     EXPECT_EQ(screen["windows"][0]["text"], "Tapvane Lite");
@@ -332,9 +392,10 @@ TEST_F(SimCommandTest, ScreenShowsNotesWithItsMenuOpen) {
     const auto& screen = out["screen"];
     EXPECT_EQ(keysOf(screen), (std::vector<std::string>{"windows", "menus", "softkeys"}));
 
-    // The popup menu in front of Notes, both on screen, front to back.
+    // The popup menu in front of Notes in front of the home screen, all on screen, front to back.
     const auto& windows = screen["windows"];
-    ASSERT_EQ(windows.size(), 2u);
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[2]["class"], "HomeScreen");
     const auto& menu = windows[0];
     EXPECT_EQ(menu["class"], "MNU");
     EXPECT_EQ(menu["focused"], true);

@@ -42,6 +42,17 @@ TEST(SimKeyTest, NamesAndCodes) {
     }
 }
 
+TEST(SimKeyTest, EveryCodeHasANameThatReadsBack) {
+    for (unsigned vk = 0; vk < 256; ++vk) {
+        const std::string name = keyName(static_cast<std::uint8_t>(vk));
+        EXPECT_EQ(parseKey(name), static_cast<std::uint8_t>(vk)) << name;
+    }
+    EXPECT_EQ(keyName(0x41), "A");
+    EXPECT_EQ(keyName(0x73), "End");
+    EXPECT_EQ(keyName(0xBE), "0xBE");
+    EXPECT_EQ(keyName(0x05), "0x05");
+}
+
 TEST(SimScriptTest, TokensCommentsAndWhitespace) {
     std::vector<Step> steps;
     ScriptError error;
@@ -166,6 +177,9 @@ TEST_F(SimOptionsTest, HelpDocumentsTheTokensAndTheTrace) {
                                     "timer kill 0x",
                                     "Softkey2",
                                     "--app PATH",
+                                    "--home",
+                                    "--from DIR",
+                                    "@-1000",
                                     "--screen",
                                     "cmd CODE BYTES",
                                     "close",

@@ -34,7 +34,8 @@ TEST_F(SimTraceTest, CommandsToTheServiceAndProgramsStartedAndEndedAreListed) {
     play("d:A u:A");
 
     const std::string service = "\"\\Program Files\\Tapvane Lite\\TPVLServ.exe\"";
-    const std::vector<std::string> expected{"@0 cmd 39 48",
+    const std::vector<std::string> expected{"@-1000 start \"\\Windows\\notes.exe\"",
+                                            "@0 cmd 39 48",
                                             "@0 cmd 40 0",
                                             "@0 cmd 38 72",
                                             "@0 close",
@@ -50,14 +51,15 @@ TEST_F(SimTraceTest, CommandsToTheServiceAndProgramsStartedAndEndedAreListed) {
 TEST_F(SimTraceTest, ALongRunStartsItsTraceWithTheDeviceLinesLetGo) {
     SimSetup setup;
     setup.root = base() / "root";
-    setup.traceLimit = 4;
+    setup.traceLimit = 6;
     std::string error;
     auto sim = SimDevice::boot(setup, error);
     ASSERT_TRUE(sim) << error;
-    // Without settings the service passes each key: a hook line and a delivered key for each event.
+    // Without settings the service passes each key: for each event a line of the service's hook, one of
+    // the home screen's and the delivered key.
     sim->play("d:A t:10 u:A t:10 d:B t:10 u:B");
-    // Of eight device lines the newest four are kept: B's hook lines and deliveries.
-    const std::vector<std::string> expected{"@10 dropped 4 earlier device lines", "@20 hook d:0x42 pass",
+    // The newest six lines are kept: B's hook lines and deliveries.
+    const std::vector<std::string> expected{"@10 dropped 7 earlier device lines", "@20 hook d:0x42 pass",
                                             "@30 hook u:0x42 pass"};
     EXPECT_EQ(sim->trace(), expected);
 }

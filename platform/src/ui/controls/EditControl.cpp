@@ -174,7 +174,19 @@ LRESULT onKeyDown(HWND hwnd, Edit& e, WPARAM key) {
     return 0;
 }
 
-LRESULT dialogCode(HWND hwnd, const MSG* msg) {
+// Up on the first line and Down on the last have nowhere to go inside the field: as on the phone, they
+// move to the dialog's previous or next field instead, so that a multi-line field never keeps the focus.
+// With Shift held they stay the field's, which selects with them.
+bool arrowLeavesField(const Edit& e, const MSG* msg) {
+    if (msg == nullptr || msg->message != WM_KEYDOWN || shiftDown()) return false;
+    const EditBuffer& b = e.buffer;
+    const std::size_t line = b.lineFromChar(b.caret());
+    if (msg->wParam == VK_UP) return line == 0;
+    if (msg->wParam == VK_DOWN) return line + 1 >= b.lineCount();
+    return false;
+}
+
+LRESULT dialogCode(HWND hwnd, const Edit& e, const MSG* msg) {
     DWORD style = styleOf(hwnd);
     // A single line leaves Up and Down to the dialog, which moves between its fields with them, and keeps
     // Left and Right for its caret, before a property sheet takes them to switch its tabs.
@@ -183,6 +195,7 @@ LRESULT dialogCode(HWND hwnd, const MSG* msg) {
             msg != nullptr && msg->message == WM_KEYDOWN && (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT);
         return DLGC_WANTCHARS | DLGC_HASSETSEL | (caretKey ? DLGC_WANTMESSAGE : 0);
     }
+    if (arrowLeavesField(e, msg)) return DLGC_WANTCHARS | DLGC_HASSETSEL;
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     if (style & ES_WANTRETURN) code |= DLGC_WANTALLKEYS;
     return code;
@@ -289,7 +302,7 @@ LRESULT windowMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     case WM_NCDESTROY: return 0;
-    case WM_GETDLGCODE: return dialogCode(hwnd, reinterpret_cast<const MSG*>(lParam));
+    case WM_GETDLGCODE: return dialogCode(hwnd, e, reinterpret_cast<const MSG*>(lParam));
     case WM_SETTEXT: {
         e.buffer.setText(textOf(reinterpret_cast<LPCWSTR>(lParam)));
         e.scrollColumn = e.firstLine = 0;

@@ -2,6 +2,7 @@
 // the first time it is shown, and the PSN_* notifications that tell the pages what happens.
 #include "ui/shell/PropertySheetWindow.h"
 
+#include "ui/shell/DialogNavigation.h"
 #include "ui/shell/DialogWindow.h"
 #include "ui/shell/ModalLoop.h"
 #include "ui/shell/ShellClasses.h"
@@ -45,8 +46,14 @@ bool createPageWindow(HWND sheet, SheetPage& page) {
     return page.window != nullptr;
 }
 
+// Gives the keyboard to the tab strip, which the sheet itself stands for.
+void focusTabs(HWND sheet, SheetState& state) {
+    state.tabsFocused = true;
+    SetFocus(sheet);
+}
+
 // Moves to page `index`: the page being left may refuse through PSN_KILLACTIVE; the new page is made if
-// it has never been shown, told PSN_SETACTIVE and given the keyboard.
+// it has never been shown, told PSN_SETACTIVE and given the keyboard, unless the tab strip keeps it.
 bool activatePage(HWND sheet, SheetState& state, std::size_t index) {
     if (index >= state.pages.size() || static_cast<int>(index) == state.current) return false;
     if (state.current >= 0) {
@@ -59,7 +66,7 @@ bool activatePage(HWND sheet, SheetState& state, std::size_t index) {
     state.current = static_cast<int>(index);
     notifyPage(sheet, page, PSN_SETACTIVE);
     ShowWindow(page.window, SW_SHOW);
-    focusFirstTabStop(page.window);
+    if (!state.tabsFocused) focusFirstTabStop(page.window);
     return true;
 }
 
@@ -85,21 +92,51 @@ void pressCancel(HWND sheet, SheetState& state) {
     PostMessageW(sheet, WM_NULL, 0, 0);
 }
 
-// The sheet's keys: Left and Right switch tabs unless the focused control takes them; the rest are the
-// current page's dialog keys, with Back cancelling the whole sheet.
+// The keys of the tab strip: Left and Right switch pages, Down and Action enter the page at its first
+// field, Up at its last; Back is the sheet's.
+bool handleTabsKey(HWND sheet, SheetState& state, HWND page, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || !page) return false;
+    switch (msg.wParam) {
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (state.pages.size() > 1)
+            activatePage(sheet, state,
+                         nextTab(static_cast<std::size_t>(state.current), state.pages.size(), msg.wParam == VK_LEFT));
+        return true;
+    case VK_DOWN:
+    case VK_RETURN: focusFirstTabStop(page); return true;
+    case VK_UP:
+        if (HWND last = GetNextDlgTabItem(page, nullptr, TRUE)) SetFocus(last);
+        return true;
+    default: return false;
+    }
+}
+
+// The sheet's keys: Left and Right switch tabs unless the focused control takes them; Up from a page's
+// first field and Down from its last reach the tab strip, so that every page can be left with the keys
+// whatever its fields take; the rest are the current page's dialog keys, with Back cancelling the whole
+// sheet.
 bool handleSheetKey(HWND sheet, SheetState& state, const MSG& msg) {
     if (msg.hwnd != sheet && !IsChild(sheet, msg.hwnd)) return false;
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT)) {
-        const LRESULT code =
-            msg.hwnd != sheet ? SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) : 0;
-        if (!(code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) && state.pages.size() > 1 && state.current >= 0) {
+    HWND page = state.current >= 0 ? state.pages[static_cast<std::size_t>(state.current)].window : nullptr;
+    if (msg.hwnd == sheet && state.tabsFocused && handleTabsKey(sheet, state, page, msg)) return true;
+    const bool inPage = page && (msg.hwnd == page || IsChild(page, msg.hwnd));
+    if (msg.message == WM_KEYDOWN && inPage && msg.hwnd != page) {
+        const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        if ((msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) && !(code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) &&
+            state.pages.size() > 1) {
             activatePage(sheet, state,
                          nextTab(static_cast<std::size_t>(state.current), state.pages.size(), msg.wParam == VK_LEFT));
             return true;
         }
+        const DialogKeyAction action = dialogKeyAction(static_cast<UINT>(msg.wParam), code);
+        if ((action == DialogKeyAction::FocusPrevious && GetNextDlgTabItem(page, nullptr, FALSE) == msg.hwnd) ||
+            (action == DialogKeyAction::FocusNext && GetNextDlgTabItem(page, nullptr, TRUE) == msg.hwnd)) {
+            focusTabs(sheet, state);
+            return true;
+        }
     }
-    HWND page = state.current >= 0 ? state.pages[static_cast<std::size_t>(state.current)].window : nullptr;
-    if (page && (msg.hwnd == page || IsChild(page, msg.hwnd))) return handleDialogKey(page, msg, sheet);
+    if (inPage) return handleDialogKey(page, msg, sheet);
     if (msg.hwnd == sheet) return handleDialogKey(sheet, msg, sheet);
     return false;
 }
@@ -107,6 +144,10 @@ bool handleSheetKey(HWND sheet, SheetState& state, const MSG& msg) {
 // Coming back to the front, the sheet gives the keyboard back to the control that had it, as a dialog
 // does, so that Up and Down go on moving through the page; else to the current page's first field.
 void restoreFocus(HWND sheet, const SheetState& state) {
+    if (state.tabsFocused) {
+        if (GetFocus() != sheet) SetFocus(sheet);
+        return;
+    }
     if (state.lastFocus && IsWindow(state.lastFocus) && IsChild(sheet, state.lastFocus) &&
         IsWindowVisible(state.lastFocus)) {
         SetFocus(state.lastFocus);
@@ -167,7 +208,16 @@ LRESULT propertySheetWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             restoreFocus(hwnd, *state);
         }
         return 0;
-    case WM_SETFOCUS: restoreFocus(hwnd, *state); return 0;
+    case WM_SETFOCUS:
+        if (!state->tabsFocused) restoreFocus(hwnd, *state);
+        return 0;
+    case WM_KILLFOCUS: {
+        // A field of the sheet taking the keyboard takes it from the tab strip; another window (a menu,
+        // a dialog in front) leaves the strip to have it back.
+        HWND next = reinterpret_cast<HWND>(wParam);
+        if (next && IsChild(hwnd, next)) state->tabsFocused = false;
+        return 0;
+    }
     case WM_DESTROY: sheets.erase(hwnd); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }

@@ -30,6 +30,9 @@ struct SheetState {
     std::u16string title;  // PSCB_GETTITLE, shown above the tabs
     std::u16string link;   // PSCB_GETLINKTEXT, shown below the pages
     HWND lastFocus = nullptr; // the control that had the keyboard when the sheet was last left
+    // The tab strip has the keyboard: Left and Right switch pages there whatever the pages hold, and Up
+    // and Down lead into the current page.
+    bool tabsFocused = false;
 };
 
 std::shared_ptr<SheetState> sheetState(HWND sheet);
