@@ -219,6 +219,21 @@ TEST_F(FilePickerTest, RequestsOfAnotherSizeOpenNoDialog) {
     EXPECT_TRUE(frontDialog().is_null());
 }
 
+TEST_F(FilePickerTest, ABufferThatNamesNoLiveAddressIsRefusedBeforeTheDialogOpens) {
+    request = FilePickRequest{kFilePickRequestSize, 0, 0, 0x12345678u, 64, 0, 0};
+    auto pick = proc<PickFilesToBufferProc>(ORDINAL_PICK_FILES_TO_BUFFER);
+    start([this, pick] {
+        SetLastError(0);
+        answer = pick(&request);
+        lastError = GetLastError();
+    });
+    EXPECT_TRUE(frontDialog().is_null()) << "a dialog opened";
+    if (!finished()) press(VK_ESCAPE);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(lastError, ERROR_INVALID_PARAMETER);
+}
+
 TEST_F(FilePickerTest, TheBufferHoldsThePathAndItsNulOrNothing) {
     // "\Docs\a.exe" is 11 characters: 12 fit it and its NUL, 11 do not.
     struct Case {
