@@ -17,7 +17,8 @@ constexpr std::string_view kLayoutSyntax =
   fake VK flag=N code=VK   "Fake this key with" of a virtual key, for both key sets
   key SET VK type=T [shift=CODE] [option=CODE] [comment=TEXT] [string=TEXT]
       SET is normal or shifted; T is vkey, char or a number; CODE is none, vkey:VK, char:'c' or TYPE:CODE;
-      TEXT is "UTF-16 text" with \" \\ \n \r \t \0 \uXXXX, or b"8-bit text" with \xHH in place of \u.
+      TEXT is "UTF-16 text" with \" \\ \n \r \t \0 \uXXXX, or b"8-bit text" with \xHH in place of \u;
+      a string has at most 255 characters (the service keeps its length in one byte).
 dump then build gives back the same bytes.
 'tapvane layout check [--strict] [--json] FILE.lay' reports the file's loops, dead fakes, shadowed entries,
 overlong texts and what the readers refuse (see 'tapvane layout check --help').

@@ -109,6 +109,10 @@ public:
         buffer[copied] = 0;
         return copied;
     }
+    int CompareStringW(LCID locale, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR second,
+                       int secondCount) override {
+        return ::CompareStringW(locale, flags, first, firstCount, second, secondCount);
+    }
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse) override {
         if (options_.trace)
             traceLine("timer set " + ce::kernel::hex(id) + " " + std::to_string(elapse) + "ms");
