@@ -1,6 +1,7 @@
 #include "config/ExceptionListDialog.h"
 
 #include "config/ExceptionListResources.h"
+#include "shared/TextCase.h"
 #include "ui/AllKeysSubclass.h"
 
 #include <ce/commctrl.h>
@@ -34,11 +35,6 @@ const std::u16string& ownPath() {
         return std::u16string(buffer);
     }();
     return path;
-}
-
-bool samePath(std::u16string_view a, std::u16string_view b) {
-    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                          static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
 } // namespace
@@ -177,10 +173,10 @@ void ExceptionListDialog::AddExceptionRow(std::u16string_view name, std::u16stri
 }
 
 bool ExceptionListDialog::IsAcceptableException(std::u16string_view path) {
-    if (samePath(path, ownPath())) return false;
+    if (equalsIgnoringCase(path, ownPath())) return false;
     const auto rows = static_cast<int>(SendMessageW(list(), LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < rows; ++row)
-        if (samePath(RowText(row, 1), path)) return false;
+        if (equalsIgnoringCase(RowText(row, 1), path)) return false;
     return true;
 }
 

@@ -160,7 +160,7 @@ void MainSheet::exit() {
 }
 
 void MainSheet::onEditKeyMapping() {
-    editor::editKeyMapping(instance(), layout_, currentLayout_.name(), service_);
+    editor::editKeyMapping(instance(), layout_, currentLayout_.name(), service_, currentLayout_.fileState());
 }
 
 void MainSheet::onKeymapFile(UINT id) {

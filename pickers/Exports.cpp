@@ -17,10 +17,11 @@
 namespace vela {
 namespace {
 
-// The text a 32-bit pointer field names; false for a value that names no live address.
-bool textOf(std::uint32_t field, const char16_t*& text) {
-    text = static_cast<const char16_t*>(AddressFromPtr32(field));
-    return field == 0 || text != nullptr;
+// The text or buffer a 32-bit pointer field names; false for a value that names no live address.
+template <class T>
+bool addressOf(std::uint32_t field, T*& address) {
+    address = static_cast<T*>(AddressFromPtr32(field));
+    return field == 0 || address != nullptr;
 }
 
 // Copies texts one after another into the caller's buffer, each with its own NUL and none after the last.
@@ -70,7 +71,7 @@ int PickFiles(FilePickRequest* request, StringArray* result) {
     const char16_t* filter = nullptr;
     const char16_t* initialFolder = nullptr;
     if (request == nullptr || request->size != kFilePickRequestSize || result == nullptr ||
-        !textOf(request->filter, filter) || !textOf(request->initialFolder, initialFolder)) {
+        !addressOf(request->filter, filter) || !addressOf(request->initialFolder, initialFolder)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -81,11 +82,17 @@ int PickFiles(FilePickRequest* request, StringArray* result) {
 }
 
 int PickFilesToBuffer(FilePickRequest* request) {
+    // A buffer field that names no live address could take no choice: it is refused before the dialog
+    // opens, as PickFiles refuses the text fields, rather than after the user has chosen.
+    char16_t* buffer = nullptr;
+    if (request != nullptr && !addressOf(request->buffer, buffer)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     StringArray chosen;
     const int code = PickFiles(request, &chosen);
     if (code == 0 && GetLastError() == ERROR_INVALID_PARAMETER) return 0;
-    // A buffer field that names no address has no room at all.
-    auto* buffer = static_cast<char16_t*>(AddressFromPtr32(request->buffer));
+    // Without a buffer (field 0) there is no room at all.
     const std::uint32_t capacity = buffer != nullptr ? request->bufferLength : 0;
     if (!copyAll(chosen, std::clamp<std::int32_t>(code, 0, chosen.count), buffer, capacity)) return 0;
     return code;

@@ -341,14 +341,26 @@ bool OpenFileDialog::TreeShown() const { return IsWindowVisible(item(IDC_FOLDER_
 void OpenFileDialog::ToggleFolderTree() {
     HWND tree = item(IDC_FOLDER_TREE);
     if (TreeShown()) {
+        // A hidden control keeps no focus: folding the tree from within it (Back) gives the focus back to
+        // where it was before the tree dropped, so that the keys still reach the dialog.
+        const bool treeHadFocus = GetFocus() == tree;
         ShowWindow(tree, SW_HIDE);
+        if (treeHadFocus) SetFocus(FocusBeforeTree());
     } else {
+        focusBeforeTree_ = GetFocus();
         ResetFolderTree(tree);
         SelectTreePath(tree, currentFolder_.view());
         ShowWindow(tree, SW_SHOW);
         SetFocus(tree);
     }
     InvalidateRect(item(IDC_FOLDER_BUTTON), nullptr, TRUE);
+}
+
+HWND OpenFileDialog::FocusBeforeTree() const {
+    const HWND before = focusBeforeTree_;
+    const bool usable = before != nullptr && IsWindow(before) && IsChild(hwnd(), before) &&
+                        IsWindowVisible(before) && IsWindowEnabled(before);
+    return usable ? before : item(IDC_FILE_LIST);
 }
 
 void OpenFileDialog::ChooseTreeFolder() {

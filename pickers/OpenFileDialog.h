@@ -45,6 +45,8 @@ private:
     void RememberFolder(const String& path);
     void ListFolder(const String& path, int folderIcon);
     bool TreeShown() const;
+    // The control that had the focus when the tree dropped, or the list when it is gone.
+    HWND FocusBeforeTree() const;
 
     std::optional<std::u16string> filter_;
     String initialFolder_;
@@ -52,6 +54,7 @@ private:
     String currentFolder_;
     FileEntries entries_;
     int sortState_ = SORT_NONE;
+    HWND focusBeforeTree_ = nullptr;
 };
 
 } // namespace vela

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev libboost-dev nlohmann-json3-dev)
+          libbenchmark-dev libboost-dev nlohmann-json3-dev valgrind)
 if [[ "${1:-}" == "--browser" ]]; then
   packages+=(chromium)
   # A machine may carry its own Node.js with npm; Debian's packages are only the fallback.

@@ -3,10 +3,11 @@
 #include "shared/FileFormats.h"
 #include "shared/LayoutFile.h"
 #include "shared/LayoutName.h"
+#include "shared/TextCase.h"
 #include "ui/Exception.h"
 
-#include <ce/crt.h>
 #include <ce/errors.h>
+#include <ce/files.h>
 
 namespace tapvane {
 
@@ -43,19 +44,38 @@ void CurrentLayout::start() {
 
 void CurrentLayout::selectLayout(std::u16string_view name) {
     // The same name in other letters names the same file on the device, so it is already loaded.
-    std::u16string wanted(name);
-    if (_wcsicmp(wanted.c_str(), name_.c_str()) == 0) return;
-    name_ = std::move(wanted);
+    if (equalsIgnoringCase(name, name_)) return;
+    name_ = std::u16string(name);
+    fileState_ = {};
+    std::u16string path;
+    LayoutReading reading;
     try {
         names_.storeLayoutName(name_);
-        const std::u16string path = layoutPath(name_);
+        path = layoutPath(name_);
         InFileStream file(path);
+        if (!file.isOpen()) {
+            // A file not yet made (or a name the device refuses) holds nothing to lose; one that is there
+            // but will not open does.
+            const DWORD error = file.openError();
+            if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+            fileState_.failure = vela::IOException(error,
+                                                   u"The key layout file " + quotedPath(path) +
+                                                       u" cannot be opened: " + openFailureReason(error) + u".",
+                                                   kLayoutSource, __LINE__);
+            return;
+        }
         StreamReader stream(&file);
-        readLayout(model_, stream);
+        readLayout(model_, stream, &reading);
         stream.close();
+        if (reading.version > kLayoutVersion) fileState_.laterVersion = reading.version;
         sendLoadLayout(service_, path);
-    } catch (const vela::Exception&) {
-        // A layout that cannot be loaded is ignored without a message.
+    } catch (const vela::Exception& e) {
+        // Not shown now: the key list says so when it is opened on this file.
+        if (!path.empty() && !reading.part.empty())
+            fileState_.failure = vela::IOException(e.code(),
+                                                   u"The key layout file " + quotedPath(path) + u" cannot be read: " +
+                                                       readFailureReason(e, reading.part) + u".",
+                                                   e.sourceFile().view(), e.line());
     }
 }
 

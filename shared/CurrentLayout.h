@@ -4,7 +4,10 @@
 
 #include "shared/Commands.h"
 #include "shared/KeyLayout.h"
+#include "ui/Exception.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +34,15 @@ public:
     void storeLayoutName(std::u16string_view name) override;
 };
 
+// What the last selection learnt of the current file beyond its keys: why it did not read (the report
+// naming it and what is wrong; a missing file is no failure), or the later version it was written by. A
+// file of either kind is written over only with the user's word.
+struct LayoutFileState {
+    std::optional<vela::IOException> failure;
+    std::uint16_t laterVersion = 0;
+    bool mayWriteFreely() const { return !failure && laterVersion == 0; }
+};
+
 // The configuration program's current layout: its name and the main window's model.
 class CurrentLayout {
 public:
@@ -39,17 +51,20 @@ public:
 
     // At start: selects the layout the store names; an empty name loads nothing.
     void start();
-    // Makes the named file current, loads it into the model and tells the service. Errors are swallowed;
-    // the service hears only of a layout that was read, and the name stays current.
+    // Makes the named file current, loads it into the model and tells the service. Errors are not shown
+    // here but kept in `fileState`; the service hears only of a layout that was read, and the name stays
+    // current.
     void selectLayout(std::u16string_view name);
 
     const std::u16string& name() const { return name_; }
+    LayoutFileState& fileState() { return fileState_; }
 
 private:
     KeyLayout& model_;
     LayoutNameStore& names_;
     CommandSender& service_;
     std::u16string name_;
+    LayoutFileState fileState_;
 };
 
 // Sends CMD_LOAD_LAYOUT with the path and its terminating zero.

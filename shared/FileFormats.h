@@ -28,6 +28,8 @@ inline constexpr std::size_t kLayoutTablesOffset = 24; // shiftKey, reserved, th
 inline constexpr std::size_t kLayoutTablesSize = 1026;
 inline constexpr std::size_t kLayoutEntriesOffset = 1050; // also the size of a layout without keys
 inline constexpr std::size_t kKeyCodeSize = 4;
+// The service keeps the length of a key's string (its cycle) in one byte.
+inline constexpr std::uint32_t kMaxKeyStringLength = 255;
 static_assert(kLayoutTablesOffset + kLayoutTablesSize == kLayoutEntriesOffset);
 static_assert(kLayoutTablesSize == 2 + 4 * kVirtualKeys);
 

@@ -43,16 +43,20 @@ void writeLayout(const KeyLayout& model, StreamWriter& stream) {
     }
 }
 
-void readLayout(KeyLayout& model, StreamReader& stream) {
+void readLayout(KeyLayout& model, StreamReader& stream, LayoutReading* reading) {
+    LayoutReading own;
+    LayoutReading& at = reading != nullptr ? *reading : own;
     // Read into a model of our own and take it over only when the whole file has been read, so that a
     // damaged file leaves the layout being edited as it was.
     auto read = std::make_unique<KeyLayout>();
+    at.part = u"the file's heading";
     std::uint8_t magic[kLayoutMagic.size()] = {};
     if (stream.read(magic, sizeof magic) != sizeof magic ||
         !std::equal(kLayoutMagic.begin(), kLayoutMagic.end(), magic)) {
         throw vela::IOException(kInvalidLayoutMessage, kLayoutSource, __LINE__);
     }
-    stream.readU16(); // the version is not checked
+    at.version = stream.readU16(); // not checked: the caller decides what a later version means
+    at.part = u"the key tables";
     stream.read(&read->shiftKey, 1);
     stream.read(&read->reserved, 1);
     for (auto& types : read->keyType)
@@ -62,6 +66,9 @@ void readLayout(KeyLayout& model, StreamReader& stream) {
     for (int set = 0; set < kKeySets; ++set) {
         for (int vk = 0; vk < kVirtualKeys; ++vk) {
             if (!read->defined(set, vk)) continue;
+            at.part = vela::String::format(u"the entry of key 0x%X in set %u",
+                                           {static_cast<std::uint64_t>(vk), static_cast<std::uint64_t>(set)})
+                          .view();
             read->shiftCode[set][vk] = readKeyCode(stream);
             read->optionCode[set][vk] = readKeyCode(stream);
             read->comment[set][vk] = stream.readString().toU16();

@@ -12,9 +12,6 @@
 namespace tapvane {
 namespace {
 
-// The service keeps a cycle string's length in one byte.
-constexpr std::uint32_t kMaxStringLength = 255;
-
 // The bytes of one character of a serialized string: two in the UTF-16 form, one in the 8-bit form, which
 // `tapvane layout build` writes and the configuration program reads too. Another tag is taken for UTF-16.
 std::uint64_t unitSize(std::uint8_t tag) {
@@ -35,8 +32,8 @@ bool readEntry(ServiceFile& file, ServiceKeyLayout& layout, int set, int vk) {
     const std::uint32_t length = loadU32(header + 1);
     if (unit * length > file.remaining()) return false;
 
-    const std::uint32_t kept = std::min(length, kMaxStringLength);
-    std::uint8_t body[2 * kMaxStringLength];
+    const std::uint32_t kept = std::min(length, kMaxKeyStringLength);
+    std::uint8_t body[2 * kMaxKeyStringLength];
     if (!file.read(body, unit * kept) || !file.skip(unit * (length - kept))) return false;
     auto copy = std::make_unique<char16_t[]>(kept + 1);
     if (unit == 1) {

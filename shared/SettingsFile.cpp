@@ -39,35 +39,20 @@ bool fileIsMissing(const InFileStream& file) {
     return file.openError() == ERROR_FILE_NOT_FOUND || file.openError() == ERROR_PATH_NOT_FOUND;
 }
 
-std::u16string quoted(std::u16string_view path) {
-    return u"\"" + std::u16string(path) + u"\"";
-}
-
 // The open's own error, naming the file and why: the read that would follow knows only of a closed handle.
 vela::IOException openFailure(const Settings& settings, const InFileStream& file, std::uint32_t line) {
-    std::u16string why;
-    switch (file.openError()) {
-    case ERROR_SHARING_VIOLATION: why = u"it is in use by another program"; break;
-    case ERROR_ACCESS_DENIED: why = u"access to it is denied"; break;
-    default: why = u"the device refused it"; break;
-    }
     return vela::IOException(file.openError(),
-                             u"The settings file " + quoted(settings.path) + u" cannot be opened: " + why + u".",
+                             u"The settings file " + quotedPath(settings.path) + u" cannot be opened: " +
+                                 openFailureReason(file.openError()) + u".",
                              kSettingsSource, line);
 }
 
 // A read error as the user is shown it: the file, the part of it being read and what is wrong there, with
 // the raise site and code of the error itself.
 vela::IOException readFailure(const Settings& settings, const ReadPlace& place, const vela::Exception& e) {
-    std::u16string why;
-    if (e.code() == ERROR_HANDLE_EOF) {
-        why = u"the file ends inside " + place.part;
-    } else {
-        std::u16string_view detail = e.detail().view();
-        if (detail.starts_with(vela::kDetailSeparator)) detail.remove_prefix(vela::kDetailSeparator.size());
-        why = place.part + u" is damaged" + (detail.empty() ? std::u16string() : u" (" + std::u16string(detail) + u")");
-    }
-    return vela::IOException(e.code(), u"The settings file " + quoted(settings.path) + u" cannot be read: " + why + u".",
+    return vela::IOException(e.code(),
+                             u"The settings file " + quotedPath(settings.path) + u" cannot be read: " +
+                                 readFailureReason(e, place.part) + u".",
                              e.sourceFile().view(), e.line());
 }
 
@@ -183,7 +168,7 @@ bool mayReplaceLaterVersion(const Settings& settings, HWND owner) {
     const vela::String question = vela::String::format(
         u"The settings file %s was written by a later version of Tapvane Lite (version %u), whose settings this "
         u"version cannot read. Replace it with the settings shown here?",
-        {quoted(settings.path), static_cast<std::uint64_t>(settings.laterVersion)});
+        {quotedPath(settings.path), static_cast<std::uint64_t>(settings.laterVersion)});
     return askYesNo(owner, question.view());
 }
 

@@ -229,4 +229,25 @@ vela::String StreamReader::readString() {
     return text;
 }
 
+std::u16string openFailureReason(DWORD openError) {
+    switch (openError) {
+    case ERROR_SHARING_VIOLATION: return u"it is in use by another program";
+    case ERROR_ACCESS_DENIED: return u"access to it is denied";
+    default: return u"the device refused it";
+    }
+}
+
+std::u16string readFailureReason(const vela::Exception& error, std::u16string_view part) {
+    if (error.code() == ERROR_HANDLE_EOF) return u"the file ends inside " + std::u16string(part);
+    std::u16string_view detail = error.detail().view();
+    if (detail.starts_with(vela::kDetailSeparator)) detail.remove_prefix(vela::kDetailSeparator.size());
+    std::u16string reason = std::u16string(part) + u" is damaged";
+    if (!detail.empty()) reason += u" (" + std::u16string(detail) + u")";
+    return reason;
+}
+
+std::u16string quotedPath(std::u16string_view path) {
+    return u"\"" + std::u16string(path) + u"\"";
+}
+
 } // namespace tapvane

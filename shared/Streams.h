@@ -5,9 +5,14 @@
 
 #include "ui/String.h"
 
+namespace vela {
+class Exception;
+}
+
 #include <ce/types.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tapvane {
@@ -73,6 +78,13 @@ private:
     DWORD openError_;
     HANDLE file_;
 };
+
+// What the user is told of a file that did not open or read: why an open failed, and where a read stopped
+// and what was wrong there (`part` names the part of the file being read: "the settings record").
+std::u16string openFailureReason(DWORD openError);
+std::u16string readFailureReason(const vela::Exception& error, std::u16string_view part);
+// A file's path in the quotes the reports show it in.
+std::u16string quotedPath(std::u16string_view path);
 
 class StreamWriter {
 public:

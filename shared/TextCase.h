@@ -1,21 +1,17 @@
-// Comparing names without regard to case, as the device compares file names: ASCII and Latin-1 letters.
+// Comparing names without regard to case, as the device compares file names: the device's one case
+// folding, so that the configuration program, the service and the file system agree on which names and
+// paths are the same.
 #pragma once
 
-#include <algorithm>
+#include <ce/locale.h>
+
 #include <string_view>
 
 namespace tapvane {
 
-constexpr char16_t foldCase(char16_t c) {
-    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 0x20);
-    return c;
-}
-
-constexpr bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-               return foldCase(x) == foldCase(y);
-           });
+inline bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
 } // namespace tapvane

@@ -9,6 +9,8 @@
 #include "config/editor/PredefinedCodes.h"
 #include "config/editor/SaveAsDialog.h"
 #include "shared/CurrentLayout.h"
+#include "shared/QuestionBox.h"
+#include "shared/Streams.h"
 #include "ui/AllKeysSubclass.h"
 #include "ui/Exception.h"
 
@@ -48,6 +50,26 @@ bool saveOrReport(const KeyLayout& layout, std::u16string_view name, HWND owner)
         error.Report(owner);
         return false;
     }
+}
+
+// A current file that did not read, or was written by a later version, holds what this program cannot
+// show: it is written over only when the user says so.
+bool mayReplace(std::u16string_view name, const LayoutFileState& fileState, HWND owner) {
+    if (fileState.mayWriteFreely()) return true;
+    std::u16string path;
+    try {
+        path = layoutPath(name);
+    } catch (const vela::Exception&) {
+        return true; // no folder, no file to lose: the save reports it
+    }
+    const vela::String question =
+        fileState.failure
+            ? vela::String::format(u"The key layout file %s could not be read. Replace it with the key list shown?",
+                                   {quotedPath(path)})
+            : vela::String::format(u"The key layout file %s was written by a later version of Tapvane Lite "
+                                   u"(version %u). Replace it with a version-1 file of the key list shown?",
+                                   {quotedPath(path), static_cast<std::uint64_t>(fileState.laterVersion)});
+    return askYesNo(owner, question.view());
 }
 
 } // namespace
@@ -227,12 +249,16 @@ void KeyListDialog::onOk() {
 }
 
 void editKeyMapping(HINSTANCE instance, KeyLayout& layout, std::u16string_view currentLayoutName,
-                    CommandSender& service) {
+                    CommandSender& service, LayoutFileState& fileState) {
     HWND owner = GetActiveWindow();
+    // The list shows the layout in effect, not the file's keys, which did not read.
+    if (fileState.failure) fileState.failure->Report(owner);
     KeyListDialog dialog(instance, layout, service);
     if (dialog.Run(owner) != IDOK) return;
+    if (!currentLayoutName.empty() && !mayReplace(currentLayoutName, fileState, owner)) return;
     // Without a current file nothing is written, and the service, sent the folder, keeps its layout.
     if (!saveOrReport(layout, currentLayoutName, owner)) return;
+    if (!currentLayoutName.empty()) fileState = {};
     try {
         sendLoadLayout(service, layoutPath(currentLayoutName));
     } catch (const vela::Exception&) {

@@ -4,6 +4,7 @@
 
 #include "config/editor/KeyEntry.h"
 #include "shared/Commands.h"
+#include "shared/CurrentLayout.h"
 #include "shared/KeyLayout.h"
 #include "ui/FullScreenDialog.h"
 
@@ -42,7 +43,10 @@ private:
 
 // "Edit Key-Mapping..." of the main sheet: runs the key list on the main layout and, on OK, saves it to the
 // current layout file and tells the service to load that file. A file that cannot be written is reported.
+// A current file that did not read is reported before the list opens, and it, or a file of a later
+// version, is written over only when the user answers Yes after OK; otherwise the edits stay in the main
+// layout and nothing is written or sent.
 void editKeyMapping(HINSTANCE instance, KeyLayout& layout, std::u16string_view currentLayoutName,
-                    CommandSender& service);
+                    CommandSender& service, LayoutFileState& fileState);
 
 } // namespace tapvane::editor

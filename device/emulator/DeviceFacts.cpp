@@ -5,6 +5,7 @@
 #include "shared/ServiceLayoutFile.h"
 #include "shared/ServiceSettingsFile.h"
 #include "storage/Storage.h"
+#include "storage/TextCodec.h"
 #include "ui/controls/Utf8.h"
 
 #include <ce/keyboard.h>
@@ -69,7 +70,10 @@ json modesMessage(const ModeFacts& facts) {
             {"capsLock", facts.capsLock},
             {"shift", facts.shift},
             {"selection", {{"vk", facts.selectionModifier}, {"on", facts.selectionOn}}},
-            {"service", {{"running", facts.serviceRunning}, {"enabled", facts.serviceEnabled}}}};
+            {"service",
+             {{"running", facts.serviceRunning},
+              {"enabled", facts.serviceEnabled},
+              {"excluded", facts.excludedProgram.empty() ? json(nullptr) : json(facts.excludedProgram)}}}};
 }
 
 std::optional<json> DeviceFacts::refresh() {
@@ -85,8 +89,8 @@ std::optional<json> DeviceFacts::refresh() {
     layout_ = ServiceKeyLayout{};
     const bool layoutLoaded = loadLayoutFile(layout_, layoutPath);
     settings_ = SettingsRecord{};
-    ServiceExceptionList exceptions;
-    loadSettingsFile(settings_, exceptions, settingsPath);
+    exceptions_.clear();
+    loadSettingsFile(settings_, exceptions_, settingsPath);
     settingsLoaded_ = settingsFile.stamp != "-";
 
     const auto slash = layoutPath.rfind(u'\\');
@@ -108,7 +112,7 @@ std::optional<json> DeviceFacts::refresh() {
                 {"settings", std::move(settings)}};
 }
 
-ModeFacts DeviceFacts::modes(bool serviceRunning) const {
+ModeFacts DeviceFacts::modes(bool serviceRunning, std::string_view frontProgram) const {
     ModeFacts facts;
     facts.capsLock = (GetAsyncShiftFlags(VK_CAPITAL) & KeyStateToggledFlag) != 0;
     facts.shift = (GetAsyncShiftFlags(VK_SHIFT) & KeyStateDownFlag) != 0;
@@ -119,6 +123,9 @@ ModeFacts DeviceFacts::modes(bool serviceRunning) const {
     facts.serviceRunning = serviceRunning;
     // Without a settings file the service passes every key, as with `enabled` 0.
     facts.serviceEnabled = serviceRunning && settingsLoaded_ && settings_.enabled != 0;
+    // The engine's own exclusion test, on the list it reads from the same file.
+    if (facts.serviceEnabled && exceptions_.contains(ce::storage::toUtf16(frontProgram).value_or(u"")))
+        facts.excludedProgram = frontProgram;
     return facts;
 }
 

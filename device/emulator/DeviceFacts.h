@@ -1,7 +1,8 @@
 // What the page shows beside the screen, read from the device the way the service reads it: the current
 // layout (what each key gives, for the labels on the phone's keys), the settings (the double-click time
 // for the first-use hint), where both files are on the host (for the sim script a user can copy), and
-// the modes in effect (Caps Lock, the selection modifier, whether the service is active).
+// the modes in effect (Caps Lock, the selection modifier, whether the service is active, and whether the
+// program that has the keyboard is on the exception list, so that the service leaves its keys alone).
 //
 // Messages, one per channel:
 //   {"type": "device", "root": host path,
@@ -11,9 +12,12 @@
 //    "settings": {"devicePath", "hostPath" | null, "loaded", "enabled", "doubleClickAction",
 //                 "doubleClickTimeout", "holdAction", "holdTimeout"}}
 //   where a code is {"type": "vkey" | "char", "code": number};
-//   {"type": "modes", "capsLock", "shift", "selection": {"vk", "on"}, "service": {"running", "enabled"}}
+//   {"type": "modes", "capsLock", "shift", "selection": {"vk", "on"},
+//    "service": {"running", "enabled", "excluded": the device path of the program in front when the
+//                exception list names it and the service is active, else null}}
 #pragma once
 
+#include "shared/ServiceExceptionList.h"
 #include "shared/ServiceKeyLayout.h"
 #include "shared/SettingsRecord.h"
 
@@ -23,6 +27,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tapvane::emulator {
 
@@ -41,6 +46,7 @@ struct ModeFacts {
     bool selectionOn = false;
     bool serviceRunning = false;
     bool serviceEnabled = false;
+    std::string excludedProgram; // empty unless the program in front is excluded
 };
 nlohmann::json modesMessage(const ModeFacts& facts);
 
@@ -53,14 +59,16 @@ public:
     // Reads both files again when the current layout's name or either file changed since the last call;
     // answers the new "device" message then, nothing otherwise.
     std::optional<nlohmann::json> refresh();
-    // The modes as they are now; `serviceRunning` tells whether the service's window exists.
-    ModeFacts modes(bool serviceRunning) const;
+    // The modes as they are now; `serviceRunning` tells whether the service's window exists, and
+    // `frontProgram` is the device path of the program whose window has the keyboard.
+    ModeFacts modes(bool serviceRunning, std::string_view frontProgram) const;
 
 private:
     std::filesystem::path root_;
     std::string fingerprint_;
     ServiceKeyLayout layout_;
     SettingsRecord settings_{};
+    ServiceExceptionList exceptions_;
     bool settingsLoaded_ = false;
 };
 

@@ -182,7 +182,7 @@ private:
         reportTrace(service);
         reportPending(service);
         if (auto device = facts_.refresh()) send("device", *device);
-        json modes = modesMessage(facts_.modes(service != nullptr));
+        json modes = modesMessage(facts_.modes(service != nullptr, keyboardTargetProgram(tree)));
         if (modes != lastModes_) {
             lastModes_ = modes;
             send("modes", modes);

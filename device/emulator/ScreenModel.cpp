@@ -22,6 +22,18 @@ json pageWindow(const json& window) {
     return screen::windowView(window, options);
 }
 
+// The first window, depth first, for which `flag` is set.
+const json* findFlagged(const json& windows, const char* flag) {
+    if (!windows.is_array()) return nullptr;
+    for (const auto& w : windows) {
+        if (!w.is_object()) continue;
+        if (w.value(flag, false)) return &w;
+        if (const auto it = w.find("children"); it != w.end())
+            if (const json* inner = findFlagged(*it, flag)) return inner;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 json screenFromWindowTree(const json& tree, const std::string& clock) {
@@ -41,6 +53,12 @@ json screenFromWindowTree(const json& tree, const std::string& clock) {
     // A popup menu or another untitled window in front leaves the title of the program it belongs to.
     if (screen["title"] == "") screen["title"] = frontTitle;
     return screen;
+}
+
+std::string keyboardTargetProgram(const json& tree) {
+    const json* target = findFlagged(tree, "focus");
+    if (!target) target = findFlagged(tree, "foreground");
+    return target ? target->value("processPath", "") : "";
 }
 
 } // namespace tapvane::emulator

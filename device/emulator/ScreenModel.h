@@ -20,4 +20,8 @@ namespace tapvane::emulator {
 
 nlohmann::json screenFromWindowTree(const nlohmann::json& tree, const std::string& clock);
 
+// The device path of the program whose window takes the keys, as the service finds it: the focused
+// window's, else the foreground window's; empty when neither is in the tree.
+std::string keyboardTargetProgram(const nlohmann::json& tree);
+
 } // namespace tapvane::emulator

@@ -56,8 +56,9 @@ public:
     void expectEnd(const std::string& after) {
         if (left() != 0) fail(counted(left(), "extra byte") + " after " + after);
     }
-    [[noreturn]] void fail(const std::string& message) const {
-        throw FormatError("offset " + std::to_string(at_) + ": " + message);
+    [[noreturn]] void fail(const std::string& message) const { failAt(at_, message); }
+    [[noreturn]] static void failAt(std::size_t offset, const std::string& message) {
+        throw FormatError("offset " + std::to_string(offset) + ": " + message);
     }
 
 private:
@@ -96,6 +97,11 @@ std::string keyName(int set, int vk) {
 
 } // namespace
 
+std::string tooLongKeyString(std::size_t length) {
+    return counted(length, "character") + ", more than the " + std::to_string(kMaxKeyStringLength) +
+           " a key's string can have (the service keeps its length in one byte)";
+}
+
 const char* keySetName(int set) {
     return set == 0 ? "normal" : "shifted";
 }
@@ -122,7 +128,10 @@ LayoutImage parseLayoutImage(std::span<const std::uint8_t> bytes) {
             entry.shiftCode = in.keyCode("the shift code of " + key);
             entry.optionCode = in.keyCode("the option code of " + key);
             entry.comment = in.text("the comment of " + key);
+            const std::size_t at = in.offset();
             entry.string = in.text("the string of " + key);
+            if (entry.string.units.size() > kMaxKeyStringLength)
+                in.failAt(at, "the string of " + key + " has " + tooLongKeyString(entry.string.units.size()));
         }
     }
     in.expectEnd("the last key entry");
@@ -157,6 +166,8 @@ SettingsImage parseSettingsImage(std::span<const std::uint8_t> bytes) {
     image.record =
         decode(std::span<const std::uint8_t, kSettingsRecordSize>(record.data(), kSettingsRecordSize));
     if (in.left() == 0) return image;
+    if (image.record.version == kSettingsVersionWithoutList)
+        in.expectEnd("the record of a version-1 file, which has no exception list");
     const std::uint16_t count = in.u16("the count of exception texts");
     auto& texts = image.exceptions.emplace();
     for (std::uint16_t i = 0; i < count; ++i) {

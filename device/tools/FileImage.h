@@ -58,6 +58,9 @@ std::vector<std::uint8_t> layoutImageBytes(const LayoutImage& image);
 SettingsImage parseSettingsImage(std::span<const std::uint8_t> bytes); // throws FormatError
 std::vector<std::uint8_t> settingsImageBytes(const SettingsImage& image);
 
+// Why a key's string of `length` characters is refused: "300 characters, more than the 255 ...".
+std::string tooLongKeyString(std::size_t length);
+
 // "normal" or "shifted", as the text form names the key sets.
 const char* keySetName(int set);
 

@@ -1,6 +1,8 @@
 #include "device/tools/FieldLine.h"
 #include "device/tools/TextForms.h"
 
+#include "shared/FileFormats.h"
+
 #include <sstream>
 
 namespace tapvane::tools {
@@ -156,7 +158,13 @@ LayoutImage parseLayoutText(std::string_view text) {
                     {"shift", [&](TokenCursor& c) { entry.shiftCode = readCode(c, "the shift code"); }},
                     {"option", [&](TokenCursor& c) { entry.optionCode = readCode(c, "the option code"); }},
                     {"comment", [&](TokenCursor& c) { entry.comment = readFileText(c, "the comment"); }},
-                    {"string", [&](TokenCursor& c) { entry.string = readFileText(c, "the string"); }},
+                    {"string",
+                     [&](TokenCursor& c) {
+                         const Token& value = c.peek("the string");
+                         entry.string = readFileText(c, "the string");
+                         if (entry.string.units.size() > kMaxKeyStringLength)
+                             c.fail(value, "the string has " + tooLongKeyString(entry.string.units.size()));
+                     }},
                 });
             if (type == 0) in.fail(head, "the key has no type= field");
             image.keyType[set][vk] = type;

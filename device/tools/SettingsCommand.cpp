@@ -16,7 +16,7 @@ constexpr std::string_view kSettingsSyntax =
                    the defaults of a new settings file
   reserved26 B...  the 14 reserved bytes at offset 26, when not all zero
   reserved40 B...  the 8 reserved bytes at offset 40, when not all zero
-  exceptions       the file goes on after the record with the exception list
+  exceptions       the file goes on after the record with the exception list (not in version 1)
   app NAME PATH    one application of the list, in order; the last may have a NAME only
       NAME and PATH are "UTF-16 text" with \" \\ \n \r \t \0 \uXXXX, or b"8-bit text" with \xHH in place of \u.
 dump then build gives back the same bytes.

@@ -1,7 +1,10 @@
 #include "device/tools/FieldLine.h"
 #include "device/tools/TextForms.h"
 
+#include "shared/FileFormats.h"
+
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -81,6 +84,8 @@ SettingsImage parseSettingsText(std::string_view text) {
     FirstSeen seen;
     int lineNumber = 0;
     bool lastAppIsHalf = false;
+    int versionLine = 0;
+    std::optional<Token> exceptionsAt;
     for (std::string_view line : splitLines(text)) {
         ++lineNumber;
         const auto tokens = tokenizeLine(line, lineNumber);
@@ -101,6 +106,7 @@ SettingsImage parseSettingsText(std::string_view text) {
         }
         seen.note(in, head, head.word, "'" + head.word + "'");
         if (head.word == "exceptions") {
+            exceptionsAt = head;
             image.exceptions.emplace();
             in.expectEnd();
         } else if (head.word == "reserved26") {
@@ -112,8 +118,14 @@ SettingsImage parseSettingsText(std::string_view text) {
                                             [&](const auto& f) { return head.word == f.first; });
             if (field == std::end(kFields)) in.fail(head, "unknown settings field '" + head.word + "'");
             image.record.*(field->second) = static_cast<std::uint16_t>(in.number(head.word, kMaxWord));
+            if (head.word == "version") versionLine = lineNumber;
             in.expectEnd();
         }
+    }
+    if (exceptionsAt && image.record.version == kSettingsVersionWithoutList) {
+        throw TextError(exceptionsAt->line, exceptionsAt->column,
+                        "a version-1 file ends after the record and has no exception list (version 1 is given on "
+                        "line " + std::to_string(versionLine) + ")");
     }
     return image;
 }

@@ -26,6 +26,10 @@ bool writeDeviceFile(std::u16string_view path, const std::string& bytes) {
     return CloseHandle(file) && ok && written == bytes.size();
 }
 
+bool fileExists(std::u16string_view path) {
+    return GetFileAttributesW(std::u16string(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool writeSampleLayout(std::u16string_view path) {
     try {
         OutFileStream file{std::u16string(path)};
@@ -38,6 +42,19 @@ bool writeSampleLayout(std::u16string_view path) {
     }
 }
 
+bool readFiles(std::u16string_view layoutPath, std::optional<std::u16string_view> settingsPath,
+               ServiceInputs& inputs) {
+    if (!loadLayoutFile(*inputs.layout, layoutPath)) return false;
+    // The service starts from a record of zeros and takes what the file holds over it.
+    inputs.record = SettingsRecord{};
+    if (settingsPath && fileExists(*settingsPath)) {
+        loadSettingsFile(inputs.record, inputs.exceptions, *settingsPath);
+    } else {
+        applyDefaults(inputs.record);
+    }
+    return true;
+}
+
 std::optional<std::string> readInMountedRoot(const std::optional<tools::HostFileCopy>& layoutFile,
                                              const std::optional<tools::HostFileCopy>& settingsFile,
                                              ServiceInputs& inputs) {
@@ -47,22 +64,26 @@ std::optional<std::string> readInMountedRoot(const std::optional<tools::HostFile
     } else if (!writeSampleLayout(kLayoutPath)) {
         return "cannot lay out the sample layout";
     }
-    if (!loadLayoutFile(*inputs.layout, kLayoutPath)) {
+    if (settingsFile && !writeDeviceFile(kSettingsPath, settingsFile->bytes))
+        return "cannot lay out the settings file '" + settingsFile->path.string() + "'";
+    if (!readFiles(kLayoutPath, settingsFile ? std::optional(kSettingsPath) : std::nullopt, inputs)) {
         const std::string name = layoutFile ? "'" + layoutFile->path.string() + "'" : "the sample layout";
         return name + " is not a layout file (the service would not load it)";
-    }
-    // The service starts from a record of zeros and takes what the file holds over it.
-    inputs.record = SettingsRecord{};
-    if (!settingsFile) applyDefaults(inputs.record);
-    if (settingsFile) {
-        if (!writeDeviceFile(kSettingsPath, settingsFile->bytes))
-            return "cannot lay out the settings file '" + settingsFile->path.string() + "'";
-        loadSettingsFile(inputs.record, inputs.exceptions, kSettingsPath);
     }
     return std::nullopt;
 }
 
 } // namespace
+
+std::optional<ServiceInputs> readDeviceInputs(std::u16string_view layoutPath,
+                                              std::u16string_view settingsPath, std::string& error) {
+    ServiceInputs inputs;
+    if (!readFiles(layoutPath, settingsPath, inputs)) {
+        error = "the layout file does not load as the service loads it";
+        return std::nullopt;
+    }
+    return inputs;
+}
 
 std::optional<ServiceInputs> readServiceInputs(const std::optional<tools::HostFileCopy>& layoutFile,
                                                const std::optional<tools::HostFileCopy>& settingsFile,

@@ -5,6 +5,7 @@
 #include "device/tune/Tuner.h"
 #include "storage/TextCodec.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace tapvane::tune {
@@ -144,6 +145,19 @@ int runTune(std::span<const std::string_view> args) {
     if (options->settings && !settingsFile) return fail(error);
     auto inputs = readServiceInputs(layoutFile, settingsFile, error);
     if (!inputs) return fail(error);
+    const ServiceKeyLayout& layout = *inputs->layout;
+    bool anyKey = false;
+    for (int set = 0; set < kKeySets; ++set) {
+        for (int vk = 0; vk < kVirtualKeys; ++vk)
+            anyKey = anyKey || (layout.keyType[set][vk] != 0 &&
+                                (!layout.hasNoCodes(set, vk) || layout.fakeFlag[vk] != 0));
+    }
+    if (!anyKey) {
+        const std::string name = options->layout ? *options->layout : "the layout";
+        std::cerr << "tapvane tune: note: " << name
+                  << " gives no key a code or a fake as the service reads it, so "
+                  << "every key passes (see 'tapvane layout check')\n";
+    }
     if (inputs->record.enabled == 0) {
         std::cerr << "tapvane tune: note: the settings have the service deactivated; the replays take it as "
                      "active\n";

@@ -37,14 +37,17 @@ nlohmann::ordered_json pointJson(const GridPoint& point) {
     return out;
 }
 
+std::string counted(std::uint32_t n, std::string_view thing) {
+    return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
+}
+
 std::string pointLine(const GridPoint& point) {
     const ErrorCounts& e = point.errors;
-    std::ostringstream out;
-    out << "doubleClickTimeout " << point.doubleClickTimeout << " ms, holdTimeout " << point.holdTimeout
-        << " ms: " << e.total() << " errors (" << e.falseDoubleClicks << " false double clicks, "
-        << e.missedDoubleClicks << " missed double clicks, " << e.unintendedHolds << " unintended holds, "
-        << e.missedHolds << " missed holds)";
-    return out.str();
+    return "doubleClickTimeout " + std::to_string(point.doubleClickTimeout) + " ms, holdTimeout " +
+           std::to_string(point.holdTimeout) + " ms: " + counted(e.total(), "error") + " (" +
+           counted(e.falseDoubleClicks, "false double click") + ", " +
+           counted(e.missedDoubleClicks, "missed double click") + ", " +
+           counted(e.unintendedHolds, "unintended hold") + ", " + counted(e.missedHolds, "missed hold") + ")";
 }
 
 } // namespace

@@ -56,11 +56,12 @@
   }
 
   function onScreen(screen, receivedAt) {
-    const labels = Screen.render(screenNode, screen);
-    // The phone's softkey buttons carry the labels the screen shows above them.
+    const softkeys = Screen.render(screenNode, screen);
+    // The phone's softkey buttons carry the labels the screen shows above them, greyed with them.
     Phone.softkeys().forEach((cap, i) => {
-      const label = labels[i] || '\u25AC';
+      const label = softkeys[i]?.label || '\u25AC';
       if (cap.textContent !== label) cap.textContent = label;
+      cap.parentElement.classList.toggle('grey', softkeys[i]?.enabled === false);
     });
     // The latest state, for the browser tests and the latency benchmark (which also reads when the
     // message came in, to tell the page's own time from the browser's).
@@ -89,7 +90,7 @@
     },
     modes: (message) => {
       window.tapvaneModes = message;
-      Phone.setModes(message);
+      Phone.setModes(message, Panel.serviceActs(message.service));
       Panel.showModes(message);
     },
     status: (message) => {

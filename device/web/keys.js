@@ -72,7 +72,8 @@ const DeviceKeys = (() => {
     ['A\u2013Z', 'the letter keys', '0x41\u20130x5A'], ['0\u20139', 'the digit keys', '0x30\u20130x39'],
     ['; = , - . / ` [ \\ ] \'', 'the punctuation keys', '0xBA\u20130xC0, 0xDB\u20130xDE'],
     ['Shift, Ctrl, Alt', 'the same', '0x10 0x11 0x12'], ['Caps Lock', 'the same', '0x14'],
-    ['Backspace, Delete', 'the same', '0x8 0x2E'], ['Space', 'the same', '0x20'],
+    ['Backspace, Delete', 'the same', '0x8 0x2E'],
+    ['Space', 'the same; in a list with check boxes (the programs picker, the exception list) it ticks or unticks the row, which Action does not', '0x20'],
   ];
 
   return {

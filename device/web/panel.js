@@ -30,9 +30,19 @@ const Panel = (() => {
     mode('caps', modes.capsLock, 'Caps Lock ' + (modes.capsLock ? 'on' : 'off'));
     const modifier = DeviceKeys.label(modes.selection.vk).replace('CapsLock', 'Caps Lock');
     mode('selection', modes.selection.on, `Selection (${modifier}) ${modes.selection.on ? 'on' : 'off'}`);
-    const service = modes.service;
-    mode('service', service.running && service.enabled,
-         !service.running ? 'Service not running' : service.enabled ? 'Service active' : 'Service switched off');
+    mode('service', serviceActs(modes.service), serviceText(modes.service));
+  }
+
+  // Whether the service acts on the keys of the program in front: it runs, is enabled, and the program
+  // is not on its exception list.
+  function serviceActs(service) {
+    return service.running && service.enabled && !service.excluded;
+  }
+  function serviceText(service) {
+    if (!service.running) return 'Service not running';
+    if (!service.enabled) return 'Service switched off';
+    if (service.excluded) return `Service off for ${service.excluded.split('\\').pop()} (exception list)`;
+    return 'Service active';
   }
 
   const ACTIONS = { 1: 'its option character', 2: 'its capital' };
@@ -65,6 +75,8 @@ const Panel = (() => {
       traceList.appendChild(item);
     }
     while (traceList.children.length > TRACE_SHOWN) traceList.firstChild.remove();
+    // Each line keeps its number as older lines leave the top.
+    traceList.start = traceNext - traceList.children.length + 1;
     traceList.scrollTop = traceList.scrollHeight;
   }
 
@@ -102,6 +114,7 @@ const Panel = (() => {
 
   return {
     showModes,
+    serviceActs,
     showTrace,
     setDevice(message) { device = message; showHint(); },
     setReplay(message) { replay = message; },

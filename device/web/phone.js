@@ -62,6 +62,16 @@ const Phone = (() => {
     return parts.join(', ');
   }
 
+  // A cycle string under its key, narrowed where it is wider than the key.
+  function setCycle(node, value) {
+    const fit = node.firstChild || el('span', 'fit', node);
+    if (fit.textContent === value) return;
+    fit.textContent = value;
+    fit.style.transform = '';
+    const room = node.clientWidth, need = fit.offsetWidth;
+    if (need > room && room > 0) fit.style.transform = `scaleX(${room / need})`;
+  }
+
   // The labels follow the key set the service uses now: the shifted set while Shift is held, and for
   // letters while Caps Lock is on.
   function label() {
@@ -78,7 +88,7 @@ const Phone = (() => {
         const capital = entry?.shift && codeText(entry.shift);
         shift.textContent = capital && capital !== DeviceKeys.label(vk) ? capital : '';
         option.textContent = codeText(entry?.option);
-        cycle.textContent = entry?.string ? (entry.string.length > 6 ? entry.string.slice(0, 5) + '\u2026' : entry.string) : '';
+        setCycle(cycle, entry?.string ? (entry.string.length > 6 ? entry.string.slice(0, 5) + '\u2026' : entry.string) : '');
         fakeNode.textContent = fake !== null && fake !== undefined ? '\u2192' + DeviceKeys.label(fake) : '';
         const tooltip = key.title.split(' \u2014 ')[0];
         key.title = entry ? `${tooltip} \u2014 ${describe(vk, { ...entry, fake })}` : tooltip;
@@ -134,8 +144,10 @@ const Phone = (() => {
     showPressed,
     softkeys: () => [...keypad.querySelectorAll('.soft .cap')],
     setLayout(next) { layout = next; label(); },
-    setModes(next) {
+    // With the service not acting on the program in front, what the layout gives the keys is shown dimmed.
+    setModes(next, serviceActs) {
       modes = next;
+      keypad.classList.toggle('service-idle', !serviceActs);
       for (const key of buttons.get(0x14) || []) key.classList.toggle('locked', next.capsLock);
       label();
     },

@@ -215,15 +215,16 @@ const Screen = (() => {
   }
 
   // Report view: the header of columns, then the rows on screen, each with its check box, its small
-  // icon and its cells in the columns' widths.
+  // icon and its cells in the columns' widths, all moved left by as far as the device scrolled them.
   function paintListView(node, w) {
     const s = w.state || {};
     node.classList.add('listview');
     const r = rectOf(w.rect), width = r.right - r.left;
     const columns = s.columns || [];
     const headerHeight = s.headerHeight ?? 0, rowHeight = s.rowHeight ?? 17;
+    const scrollX = s.scrollX ?? 0;
     const cellsOf = (parent, texts, lead) => {
-      let x = 0;
+      let x = -scrollX;
       texts.forEach((t, c) => {
         const cell = el('span', 'cell', parent);
         const columnWidth = columns[c]?.width ?? width;
@@ -245,6 +246,7 @@ const Screen = (() => {
       if (item.selected) line.classList.add('selected');
       if (item.focused) line.classList.add('focused');
       const lead = el('span', 'lead', line);
+      lead.style.left = -scrollX + 'px';
       if (s.checkboxes) checkMark(lead, item.checked);
       addIcon(lead, item.image, s.smallImages);
       const leadWidth = (s.checkboxes ? 14 : 0) + (item.image >= 0 && s.smallImages ? 17 : 0);
@@ -460,7 +462,7 @@ const Screen = (() => {
     if (node.textContent !== value) node.textContent = value;
   }
 
-  // Draws the screen; answers the two softkey labels.
+  // Draws the screen; answers the two softkeys, each {label, enabled}.
   function render(root, screen) {
     const frame = frameOf(root);
     setText(frame.title, screen.title || '');
@@ -495,7 +497,7 @@ const Screen = (() => {
       });
     }
     frame.stopped.hidden = !screen.stopped;
-    return labels.map((l) => l.label);
+    return labels;
   }
 
   // The edit that has the keyboard focus, or null.

@@ -27,6 +27,12 @@ using service::EnginePlatform;
 
 // Far more than any chain of the 256 keys can inject; reaching it means a loop.
 constexpr int kInjectedPerEvent = 4096;
+// A layout can make the action menu's answer open the menu again (Delete faked to Enter, the menu answering
+// Delete), at once or through a key's timer: every round injects a few keys and ends, so the bound on one
+// chain never sees it. On the device each round waits for the user's choice, so it is no hang of the
+// service; after this many rounds without other input, or once the rounds of one event have injected more
+// than one chain may, the user closes the menu.
+constexpr int kMenuRoundsWithoutInput = 64;
 constexpr std::uint64_t kQuietPeriod = 10 * 60 * 1000;
 constexpr std::size_t kTimerSlots = 32;
 
@@ -40,6 +46,14 @@ constexpr char16_t kNotesPath[] = u"\\Windows\\notes.exe";
 [[noreturn]] void finding(const char* what) {
     std::fprintf(stderr, "engine_keys: %s\n", what);
     std::abort();
+}
+
+// A finding of its own kind that is no fault: said once a run, or each time while tracing.
+void notice(const char* what, bool tracing) {
+    static bool said = false;
+    if (said && !tracing) return;
+    said = true;
+    std::fprintf(stderr, "engine_keys: %s\n", what);
 }
 
 struct QueuedKey {
@@ -97,6 +111,10 @@ public:
         const DWORD process = hwnd == kNotesWindow ? kNotesProcess : hwnd == kHomeWindow ? kHomeProcess : 0;
         if (processId != nullptr) *processId = process;
         return process != 0 ? 1 : 0;
+    }
+    int CompareStringW(LCID locale, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR second,
+                       int secondCount) override {
+        return ::CompareStringW(locale, flags, first, firstCount, second, secondCount);
     }
     DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size) override {
         const std::u16string_view path =
@@ -162,6 +180,7 @@ public:
                                              service::IDM_FAST_MOVING_MODE,
                                              service::IDM_LETTER_MODE,
                                              service::IDM_WORD_MODE};
+        if (userClosesMenu_) return 0;
         return static_cast<BOOL>(kCommands[menuChoice_ % std::size(kCommands)]);
     }
     BOOL DestroyMenu(HMENU) override { return TRUE; }
@@ -219,6 +238,7 @@ private:
     void step(const StoryStep& s, std::size_t index) {
         if (index < next_) return; // already played while a menu was open
         next_ = index + 1;
+        menuRoundsWithoutInput_ = 0;
         using Kind = StoryStep::Kind;
         switch (s.kind) {
         case Kind::Down:
@@ -273,6 +293,7 @@ private:
     }
 
     void hardware(BYTE vk, bool up) {
+        menuRoundsWithoutInput_ = 0;
         queue_.push_back({vk, up, false, false});
         drain();
     }
@@ -280,23 +301,32 @@ private:
     // The device's input queue: what a hook call injects goes to the front, ahead of the delivery of the
     // event that the call let pass. A menu request opens the menu once the keys before it are handled; the
     // keys that come while it is on screen are handled from inside it, as the menu's loop does.
+    // The injected keys are counted across the rounds, so that a loop through the menu ends as well.
     void drain() {
+        int injected = 0;
         for (;;) {
-            drainKeys();
+            drainKeys(injected);
             if (menuRequests_.empty() || menu_ == nullptr) return;
             const MenuRequest request = menuRequests_.front();
             menuRequests_.pop_front();
+            const bool loop = ++menuRoundsWithoutInput_ > kMenuRoundsWithoutInput || injected > kInjectedPerEvent;
+            if (loop) notice("the action menu opens itself again on its own answer; the user closes it", tracing_);
+            const bool closing = userClosesMenu_;
+            userClosesMenu_ = closing || loop;
             menu_->showActionMenu(reinterpret_cast<HWND>(request.focus), request.caretFlag);
+            userClosesMenu_ = closing;
         }
     }
 
-    void drainKeys() {
+    void drainKeys(int& injectedSinceInput) {
         int injected = 0;
         while (!queue_.empty()) {
             const QueuedKey key = queue_.front();
             queue_.pop_front();
-            if (key.injected && !key.hooked && ++injected > kInjectedPerEvent)
-                finding("an endless chain of injected keys");
+            if (key.injected && !key.hooked) {
+                if (++injected > kInjectedPerEvent) finding("an endless chain of injected keys");
+                ++injectedSinceInput;
+            }
             if (key.hooked || engine_ == nullptr) {
                 deliver(key);
                 continue;
@@ -390,6 +420,8 @@ private:
     // TAPVANE_FUZZ_TRACE=1 prints every hook decision, for reading a finding.
     bool tracing_ = std::getenv("TAPVANE_FUZZ_TRACE") != nullptr;
     bool tracking_ = false;
+    bool userClosesMenu_ = false;
+    int menuRoundsWithoutInput_ = 0;
     std::array<Timer, kTimerSlots> timers_{};
     std::uint64_t now_ = 0;
     std::uint64_t firings_ = 0;

@@ -6,14 +6,6 @@
 
 namespace tapvane::service {
 
-namespace {
-
-constexpr bool isLetter(unsigned vk) {
-    return vk >= 'A' && vk <= 'Z';
-}
-
-} // namespace
-
 void Emitter::keyDown(BYTE vk) {
     // A key 0 of the layout (a held-back hardware key 0, a VKey code 0) cannot be injected: its events
     // are the brackets.
@@ -74,15 +66,9 @@ std::optional<KeySet> Emitter::takeProduction(BYTE vk, bool up) {
     return std::nullopt;
 }
 
-void Emitter::beginHookCall() {
-    inHookCall_ = true;
-    callStart_ = productionCount_;
-}
-
-void Emitter::endHookCall() {
+void Emitter::moveCallToFront() {
     std::rotate(productions_.begin(), productions_.begin() + static_cast<std::ptrdiff_t>(callStart_),
                 productions_.begin() + static_cast<std::ptrdiff_t>(productionCount_));
-    inHookCall_ = false;
 }
 
 void Emitter::tapKey(BYTE vk, Bracket bracket) {
@@ -127,11 +113,6 @@ void Emitter::sendCode(unsigned vk, std::uint8_t keyType, KeyCode code) {
         // The engine must not take its own copy of the key for a new press.
         tapKey(static_cast<BYTE>(code.code & 0xFF), code.code == vk ? Bracket::Bracketed : Bracket::None);
     }
-}
-
-bool Emitter::isShifted(unsigned vk) {
-    if (platform_.GetAsyncKeyState(VK_SHIFT) != 0) return true;
-    return isLetter(vk) && (platform_.GetAsyncShiftFlags(VK_CAPITAL) & KeyStateToggledFlag) != 0;
 }
 
 } // namespace tapvane::service

@@ -6,6 +6,7 @@
 #include "service/engine/EngineState.h"
 #include "shared/KeyCode.h"
 
+#include <ce/keyboard.h>
 #include <ce/types.h>
 
 #include <array>
@@ -56,7 +57,11 @@ public:
     void sendCode(unsigned vk, std::uint8_t keyType, KeyCode code);
 
     // The key set in effect for vk: Shift is down, or vk is a letter and Caps Lock is on.
-    bool isShifted(unsigned vk);
+    bool isShifted(unsigned vk) {
+        if (platform_.GetAsyncKeyState(VK_SHIFT) != 0) return true;
+        const bool letter = vk >= 'A' && vk <= 'Z';
+        return letter && (platform_.GetAsyncShiftFlags(VK_CAPITAL) & KeyStateToggledFlag) != 0;
+    }
 
     // The chain that the keys injected from now on without a bracket belong to; it must outlive its use.
     void setChain(const KeySet& chain) { chain_ = &chain; }
@@ -68,8 +73,15 @@ public:
     // One call of the hook. The device's queue hands the hook what a call injected next, in order, ahead of
     // everything injected before (and never nests the calls); the events injected elsewhere (timers, the
     // menu) wait behind. The list of productions is kept in that order, so the first match is the one.
-    void beginHookCall();
-    void endHookCall();
+    void beginHookCall() {
+        inHookCall_ = true;
+        callStart_ = productionCount_;
+    }
+    void endHookCall() {
+        // Most calls inject nothing, or find nothing waiting: the order is then already right.
+        if (callStart_ != 0 && callStart_ != productionCount_) moveCallToFront();
+        inHookCall_ = false;
+    }
     // The engine injected vk itself down inside a bracket, in place of the user's press, and has not
     // injected it up: the user's own key-up ends it.
     bool holdsOwnCopy(BYTE vk) const { return ownCopyDown_[vk]; }
@@ -77,6 +89,7 @@ public:
 
 private:
     void produce(BYTE vk, bool up);
+    void moveCallToFront();
     void removeProduction(std::size_t index);
 
     EnginePlatform& platform_;

@@ -2,7 +2,6 @@
 
 #include "service/engine/Timers.h"
 #include "shared/Commands.h"
-#include "shared/TextCase.h"
 
 #include <ce/messages.h>
 
@@ -60,7 +59,6 @@ bool Engine::hookProcedure(UINT message, const KBDLLHOOKSTRUCT& event) {
     if (vk >= kKeyCodes) return forwardToCapture(message, event);
 
     KeyPress* press = &state_.hardwarePresses[vk];
-    KeyPress unrecorded; // an injected key-up whose press was not seen, or another message
     if (injected) {
         // A key the engine injected carries the chain it was injected for; a typed key starts a chain of its
         // own.
@@ -76,7 +74,11 @@ bool Engine::hookProcedure(UINT message, const KBDLLHOOKSTRUCT& event) {
             // finds no press.
             if (press == nullptr) return false;
         }
-        if (press == nullptr) press = &unrecorded;
+        if (press == nullptr) {
+            // An injected key-up whose press was not seen, or another message: nothing of it is kept.
+            unrecorded_ = KeyPress{};
+            press = &unrecorded_;
+        }
     }
 
     bool swallow = false;
@@ -86,10 +88,14 @@ bool Engine::hookProcedure(UINT message, const KBDLLHOOKSTRUCT& event) {
         if (injected) removeInjectedPress(*press);
     } else {
         if (message == WM_KEYDOWN && !press->down) {
-            const KeySet chain = injected ? press->chain : KeySet{}.set(vk);
-            *press = KeyPress{};
+            // A new press: an injected one keeps the chain it was found or added under, a typed key starts
+            // a chain of its own.
             press->down = true;
-            press->chain = chain;
+            press->reached = false;
+            press->set = -1;
+            press->fake = 0;
+            press->timed = false;
+            if (!injected) press->chain.reset().set(vk);
         }
         swallow = keyDownEvent(message, event, *press);
         if (message == WM_KEYDOWN)
@@ -123,7 +129,7 @@ void Engine::removeInjectedPress(KeyPress& press) {
     }
 }
 
-bool Engine::keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& press) {
+inline bool Engine::keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& press) {
     const unsigned vk = event.vkCode;
     emitter_.setChain(press.chain);
     // 3.
@@ -161,13 +167,13 @@ bool Engine::keyDownEvent(UINT message, const KBDLLHOOKSTRUCT& event, KeyPress& 
     return key.swallowKey;
 }
 
-bool Engine::userHoldsControlFor(unsigned vk) {
+inline bool Engine::userHoldsControlFor(unsigned vk) {
     // A Control of our own does not count; nor, for the D-pad, a Control that is the selection modifier.
     if (state_.ctrlInjected || platform_.GetAsyncKeyState(VK_CONTROL) == 0) return false;
     return !(isDpadKey(vk) && layout_.selectionModifier() == VK_CONTROL);
 }
 
-bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress& press) {
+inline bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress& press) {
     const unsigned vk = event.vkCode;
     // The arrows end the injected Shift and Control whatever state the engine is in by then, so that no
     // injected modifier outlives the keys that caused it.
@@ -192,7 +198,7 @@ bool Engine::keyUpEvent(const KBDLLHOOKSTRUCT& event, KeyPress& press) {
     return heldBack;
 }
 
-void Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
+inline void Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool heldBack) {
     const unsigned vk = event.vkCode;
     // 4., 5.
     if (record_.enabled == 0 || state_.menuTracking) return;
@@ -208,15 +214,14 @@ void Engine::keyUpSteps(const KBDLLHOOKSTRUCT& event, KeyPress& press, bool held
     keyUpProcedure(KeyEvent{vk, set, platform_.GetTickCount(), heldBack, focusWindow, press});
 }
 
-void Engine::endPress(unsigned vk, KeyPress& press) {
+inline void Engine::endPress(unsigned vk, KeyPress& press) {
     // Every key the engine injected down for the press goes up with it.
     if (press.fake != 0) emitter_.keyUp(press.fake);
     press.fake = 0;
     emitter_.forgetOwnCopy(static_cast<BYTE>(vk));
 }
 
-bool Engine::forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
-    if (state_.captureWindow == nullptr) return false;
+bool Engine::sendToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
     if (!platform_.IsWindow(state_.captureWindow)) {
         state_.captureWindow = nullptr;
         return false;
@@ -228,7 +233,7 @@ bool Engine::forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
                                   reinterpret_cast<LPARAM>(&data)) != 0;
 }
 
-bool Engine::isExcluded(UINT message, HWND focusWindow) {
+inline bool Engine::isExcluded(UINT message, HWND focusWindow) {
     // The focus application is looked up only when the focus window changes, and its path compared only
     // when the process changes: this runs on every key event.
     if (message == WM_KEYDOWN && focusWindow != state_.lastFocusWindow) {
@@ -254,11 +259,15 @@ bool Engine::matchesExceptionList() {
     const std::size_t length = std::min<std::size_t>(copied, state_.processPath.size());
     std::u16string_view path(state_.processPath.data(), length);
     path = path.substr(0, path.find(u'\0'));
-    return std::any_of(exceptions_.paths.begin(), exceptions_.paths.end(),
-                       [path](const std::u16string& entry) { return equalsIgnoringCase(path, entry); });
+    // The device's own case folding, as the configuration program's when it takes the paths.
+    return std::any_of(exceptions_.paths.begin(), exceptions_.paths.end(), [&](const std::u16string& entry) {
+        return platform_.CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, path.data(),
+                                        static_cast<int>(path.size()), entry.data(),
+                                        static_cast<int>(entry.size())) == CSTR_EQUAL;
+    });
 }
 
-bool Engine::keyDownProcedure(const KeyEvent& key) {
+inline bool Engine::keyDownProcedure(const KeyEvent& key) {
     // 1.
     if (isDpadKey(key.vk)) {
         const DpadDecision decision = dpad_->dpadKeyDown(key.vk, key.focusWindow, key.swallowKey);
@@ -318,7 +327,7 @@ bool Engine::secondClick(const KeyEvent& key) {
     return true;
 }
 
-bool Engine::arm(const KeyEvent& key) {
+inline bool Engine::arm(const KeyEvent& key) {
     const int set = key.set;
     const unsigned vk = key.vk;
     const auto action = static_cast<KeyAction>(record_.holdAction);
@@ -339,7 +348,7 @@ bool Engine::arm(const KeyEvent& key) {
     return key.swallowKey;
 }
 
-bool Engine::flushReplacedKey() {
+inline bool Engine::flushReplacedKey() {
     // A VKey key that is replaced while its press is still held back would otherwise never come out:
     // its timers are killed when they fire for a key that is no longer pending, or no longer waiting.
     const unsigned vk = state_.pendingKey;
@@ -381,7 +390,7 @@ bool Engine::emitHeldBackInChain(unsigned vk) {
     return true;
 }
 
-void Engine::keyUpProcedure(const KeyEvent& key) {
+inline void Engine::keyUpProcedure(const KeyEvent& key) {
     // 1.
     if (isDpadKey(key.vk) &&
         dpad_->dpadKeyUp(key.vk, key.focusWindow, key.swallowKey) != DpadDecision::HandBack)
@@ -391,7 +400,7 @@ void Engine::keyUpProcedure(const KeyEvent& key) {
     releasePending(key);
 }
 
-void Engine::releasePending(const KeyEvent& key) {
+inline void Engine::releasePending(const KeyEvent& key) {
     // 3.
     if (key.vk != state_.pendingKey || key.set != state_.pendingSet) return;
     pendingReleased_ = true;
@@ -412,7 +421,7 @@ void Engine::releasePending(const KeyEvent& key) {
     }
 }
 
-void Engine::keyUpInHoldWait(const KeyEvent& key) {
+inline void Engine::keyUpInHoldWait(const KeyEvent& key) {
     const unsigned vk = key.vk;
     platform_.KillTimer(TIMER_HOLD + vk);
     platform_.KillTimer(TIMER_CYCLE_REPEAT + vk);
@@ -588,17 +597,17 @@ void Engine::forgetFocus() {
     state_.lastProcess = 0;
 }
 
-bool Engine::hasDoubleClickCode(int set, unsigned vk) const {
+inline bool Engine::hasDoubleClickCode(int set, unsigned vk) const {
     const auto action = static_cast<KeyAction>(record_.doubleClickAction);
     return (action == KeyAction::Option && layout_.optionCode[set][vk].present()) ||
            (action == KeyAction::Capital && layout_.shiftCode[set][vk].present());
 }
 
-bool Engine::isVKey(int set, unsigned vk) const {
+inline bool Engine::isVKey(int set, unsigned vk) const {
     return layout_.keyType[set][vk] == kVKeyType;
 }
 
-bool Engine::fakes(unsigned vk) const {
+inline bool Engine::fakes(unsigned vk) const {
     return layout_.fakeFlag[vk] != 0;
 }
 

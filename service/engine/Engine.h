@@ -68,7 +68,11 @@ private:
     void releasePending(const KeyEvent& key);
     void endPress(unsigned vk, KeyPress& press);
     bool userHoldsControlFor(unsigned vk);
-    bool forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event);
+    // Most events meet no capture window; only those that do pay for the call.
+    bool forwardToCapture(UINT message, const KBDLLHOOKSTRUCT& event) {
+        return state_.captureWindow != nullptr && sendToCapture(message, event);
+    }
+    bool sendToCapture(UINT message, const KBDLLHOOKSTRUCT& event);
     bool isExcluded(UINT message, HWND focusWindow);
     bool matchesExceptionList();
     bool keyDownProcedure(const KeyEvent& key);
@@ -97,6 +101,7 @@ private:
     DpadKeys* dpad_ = &noDpad_;
     EngineState state_;
     bool pendingReleased_ = false; // the key-up being handled has run the pending key's release
+    KeyPress unrecorded_;          // stands for an injected key-up whose press was not seen
 };
 
 } // namespace tapvane::service

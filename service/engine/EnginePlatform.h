@@ -3,6 +3,7 @@
 // device call takes the service window, the binding supplies it.
 #pragma once
 
+#include <ce/locale.h>
 #include <ce/types.h>
 
 namespace tapvane::service {
@@ -27,6 +28,11 @@ public:
     virtual DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) = 0;
     // The executable path of a process; on this device the process id stands for the module.
     virtual DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size) = 0;
+    // Compares texts as the device does (CSTR_EQUAL when equal); with NORM_IGNORECASE, without regard to
+    // case as the device compares file names, so that the exception list matches a path in whatever case
+    // the configuration program took it.
+    virtual int CompareStringW(LCID locale, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR second,
+                               int secondCount) = 0;
     // Timers of the service window.
     virtual UINT_PTR SetTimer(UINT_PTR id, UINT elapse) = 0;
     virtual BOOL KillTimer(UINT_PTR id) = 0;

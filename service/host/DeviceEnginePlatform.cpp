@@ -44,6 +44,11 @@ DWORD DeviceEnginePlatform::GetModuleFileNameW(HMODULE module, WCHAR* buffer, DW
     return ::GetModuleFileNameW(module, buffer, size);
 }
 
+int DeviceEnginePlatform::CompareStringW(LCID locale, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR second,
+                                         int secondCount) {
+    return ::CompareStringW(locale, flags, first, firstCount, second, secondCount);
+}
+
 UINT_PTR DeviceEnginePlatform::SetTimer(UINT_PTR id, UINT elapse) {
     return ::SetTimer(serviceWindow_, id, elapse, nullptr);
 }

@@ -25,6 +25,8 @@ public:
     HWND foregroundKeyboardTarget() override;
     DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) override;
     DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size) override;
+    int CompareStringW(LCID locale, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR second,
+                       int secondCount) override;
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse) override;
     BOOL KillTimer(UINT_PTR id) override;
     BOOL IsWindow(HWND hwnd) override;

@@ -63,6 +63,23 @@ TEST_F(ConfigDeviceTest, KeycapsShowsTheDefaults) {
               "Disable in these applications   >>>");
 }
 
+// The two check boxes show their own fields, which are both 1 by default: each is shown apart from the
+// other.
+TEST_F(ConfigDeviceTest, TheCheckBoxesShowTheirOwnFields) {
+    for (const std::uint16_t trayIcon : {0, 1}) {
+        SCOPED_TRACE(trayIcon);
+        bootDevice(storing([&](SettingsRecord& r) {
+            r.showTrayIcon = trayIcon;
+            r.enableOnReset = trayIcon == 0 ? 1 : 0;
+        }));
+        startConfig();
+        EXPECT_EQ(control(IDC_SHOW_TRAY_ICON)["state"]["check"], trayIcon);
+        EXPECT_EQ(control(IDC_ENABLE_ON_RESET)["state"]["check"], trayIcon == 0 ? 1 : 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 // A stored value outside the lists is added as the last item and shown as it is stored.
 struct StoredValue {
     const char* name;

@@ -12,6 +12,7 @@
 #include <ce/windows.h>
 
 #include <array>
+#include <functional>
 
 namespace vela::test {
 namespace {
@@ -51,6 +52,13 @@ protected:
         const nlohmann::json list = control("SysListView32");
         for (const auto& row : list["state"]["rows"]) names.push_back(row["text"]);
         return names;
+    }
+    // The id of the dialog's control that has the focus; -1 when none has.
+    int focusedId() const {
+        const nlohmann::json front = frontDialog();
+        for (const auto& child : front["children"])
+            if (child["focus"] == true) return child["id"].get<int>();
+        return -1;
     }
     std::vector<std::string> history() const {
         std::vector<std::string> items;
@@ -197,6 +205,38 @@ TEST_F(FilePickerTest, TheFolderButtonDropsTheTreeAndAFolderChosenInItIsListed) 
     EXPECT_EQ(buffer[0], u'x') << "nothing copied";
 }
 
+TEST_F(FilePickerTest, BackOnTheDroppedTreeGivesTheFocusBackToWhereItWas) {
+    openToBuffer(nullptr, u"\\Docs", 64);
+    // Dropped from "Folder:" by its key, and from the list by a command.
+    const struct {
+        const char* from;
+        std::function<void()> drop;
+        int focusAfter;
+    } cases[] = {
+        {"Folder:", [&] { press(VK_RETURN); }, IDC_FOLDER_BUTTON},
+        {"the list",
+         [&] {
+             SetFocus(item(IDC_FILE_LIST));
+             SendMessageW(dialog(), WM_COMMAND, IDC_FOLDER_BUTTON, 0);
+             device->runUntilIdle();
+         },
+         IDC_FILE_LIST},
+    };
+    for (const auto& c : cases) {
+        c.drop();
+        ASSERT_EQ(control("SysTreeView32")["visible"], true) << c.from;
+        EXPECT_EQ(focusedId(), IDC_FOLDER_TREE) << c.from;
+        press(VK_ESCAPE);
+        EXPECT_EQ(control("SysTreeView32")["visible"], false) << c.from;
+        EXPECT_EQ(focusedId(), c.focusAfter) << c.from;
+        EXPECT_FALSE(finished()) << c.from;
+    }
+    // The keys go on from there: Back from the list cancels.
+    press(VK_ESCAPE);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(answer, 0);
+}
+
 TEST_F(FilePickerTest, RequestsOfAnotherSizeOpenNoDialog) {
     auto pickFiles = proc<PickFilesProc>(ORDINAL_PICK_FILES);
     auto pickToBuffer = proc<PickFilesToBufferProc>(ORDINAL_PICK_FILES_TO_BUFFER);
@@ -217,6 +257,21 @@ TEST_F(FilePickerTest, RequestsOfAnotherSizeOpenNoDialog) {
     EXPECT_EQ(pickFiles(&stale, &result), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_TRUE(frontDialog().is_null());
+}
+
+TEST_F(FilePickerTest, ABufferThatNamesNoLiveAddressIsRefusedBeforeTheDialogOpens) {
+    request = FilePickRequest{kFilePickRequestSize, 0, 0, 0x12345678u, 64, 0, 0};
+    auto pick = proc<PickFilesToBufferProc>(ORDINAL_PICK_FILES_TO_BUFFER);
+    start([this, pick] {
+        SetLastError(0);
+        answer = pick(&request);
+        lastError = GetLastError();
+    });
+    EXPECT_TRUE(frontDialog().is_null()) << "a dialog opened";
+    if (!finished()) press(VK_ESCAPE);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(lastError, ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(FilePickerTest, TheBufferHoldsThePathAndItsNulOrNothing) {

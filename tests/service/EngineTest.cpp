@@ -4,6 +4,8 @@
 #include "tests/service/EngineHarness.h"
 #include "tests/service/TraceMatch.h"
 
+#include "shared/TextCase.h"
+
 #include <ce/messages.h>
 
 namespace tapvane::service::testing {
@@ -21,7 +23,9 @@ TEST(EngineExclusion, LooksUpTheApplicationOnlyWhenFocusWindowOrProcessChanges) 
     harness.run("focus:3 d:E u:E"); // another window of the same process
     EXPECT_EQ(lookups(), 2u);
     EXPECT_EQ(pathReads(), 1u);
-    harness.run("focus:2 u:E"); // key-ups never look
+    // A key pressed before the focus moves on is released without a look: key-ups keep the decision of
+    // their key-down.
+    harness.run("d:E focus:2 u:E");
     EXPECT_EQ(lookups(), 2u);
     harness.run("d:E u:E");
     EXPECT_EQ(lookups(), 3u);
@@ -33,6 +37,35 @@ TEST(EngineExclusion, LooksUpTheApplicationOnlyWhenFocusWindowOrProcessChanges) 
     harness.run("d:E u:E");
     EXPECT_EQ(lookups(), 4u);
     EXPECT_EQ(pathReads(), 3u);
+}
+
+// The configuration program refuses a second entry for an application by the device's case folding, and the
+// engine must match the running application's path by the same folding, beyond ASCII too: else a path the
+// configuration program takes as listed would not be excluded, or the other way round.
+TEST(EngineExclusion, FoldsCaseAsTheConfigurationProgramDoes) {
+    const struct {
+        const char* name;
+        std::u16string_view listed;
+        std::u16string_view running;
+        bool same;
+    } kCases[] = {
+        {"Latin-1", u"\\Program Files\\Éditeur\\Éditeur.exe", u"\\PROGRAM FILES\\éDITEUR\\ÉDITEUR.EXE", true},
+        {"Latin Extended-A", u"\\Programy\\Łódź.exe", u"\\PROGRAMY\\łÓDŹ.EXE", true},
+        {"Cyrillic", u"\\Программы\\Блокнот.exe", u"\\ПРОГРАММЫ\\БЛОКНОТ.EXE", true},
+        {"Greek, final sigma", u"\\Προγραμματα\\Σημειωσεις.exe", u"\\ΠΡΟΓΡΑΜΜΑΤΑ\\σημειωσεις.exe", true},
+        {"an accent is a letter of its own", u"\\Windows\\résumé.exe", u"\\Windows\\resume.exe", false},
+        {"another Cyrillic letter", u"\\Программы\\Блокнот.exe", u"\\Программы\\Блокнoт.exe", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EngineHarness harness;
+        harness.exceptions.paths = {std::u16string(c.listed)};
+        harness.device.addWindow({7, 70, 0, RECT{}});
+        harness.device.addProcess(70, std::u16string(c.running));
+        harness.run("focus:7 d:E");
+        EXPECT_EQ(harness.engine.state().excluded, c.same) << "the engine";
+        EXPECT_EQ(equalsIgnoringCase(c.listed, c.running), c.same) << "the configuration program";
+    }
 }
 
 TEST(EngineExclusion, EmptyListNeverReadsAPath) {

@@ -216,8 +216,7 @@ RecordingPlatform::RecordingPlatform() {
     savedRecords.reserve(16);
 }
 
-void RecordingPlatform::record(Op op, std::initializer_list<std::intptr_t> args) {
-    if (!recording) return;
+void RecordingPlatform::append(Op op, std::initializer_list<std::intptr_t> args) {
     Call call{op, {}};
     std::copy(args.begin(), args.end(), call.args.begin());
     log.push_back(call);
@@ -245,13 +244,13 @@ BOOL RecordingPlatform::PostKeybdMessage(HWND hwnd, UINT vk, UINT keyStateFlags,
 }
 
 SHORT RecordingPlatform::GetAsyncKeyState(int vk) {
-    record(Op::GetAsyncKeyState, {vk});
-    const bool down = vk >= 0 && vk < 256 && keyDown[static_cast<std::size_t>(vk)];
+    record(Op::GetAsyncKeyState, vk);
+    const bool down = static_cast<unsigned>(vk) < keyDown.size() && keyDown[static_cast<std::size_t>(vk)];
     return down ? static_cast<SHORT>(0x8000) : 0;
 }
 
 UINT RecordingPlatform::GetAsyncShiftFlags(UINT vk) {
-    record(Op::GetAsyncShiftFlags, {static_cast<std::intptr_t>(vk)});
+    record(Op::GetAsyncShiftFlags, static_cast<std::intptr_t>(vk));
     if (vk >= 256) return 0;
     UINT flags = 0;
     if (keyToggled[vk]) flags |= KeyStateToggledFlag;
@@ -261,12 +260,12 @@ UINT RecordingPlatform::GetAsyncShiftFlags(UINT vk) {
 }
 
 DWORD RecordingPlatform::GetTickCount() {
-    record(Op::GetTickCount, {});
+    record(Op::GetTickCount);
     return tickOffset + static_cast<DWORD>(now);
 }
 
 HWND RecordingPlatform::foregroundKeyboardTarget() {
-    record(Op::foregroundKeyboardTarget, {});
+    record(Op::foregroundKeyboardTarget);
     return focus;
 }
 
@@ -282,7 +281,7 @@ void RecordingPlatform::removeWindow(std::uintptr_t handle) {
 }
 
 DWORD RecordingPlatform::GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
-    record(Op::GetWindowThreadProcessId, {reinterpret_cast<std::intptr_t>(hwnd)});
+    record(Op::GetWindowThreadProcessId, reinterpret_cast<std::intptr_t>(hwnd));
     const Window* w = findWindow(hwnd);
     if (processId != nullptr) *processId = w != nullptr ? w->process : 0;
     return w != nullptr ? 1 : 0;
@@ -290,7 +289,7 @@ DWORD RecordingPlatform::GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
 
 DWORD RecordingPlatform::GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size) {
     const auto id = static_cast<DWORD>(handleNumber(module));
-    record(Op::GetModuleFileNameW, {static_cast<std::intptr_t>(id), static_cast<std::intptr_t>(size)});
+    record(Op::GetModuleFileNameW, static_cast<std::intptr_t>(id), static_cast<std::intptr_t>(size));
     const auto it =
         std::find_if(processes.begin(), processes.end(), [id](const Process& p) { return p.id == id; });
     if (it == processes.end() || size == 0) return 0;
@@ -300,44 +299,45 @@ DWORD RecordingPlatform::GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD
     return copied;
 }
 
+RecordingPlatform::Timer* RecordingPlatform::findActive(UINT_PTR id) {
+    for (std::size_t i = 0; i < activeTimers_; ++i)
+        if (timers_[i].id == id) return &timers_[i];
+    return nullptr;
+}
+
 UINT_PTR RecordingPlatform::SetTimer(UINT_PTR id, UINT elapse) {
-    record(Op::SetTimer, {static_cast<std::intptr_t>(id), static_cast<std::intptr_t>(elapse)});
+    record(Op::SetTimer, static_cast<std::intptr_t>(id), static_cast<std::intptr_t>(elapse));
     // Setting a timer that runs already starts its period again.
-    auto it =
-        std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.active && t.id == id; });
-    if (it == timers_.end())
-        it = std::find_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.active; });
-    if (it == timers_.end()) return 0;
+    Timer* timer = findActive(id);
+    if (timer == nullptr) {
+        if (activeTimers_ == timers_.size()) return 0;
+        timer = &timers_[activeTimers_++];
+    }
     const UINT period = std::max<UINT>(elapse, 1);
-    *it = Timer{true, id, period, now + period, ++timerOrder_};
+    *timer = Timer{id, period, now + period, ++timerOrder_};
     return id;
 }
 
 BOOL RecordingPlatform::KillTimer(UINT_PTR id) {
-    record(Op::KillTimer, {static_cast<std::intptr_t>(id)});
-    const auto it =
-        std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.active && t.id == id; });
-    if (it == timers_.end()) return FALSE;
-    it->active = false;
+    record(Op::KillTimer, static_cast<std::intptr_t>(id));
+    Timer* timer = findActive(id);
+    if (timer == nullptr) return FALSE;
+    *timer = timers_[--activeTimers_];
     return TRUE;
 }
 
 RecordingPlatform::Timer* RecordingPlatform::nextDue(std::uint64_t limit) {
     Timer* next = nullptr;
-    for (Timer& t : timers_) {
-        if (!t.active || t.due > limit) continue;
+    for (std::size_t i = 0; i < activeTimers_; ++i) {
+        Timer& t = timers_[i];
+        if (t.due > limit) continue;
         if (next == nullptr || t.due < next->due || (t.due == next->due && t.order < next->order)) next = &t;
     }
     return next;
 }
 
-std::size_t RecordingPlatform::activeTimers() const {
-    return static_cast<std::size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.active; }));
-}
-
 BOOL RecordingPlatform::IsWindow(HWND hwnd) {
-    record(Op::IsWindow, {reinterpret_cast<std::intptr_t>(hwnd)});
+    record(Op::IsWindow, reinterpret_cast<std::intptr_t>(hwnd));
     return findWindow(hwnd) != nullptr ? TRUE : FALSE;
 }
 
@@ -354,25 +354,25 @@ LRESULT RecordingPlatform::SendMessageW(HWND hwnd, UINT message, WPARAM wParam, 
                 isKeyEvent ? static_cast<std::intptr_t>(event->vkCode) : -1});
         return captureReply;
     }
-    record(Op::SendMessageW, {reinterpret_cast<std::intptr_t>(hwnd), static_cast<std::intptr_t>(message),
-                              static_cast<std::intptr_t>(wParam), lParam});
+    record(Op::SendMessageW, reinterpret_cast<std::intptr_t>(hwnd), static_cast<std::intptr_t>(message),
+                              static_cast<std::intptr_t>(wParam), lParam);
     return 0;
 }
 
 HWND RecordingPlatform::FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-    record(Op::FindWindowW, {});
+    record(Op::FindWindowW);
     const bool menuClass =
         className != nullptr && std::u16string_view(className) == u"MNU" && windowName == nullptr;
     return menuClass && menuWindowExists ? windowHandle(kMenuWindowHandle) : nullptr;
 }
 
 BOOL RecordingPlatform::IsWindowVisible(HWND hwnd) {
-    record(Op::IsWindowVisible, {reinterpret_cast<std::intptr_t>(hwnd)});
+    record(Op::IsWindowVisible, reinterpret_cast<std::intptr_t>(hwnd));
     return handleNumber(hwnd) == kMenuWindowHandle && menuWindowVisible ? TRUE : FALSE;
 }
 
 DWORD RecordingPlatform::queryCaretPosition(HWND hwnd) {
-    record(Op::queryCaretPosition, {reinterpret_cast<std::intptr_t>(hwnd)});
+    record(Op::queryCaretPosition, reinterpret_cast<std::intptr_t>(hwnd));
     const Window* w = findWindow(hwnd);
     return w != nullptr ? w->caret : 0;
 }
@@ -385,7 +385,7 @@ BOOL RecordingPlatform::PostMessageW(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 BOOL RecordingPlatform::GetWindowRect(HWND hwnd, RECT* rect) {
-    record(Op::GetWindowRect, {reinterpret_cast<std::intptr_t>(hwnd)});
+    record(Op::GetWindowRect, reinterpret_cast<std::intptr_t>(hwnd));
     const Window* w = findWindow(hwnd);
     if (w == nullptr || rect == nullptr) return FALSE;
     *rect = w->rect;
@@ -393,21 +393,21 @@ BOOL RecordingPlatform::GetWindowRect(HWND hwnd, RECT* rect) {
 }
 
 HMENU RecordingPlatform::LoadMenuW(UINT resourceId) {
-    record(Op::LoadMenuW, {static_cast<std::intptr_t>(resourceId)});
+    record(Op::LoadMenuW, static_cast<std::intptr_t>(resourceId));
     return menuLoads && resourceId == kActionMenuResource ? reinterpret_cast<HMENU>(kMenuHandle) : nullptr;
 }
 
 HMENU RecordingPlatform::GetSubMenu(HMENU menu, int position) {
-    record(Op::GetSubMenu, {reinterpret_cast<std::intptr_t>(menu), position});
+    record(Op::GetSubMenu, reinterpret_cast<std::intptr_t>(menu), position);
     const bool known =
         reinterpret_cast<std::intptr_t>(menu) == kMenuHandle && (position == 0 || position == 1);
     return known ? reinterpret_cast<HMENU>(kPopupHandleBase + position) : nullptr;
 }
 
 BOOL RecordingPlatform::CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags) {
-    record(Op::CheckMenuRadioItem, {reinterpret_cast<std::intptr_t>(menu), static_cast<std::intptr_t>(first),
+    record(Op::CheckMenuRadioItem, reinterpret_cast<std::intptr_t>(menu), static_cast<std::intptr_t>(first),
                                     static_cast<std::intptr_t>(last), static_cast<std::intptr_t>(check),
-                                    static_cast<std::intptr_t>(flags)});
+                                    static_cast<std::intptr_t>(flags));
     return TRUE;
 }
 
@@ -420,12 +420,12 @@ BOOL RecordingPlatform::TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y) {
 }
 
 BOOL RecordingPlatform::DestroyMenu(HMENU menu) {
-    record(Op::DestroyMenu, {reinterpret_cast<std::intptr_t>(menu)});
+    record(Op::DestroyMenu, reinterpret_cast<std::intptr_t>(menu));
     return TRUE;
 }
 
 void RecordingPlatform::saveRecord(const SettingsRecord& saved) {
-    record(Op::saveRecord, {saved.cursorMode});
+    record(Op::saveRecord, saved.cursorMode);
     savedRecords.push_back(saved);
 }
 

@@ -82,6 +82,12 @@ public:
     HWND foregroundKeyboardTarget() override;
     DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) override;
     DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size) override;
+    // The device's own comparison: the engine must fold as the device does, so the double does not
+    // stand in for it.
+    int CompareStringW(LCID locale, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR second,
+                       int secondCount) override {
+        return ::CompareStringW(locale, flags, first, firstCount, second, secondCount);
+    }
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse) override;
     BOOL KillTimer(UINT_PTR id) override;
     BOOL IsWindow(HWND hwnd) override;
@@ -147,7 +153,6 @@ public:
 
     // --- The virtual clock and the service window's timers.
     struct Timer {
-        bool active = false;
         UINT_PTR id = 0;
         UINT period = 0;
         std::uint64_t due = 0;
@@ -169,18 +174,32 @@ public:
         }
         now = target;
     }
-    std::size_t activeTimers() const;
-    const std::array<Timer, kTimerSlots>& timers() const { return timers_; }
+    std::size_t activeTimers() const { return activeTimers_; }
 
     // --- The log.
     std::vector<Call> log;
     // Off: calls are answered but neither logged nor kept for delivery (for benchmarks).
     bool recording = true;
-    void record(Op op, std::initializer_list<std::intptr_t> args);
+    void record(Op op, std::initializer_list<std::intptr_t> args) {
+        if (recording) append(op, args);
+    }
+    // The same for the double's own calls: the arguments become a log entry only when the log is on.
+    template <class... Args>
+    void record(Op op, Args... args) {
+        if (recording) [[unlikely]]
+            append(op, {static_cast<std::intptr_t>(args)...});
+    }
     std::size_t count(Op op) const;
 
 private:
+    // Kept out of line, so that a call with the log off costs only the test of `recording`.
+    [[gnu::noinline]] void append(Op op, std::initializer_list<std::intptr_t> args);
+    Timer* findActive(UINT_PTR id);
+
+    // The running timers are the first activeTimers_ slots, so that a benchmark's clock and the engine's
+    // timer calls cost what the few running timers cost, not a pass over every slot.
     std::array<Timer, kTimerSlots> timers_{};
+    std::size_t activeTimers_ = 0;
     std::uint64_t timerOrder_ = 0;
 };
 

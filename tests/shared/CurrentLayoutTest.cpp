@@ -116,6 +116,55 @@ TEST_F(CurrentLayoutTest, ALayoutThatCannotBeReadStaysCurrentButIsNotSent) {
     EXPECT_TRUE(service.sent.empty());
 }
 
+// What the selection learnt of the file: a file that is there and does not read, or does not open, is a
+// failure that names it; a missing file or a good one is none; a later version is noted.
+TEST_F(CurrentLayoutTest, TheFileStateSaysWhetherTheFileMayBeWrittenOver) {
+    layoutPath(u"");
+    ASSERT_TRUE(put(u"\\My Documents\\Tapvane Lite\\Broken.lay", Bytes(30, 'x')));
+    saveLayout(layoutWithComment(u"good"), u"Good.lay");
+    saveLayout(layoutWithComment(u"later"), u"Later.lay");
+    Bytes later = get(u"\\My Documents\\Tapvane Lite\\Later.lay");
+    later[22] = 7;
+    ASSERT_TRUE(put(u"\\My Documents\\Tapvane Lite\\Later.lay", later));
+    saveLayout(layoutWithComment(u"held"), u"Held.lay");
+    HANDLE held = CreateFileW(u"\\My Documents\\Tapvane Lite\\Held.lay", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const struct {
+        const char16_t* name;
+        const char16_t* failure; // the message, or null for none
+        std::uint16_t laterVersion;
+    } cases[] = {
+        {u"Broken.lay",
+         u"The key layout file \"\\My Documents\\Tapvane Lite\\Broken.lay\" cannot be read: the file's heading is "
+         u"damaged (Invalid Keys Layout File!).",
+         0},
+        {u"Good.lay", nullptr, 0},
+        {u"Held.lay",
+         u"The key layout file \"\\My Documents\\Tapvane Lite\\Held.lay\" cannot be opened: it is in use by another "
+         u"program.",
+         0},
+        {u"Missing.lay", nullptr, 0},
+        {u"Later.lay", nullptr, 7},
+    };
+    RecordingNames names;
+    CurrentLayout current(model, names, service);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        current.selectLayout(c.name);
+        const LayoutFileState& state = current.fileState();
+        if (c.failure == nullptr) {
+            EXPECT_FALSE(state.failure);
+        } else {
+            ASSERT_TRUE(state.failure);
+            EXPECT_EQ(state.failure->detail().view(), std::u16string(vela::kDetailSeparator) + c.failure);
+        }
+        EXPECT_EQ(state.laterVersion, c.laterVersion);
+        EXPECT_EQ(state.mayWriteFreely(), c.failure == nullptr && c.laterVersion == 0);
+    }
+    CloseHandle(held);
+}
+
 TEST_F(CurrentLayoutTest, AnEmptyNameAtStartLoadsNothing) {
     RecordingNames names;
     CurrentLayout current(model, names, service);

@@ -100,8 +100,15 @@ TEST_F(SettingsFile, FirstStartWritesThe50ByteFileAndTellsTheService) {
 }
 
 TEST_F(SettingsFile, ListReadsBackInOrderInBothPrograms) {
-    SettingsRecord record = defaults();
-    record.holdTimeout = 321;
+    // Every field a value of its own, so that neither reader can take one field for another.
+    SettingsRecord record;
+    record.version = 2;
+    std::uint16_t value = 11;
+    for (std::uint16_t* field : {&record.enabled, &record.showTrayIcon, &record.enableOnReset,
+                                 &record.doubleClickAction, &record.doubleClickTimeout, &record.holdAction,
+                                 &record.holdTimeout, &record.dpadSelection, &record.centreButton, &record.cursorMode,
+                                 &record.holdRepeatAfter, &record.doubleClickRepeatAfter})
+        *field = value++;
     ASSERT_TRUE(put(kPath, ByteBuilder()
                                .raw(recordBytes(record))
                                .u16(5)

@@ -47,8 +47,10 @@ LayoutImage awkwardLayout() {
             e.shiftCode = KeyCode{static_cast<std::uint16_t>(n % 4), static_cast<std::uint16_t>(n * 97)};
             e.optionCode = KeyCode{static_cast<std::uint16_t>(n % 3 == 0 ? 0xFFFF : 2),
                                    static_cast<std::uint16_t>(0xD800 + n)};
-            e.comment = FileText{FileText::Form::Utf16, texts[n % std::size(texts)]};
-            e.string = n % 5 == 0 ? FileText{FileText::Form::Bytes, everyByte}
+            // A comment may be of any length, a string of 255 characters at the most.
+            e.comment = n % 5 == 0 ? FileText{FileText::Form::Bytes, everyByte}
+                                   : FileText{FileText::Form::Utf16, texts[n % std::size(texts)]};
+            e.string = n % 5 == 0 ? FileText{FileText::Form::Bytes, everyByte.substr(1)}
                                   : FileText{FileText::Form::Utf16, texts[(n + 3) % std::size(texts)]};
             ++n;
         }
@@ -130,6 +132,20 @@ TEST(LayoutText, ErrorsNameLineAndColumn) {
     expectTextErrors(cases, [](const char* text) { parseLayoutText(text); });
 }
 
+TEST(LayoutText, AStringLongerThanItsOneByteLengthIsRefused) {
+    const std::string head = "key normal 0x41 type=char comment=\"" + std::string(300, 'c') + "\" string=";
+    const std::string longest = head + "\"" + std::string(255, 's') + "\"";
+    EXPECT_EQ(parseLayoutText(longest).entries[0][0x41].string.units.size(), 255u);
+    const std::string texts[] = {head + "\"" + std::string(256, 's') + "\"",
+                                 head + "b\"" + std::string(256, 's') + "\""};
+    const int column = static_cast<int>(head.size()) + 1;
+    const TextErrorCase cases[] = {
+        {texts[0].c_str(), 1, column, "the string has 256 characters, more than the 255 a key's string can have"},
+        {texts[1].c_str(), 1, column, "the string has 256 characters, more than the 255"},
+    };
+    expectTextErrors(cases, [](const char* text) { parseLayoutText(text); });
+}
+
 TEST(LayoutImage, DamagedFilesNameOffsetAndField) {
     Bytes one = layoutImageBytes([] {
         LayoutImage image;
@@ -159,6 +175,14 @@ TEST(LayoutImage, DamagedFilesNameOffsetAndField) {
          "offset 1058: the comment of key normal 0x41 claims 255 characters, more than the 9 bytes left in "
          "the file"},
         {with([](Bytes& b) { b.push_back(0); }), "offset 1072: 1 extra byte after the last key entry"},
+        {layoutImageBytes([] {
+             LayoutImage image;
+             image.keyType[1][0x41] = 2;
+             image.entries[1][0x41].string.units = std::u16string(256, u's');
+             return image;
+         }()),
+         "offset 1063: the string of key shifted 0x41 has 256 characters, more than the 255 a key's string can "
+         "have (the service keeps its length in one byte)"},
     };
     for (const auto& c : cases) {
         try {

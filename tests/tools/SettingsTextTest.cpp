@@ -85,6 +85,9 @@ TEST(SettingsText, ErrorsNameLineAndColumn) {
         {"exceptions\napp \"A\" \"a\" \"x\"", 2, 13, "unexpected token"},
         {"exceptions\napp 12", 2, 5, "expected the application's name"},
         {"reserved26 1 2 3", 1, 17, "a reserved byte (14 in all)"},
+        {"version 1\nexceptions\napp \"A\" \"a\"", 2, 1,
+         "a version-1 file ends after the record and has no exception list (version 1 is given on line 1)"},
+        {"exceptions\nholdTimeout 300\n  version 1", 1, 1, "has no exception list (version 1 is given on line 3)"},
     };
     expectTextErrors(cases, [](const char* text) { parseSettingsText(text); });
 }
@@ -119,6 +122,12 @@ TEST(SettingsImage, DamagedFilesNameOffsetAndField) {
         {cut(63),
          "offset 57: the path of application 1 claims 1 character, more than the 1 byte left in the file"},
         {trailing, "offset 64: 1 extra byte after the last exception text"},
+        {[&] {
+             Bytes versionOne = full;
+             versionOne[0] = 1;
+             return versionOne;
+         }(),
+         "offset 48: 16 extra bytes after the record of a version-1 file, which has no exception list"},
     };
     for (const auto& c : cases) {
         try {

@@ -3,6 +3,7 @@
 #include <ce/errors.h>
 #include <ce/locale.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -198,10 +199,17 @@ int CompareStringW(LCID, DWORD flags, LPCWSTR first, int firstCount, LPCWSTR sec
     }
     std::u16string_view a = firstCount == -1 ? std::u16string_view(first) : std::u16string_view(first, firstCount);
     std::u16string_view b = secondCount == -1 ? std::u16string_view(second) : std::u16string_view(second, secondCount);
-    int order = 0;
-    if ((flags & NORM_IGNORECASE) != 0) order = ce::storage::fold(a).compare(ce::storage::fold(b));
-    else order = a.compare(b);
-    return order < 0 ? CSTR_LESS_THAN : order > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+    if ((flags & NORM_IGNORECASE) == 0) {
+        const int order = a.compare(b);
+        return order < 0 ? CSTR_LESS_THAN : order > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+    }
+    // Unit by unit, copying nothing: the service compares paths on key events, where it allocates nothing.
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char16_t x = ce::storage::foldUnit(a[i]), y = ce::storage::foldUnit(b[i]);
+        if (x != y) return x < y ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+    }
+    return a.size() < b.size() ? CSTR_LESS_THAN : a.size() > b.size() ? CSTR_GREATER_THAN : CSTR_EQUAL;
 }
 
 int lstrcmpiW(LPCWSTR first, LPCWSTR second) {

@@ -29,6 +29,7 @@ protected:
     KeyLayout layout_;
     INT_PTR result_ = 0;
     std::function<void()> beforeRun_;
+    LayoutFileState fileState_;
 };
 
 KeyLayout sample() {
@@ -290,7 +291,7 @@ protected:
         ASSERT_TRUE(before_);
         layout_.keyType[0][0x45] = kChar; // what the main sheet read from the file
         start([this](HINSTANCE instance, CommandSender& service) {
-            editKeyMapping(instance, layout_, u"Test.lay", service);
+            editKeyMapping(instance, layout_, u"Test.lay", service, fileState_);
         });
         ASSERT_TRUE(window("Dialog", "Key List"));
     }
@@ -333,7 +334,7 @@ TEST_F(KeyListTest, WithoutACurrentFileOkWritesNothingAndSendsTheFolder) {
     bootEditor();
     layout_.keyType[0][0x45] = kChar;
     start([this](HINSTANCE instance, CommandSender& service) {
-        editKeyMapping(instance, layout_, u"", service);
+        editKeyMapping(instance, layout_, u"", service, fileState_);
     });
     press("Down");
     press("Down");

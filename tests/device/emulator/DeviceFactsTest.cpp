@@ -44,7 +44,11 @@ TEST(DeviceFacts, TheModesMessageNamesEachMode) {
     facts.selectionOn = true;
     facts.serviceRunning = true;
     EXPECT_EQ(modesMessage(facts), json::parse(R"({"type": "modes", "capsLock": true, "shift": false,
-        "selection": {"vk": 16, "on": true}, "service": {"running": true, "enabled": false}})"));
+        "selection": {"vk": 16, "on": true}, "service": {"running": true, "enabled": false, "excluded": null}})"));
+    facts.serviceEnabled = true;
+    facts.excludedProgram = "\\Windows\\notes.exe";
+    EXPECT_EQ(modesMessage(facts)["service"],
+              json::parse(R"({"running": true, "enabled": true, "excluded": "\\Windows\\notes.exe"})"));
 }
 
 } // namespace

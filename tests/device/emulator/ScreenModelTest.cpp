@@ -11,13 +11,13 @@ using nlohmann::json;
 // edit has the focus, and a hidden service window.
 const json kTree = json::parse(R"([
   {"handle": 9, "class": "MNU", "title": "", "rect": [60,150,180,230], "visible": true, "enabled": true,
-   "focus": false, "foreground": false, "state": {"items": [{"text": "Copy"}]}, "children": []},
+   "processPath": "\\Windows\\shell.exe", "focus": false, "foreground": false, "state": {"items": [{"text": "Copy"}]}, "children": []},
   {"handle": 4, "class": "NotesWindow", "title": "Notes", "rect": [0,22,240,294], "visible": true, "enabled": true,
    "focus": false, "foreground": true, "state": {}, "children": [
      {"handle": 6, "class": "menu_worker", "title": "", "rect": [0,294,240,320], "visible": true, "focus": false,
       "state": {}, "children": []},
      {"handle": 5, "class": "EDIT", "title": "", "rect": [0,22,240,294], "visible": true, "enabled": true,
-      "focus": true, "caret": {"x": 3, "y": 1, "width": 1, "height": 13, "visible": true},
+      "processPath": "\\Windows\\notes.exe", "focus": true, "caret": {"x": 3, "y": 1, "width": 1, "height": 13, "visible": true},
       "state": {"text": "hi"}, "children": []},
      {"handle": 7, "class": "STATIC", "title": "hidden", "rect": [0,0,1,1], "visible": false, "children": []}]},
   {"handle": 2, "class": "_Tapvane_HIDE_WND_", "title": "I'm hiding", "rect": [0,0,0,0], "visible": false,
@@ -52,6 +52,19 @@ TEST(ScreenModel, AnUntitledWindowInFrontLeavesTheTitleOfTheProgramBehindIt) {
     const json screen = screenFromWindowTree(tree, "");
     EXPECT_EQ(screen["foreground"], 9);
     EXPECT_EQ(screen["title"], "Notes");
+}
+
+// The service looks at the program of the focused window, else of the foreground window.
+TEST(ScreenModel, TheKeysGoToTheProgramOfTheFocusElseOfTheForegroundWindow) {
+    EXPECT_EQ(keyboardTargetProgram(kTree), "\\Windows\\notes.exe");
+    json tree = kTree;
+    tree[1]["children"][1]["focus"] = false;
+    tree[0]["foreground"] = true;
+    tree[1]["foreground"] = false;
+    EXPECT_EQ(keyboardTargetProgram(tree), "\\Windows\\shell.exe");
+    tree[0]["foreground"] = false;
+    EXPECT_EQ(keyboardTargetProgram(tree), "");
+    EXPECT_EQ(keyboardTargetProgram(json::parse("{}")), "");
 }
 
 TEST(ScreenModel, AnythingButATreeGivesAnEmptyScreen) {

@@ -43,7 +43,10 @@ protected:
         thread_ = std::thread([this] { io_.run(); });
     }
     void TearDown() override {
+        // The close runs before the loop stops: a page still attached then lets go of the server,
+        // which would otherwise keep it alive, and it the server.
         server_->close();
+        settle();
         work_.reset();
         io_.stop();
         thread_.join();

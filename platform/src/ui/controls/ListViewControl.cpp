@@ -20,6 +20,8 @@ namespace {
 constexpr int kRowHeight = kSmallIconSize + 1;
 constexpr int kHeaderHeight = kLineHeight + 5;
 constexpr std::size_t kCellCapacity = 260; // the buffer a parent fills for one cell
+// Left and Right scroll a report wider than the list by this many pixels a press.
+constexpr int kScrollStep = 24;
 
 struct ShownRow {
     std::size_t index;
@@ -34,6 +36,7 @@ struct ListView {
     HIMAGELIST normalImages = nullptr;
     HIMAGELIST stateImages = nullptr;
     std::vector<ShownRow> shown; // what the last paint showed
+    int scrollX = 0;             // how far the columns are scrolled to the left, in pixels
 };
 
 PerWindow<ListView>& views() {
@@ -53,6 +56,13 @@ std::size_t perPage(HWND hwnd) {
 std::size_t rowsTouched(HWND hwnd) {
     LONG height = std::max<LONG>(0, clientSize(hwnd).cy - headerHeight(hwnd));
     return static_cast<std::size_t>((height + kRowHeight - 1) / kRowHeight);
+}
+
+// How far the columns can scroll: the width they take beyond the list's.
+int scrollLimit(HWND hwnd, const ListView& v) {
+    int width = 0;
+    for (const auto& c : v.model.columns()) width += std::max(0, c.width);
+    return std::max(0, width - static_cast<int>(clientSize(hwnd).cx));
 }
 
 long indexParam(WPARAM w) { return static_cast<long>(static_cast<std::int32_t>(static_cast<std::uint32_t>(w))); }
@@ -166,6 +176,16 @@ LRESULT onKeyDown(HWND hwnd, ListView& v, WPARAM key) {
                     : key == VK_PRIOR ? std::max(0L, at - page)
                                       : std::min(last, std::max(0L, at + page));
         focusRow(hwnd, v, static_cast<std::size_t>(next));
+        return 0;
+    }
+    case VK_LEFT:
+    case VK_RIGHT: {
+        // A report wider than the list scrolls sideways, so that its last columns can be read.
+        const int next = std::clamp(v.scrollX + (key == VK_RIGHT ? kScrollStep : -kScrollStep), 0, scrollLimit(hwnd, v));
+        if (next != v.scrollX) {
+            v.scrollX = next;
+            redraw(hwnd);
+        }
         return 0;
     }
     case VK_SPACE:
@@ -456,6 +476,7 @@ void registerClass() {
         state["rowsShown"] = perPage(hwnd);
         state["headerHeight"] = headerHeight(hwnd);
         state["rowHeight"] = kRowHeight;
+        state["scrollX"] = std::min(v->scrollX, scrollLimit(hwnd, *v));
         state["ownerData"] = ownerData(hwnd);
         state["checkboxes"] = (v->extendedStyle & LVS_EX_CHECKBOXES) != 0;
         state["fullRowSelect"] = (v->extendedStyle & LVS_EX_FULLROWSELECT) != 0;

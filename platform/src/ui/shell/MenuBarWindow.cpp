@@ -125,8 +125,9 @@ void pressMenuBarButton(HWND bar, std::size_t index) {
         if (!popup) return;
         SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
                      MAKELPARAM(state->model.resourceId, 0));
-        // The popup rises from its softkey: the left one's from the left edge, the right one's from the right.
-        const POINT at{index == 0 ? SCREEN_RECT.left : SCREEN_RECT.right, CLIENT_AREA.bottom};
+        // The popup rises from its softkey: the left one's from the left side, the right one's from the right.
+        const POINT at{index == 0 ? SCREEN_RECT.left + MENU_SCREEN_MARGIN : SCREEN_RECT.right - MENU_SCREEN_MARGIN,
+                       CLIENT_AREA.bottom};
         const UINT align = (index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN) | TPM_BOTTOMALIGN;
         command = trackPopupMenu(popup, align | TPM_RETURNCMD | TPM_NONOTIFY, at, owner);
         if (command == 0) return;

@@ -148,6 +148,14 @@ RECT placePopup(POINT at, UINT flags, SIZE size, const RECT& screen) {
     return RECT{left, top, left + width, top + height};
 }
 
+RECT placeSubmenu(const RECT& parent, LONG rowTop, SIZE size, const RECT& screen, LONG margin) {
+    const RECT room{screen.left + margin, screen.top, screen.right - margin, screen.bottom};
+    const LONG roomRight = room.right - parent.right, roomLeft = parent.left - room.left;
+    const bool right = size.cx <= roomRight || (size.cx > roomLeft && roomRight >= roomLeft);
+    const POINT at{right ? parent.right : parent.left, rowTop};
+    return placePopup(at, (right ? TPM_LEFTALIGN : TPM_RIGHTALIGN) | TPM_TOPALIGN, size, room);
+}
+
 SIZE popupMenuSize(HMENU menu) {
     auto l = MenuTable::instance().lock();
     Menu* m = MenuTable::instance().find(menu);

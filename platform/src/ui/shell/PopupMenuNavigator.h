@@ -49,6 +49,10 @@ private:
 
 // The rectangle of a popup of `size` shown at `at` with the TPM_* alignment flags, kept on `screen`.
 RECT placePopup(POINT at, UINT flags, SIZE size, const RECT& screen);
+// The rectangle of a submenu of `size` opened from the row at `rowTop` of its parent at `parent`: right of
+// the parent where it fits on `screen` within `margin`, else left of it, else on the side with more room,
+// kept on the screen, so that it covers as little of its parent as it can.
+RECT placeSubmenu(const RECT& parent, LONG rowTop, SIZE size, const RECT& screen, LONG margin);
 // The size of a popup menu's window for its items.
 SIZE popupMenuSize(HMENU menu);
 // Each item's row within the popup's window, in window pixels, in the items' order: a separator's row too.

@@ -57,8 +57,9 @@ void syncWindows(PopupMenuTrack& track, HWND owner) {
         // The submenu opens beside the row of the item that opened it.
         const std::vector<RECT> rows = popupMenuRows(levels[level - 1].menu);
         const auto opener = static_cast<std::size_t>(levels[level - 1].highlight);
-        const POINT at{parent.right, parent.top + (opener < rows.size() ? rows[opener].top : 0)};
-        const RECT rect = placePopup(at, TPM_LEFTALIGN | TPM_TOPALIGN, popupMenuSize(levels[level].menu), SCREEN_RECT);
+        const LONG rowTop = parent.top + (opener < rows.size() ? rows[opener].top : 0);
+        const RECT rect =
+            placeSubmenu(parent, rowTop, popupMenuSize(levels[level].menu), SCREEN_RECT, MENU_SCREEN_MARGIN);
         HWND window = showLevel(track, level, rect, owner);
         if (!window) break;
         track.windows.push_back(window);

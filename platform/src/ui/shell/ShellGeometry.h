@@ -16,6 +16,9 @@ inline constexpr RECT CLIENT_AREA{0, TITLE_BAR_HEIGHT, SCREEN_WIDTH, SCREEN_HEIG
 // A full-screen window without a menu bar also takes the softkey bar's strip.
 inline constexpr RECT CLIENT_AREA_NO_MENU_BAR{0, TITLE_BAR_HEIGHT, SCREEN_WIDTH, SCREEN_HEIGHT};
 
+// Popup menus stand this far from the screen's sides, so that their frame shows on every side.
+inline constexpr LONG MENU_SCREEN_MARGIN = 2;
+
 constexpr LONG width(const RECT& r) { return r.right - r.left; }
 constexpr LONG height(const RECT& r) { return r.bottom - r.top; }
 

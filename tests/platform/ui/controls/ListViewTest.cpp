@@ -113,6 +113,34 @@ TEST_F(ListViewTest, KeysMoveFocusAndSelectionAndActionActivatesTheFocusedRow) {
     EXPECT_EQ(SendMessageW(l, LVM_GETNEXTITEM, 1, LVNI_SELECTED), -1);
 }
 
+// A report wider than the list (an open-file dialog's four columns) scrolls sideways with Left and Right,
+// as far as its last column's end and back; one that fits does not move.
+TEST_F(ListViewTest, LeftAndRightScrollAReportWiderThanTheList) {
+    HWND l = list(LVS_SINGLESEL);
+    addRow(l, 0, u"Notes", u"\\Windows\\notes.exe");
+    SetFocus(l);
+    press(VK_DOWN);
+    press(VK_RIGHT);
+    EXPECT_EQ(stateOf(l)["state"]["scrollX"], 0) << "two columns of 90 pixels fit";
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.pszText = const_cast<LPWSTR>(u"Last Modified");
+    col.cx = 200;
+    SendMessageW(l, LVM_INSERTCOLUMN, 9, reinterpret_cast<LPARAM>(&col));
+    const int limit = 50 + 40 + 200 - static_cast<int>(clientSize(l).cx);
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        press(VK_RIGHT);
+        seen.push_back(stateOf(l)["state"]["scrollX"].get<int>());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{24, 48, limit, limit}));
+    press(VK_LEFT);
+    EXPECT_EQ(stateOf(l)["state"]["scrollX"], limit - 24);
+    for (int i = 0; i < 3; ++i) press(VK_LEFT);
+    EXPECT_EQ(stateOf(l)["state"]["scrollX"], 0);
+    EXPECT_EQ(SendMessageW(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 0) << "the focus stays";
+}
+
 TEST_F(ListViewTest, RowsInsertedAtTheTopAndTheirSubItems) {
     HWND l = list(0);
     addRow(l, 0, u"Notes", u"\\Windows\\notes.exe");

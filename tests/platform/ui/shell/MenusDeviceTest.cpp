@@ -215,6 +215,32 @@ TEST_F(ShellDeviceTest, SoftkeysPressTheMenuBarsButtons) {
     }
 }
 
+// The right softkey's popup keeps its frame off the screen's side, and its submenu opens where it covers
+// least of its parent: here, with no room on the right, on the left.
+TEST_F(ShellDeviceTest, ASoftkeysPopupAndItsSubmenuStayClearOfTheEdgeAndOfEachOther) {
+    openMenuBarDialog(MENUBAR_MAIN);
+    device->runUntilIdle();
+    ASSERT_NE(bar, nullptr);
+    press(VK_TSOFT2);
+    auto menus = windowsOf("MNU");
+    ASSERT_EQ(menus.size(), 1u);
+    const auto parent = menus[0]["rect"];
+    EXPECT_EQ(parent[2], 238) << parent;
+    EXPECT_EQ(parent[3], 294) << parent;
+    press(VK_DOWN);
+    press(VK_RIGHT);
+    menus = windowsOf("MNU");
+    ASSERT_EQ(menus.size(), 2u);
+    const auto& submenu = menus[0]["rect"] == parent ? menus[1]["rect"] : menus[0]["rect"];
+    EXPECT_LE(submenu[2].get<int>(), parent[0].get<int>()) << "the submenu " << submenu << " covers its parent " << parent;
+    EXPECT_GE(submenu[0].get<int>(), 2) << submenu;
+    press(VK_ESCAPE);
+    press(VK_ESCAPE);
+    for (const auto& d : windowsOf("Dialog"))
+        PostMessageW(reinterpret_cast<HWND>(d["handle"].get<std::uintptr_t>()), WM_COMMAND, IDCANCEL, 0);
+    device->runUntilIdle();
+}
+
 TEST_F(ShellDeviceTest, MenuBarButtonsAreReadAndChangedByToolbarMessages) {
     openMenuBarDialog(MENUBAR_MAIN);
     device->runUntilIdle();

@@ -137,4 +137,30 @@ TEST(PopupMenuNavigatorTest, PlacementFollowsTheAlignmentFlagsAndStaysOnScreen) 
     }
 }
 
+// A submenu opens right of its parent where it fits, else left of it; where neither side has room it
+// takes the side with more and covers as little of the parent as the screen allows.
+TEST(PopupMenuNavigatorTest, ASubmenuOpensBesideItsParentOnTheSideWithRoom) {
+    const RECT screen{0, 0, 240, 320};
+    const LONG margin = 2;
+    struct Case {
+        const char* what;
+        RECT parent;
+        LONG rowTop;
+        SIZE size;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"room on the right", {2, 100, 80, 200}, 120, {100, 60}, {80, 120, 180, 180}},
+        {"room on the left only", {120, 100, 238, 200}, 120, {100, 60}, {20, 120, 120, 180}},
+        {"the right softkey's Menu and Keymap Files", {105, 190, 238, 294}, 215, {116, 56}, {2, 215, 118, 271}},
+        {"more room on the right", {20, 100, 110, 200}, 120, {150, 60}, {88, 120, 238, 180}},
+    };
+    for (const Case& c : cases) {
+        const RECT r = ce::shell::placeSubmenu(c.parent, c.rowTop, c.size, screen, margin);
+        EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<LONG>{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
+            << c.what;
+    }
+}
+
 } // namespace
