@@ -227,9 +227,12 @@ bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWN
     try {
         // The count field has sixteen bits; a longer list would be cut and the file would no longer read.
         if (full && settings.exceptions.count > std::numeric_limits<std::uint16_t>::max()) {
-            throw vela::IOException(ERROR_INVALID_PARAMETER, kSettingsSource, __LINE__);
+            throw vela::IOException(ERROR_INVALID_PARAMETER, u"the exception list holds more texts than its count can hold",
+                                    kSettingsSource, __LINE__);
         }
         OutFileStream file(settings.path);
+        // The open's own error: the first write would know only of a closed handle.
+        if (!file.isOpen()) throw vela::IOException(file.openError(), kSettingsSource, __LINE__);
         StreamWriter stream(&file);
         stream.write(bytes.data(), static_cast<DWORD>(bytes.size()));
         if (full) {
@@ -241,7 +244,11 @@ bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWN
             stream.close(false);
         }
     } catch (const vela::Exception& e) {
-        e.Report(reportOwner);
+        vela::IOException(e.code(),
+                          u"The settings file " + quotedPath(settings.path) + u" cannot be written: " +
+                              writeFailureReason(e) + u".",
+                          e.sourceFile().view(), e.line())
+            .Report(reportOwner);
         return false;
     }
     record.version = written.version;
