@@ -285,6 +285,7 @@ private:
 int Daemon::check() {
     ServiceKeyLayout layout;
     SettingsRecord record;
+    config_.setAnnounceLoads(false);
     if (!config_.start(layout, record)) return kExitCannotStart;
     const auto lines = untypable(layout, *options_.keymap);
     const std::string file = config_.layoutPath() ? config_.layoutPath()->string() : "the layout";
