@@ -161,10 +161,17 @@ std::optional<std::vector<Input>> findKeyboards(std::string& fault) {
     return keyboards;
 }
 
-bool anyKeyDown(const Input& input) {
+// The first key that is down on the device, if any.
+std::optional<int> keyDown(const Input& input) {
     KeyBits bits{};
-    if (ioctl(input.fd.get(), EVIOCGKEY(sizeof bits), bits.data()) < 0) return false;
-    return std::any_of(bits.begin(), bits.end(), [](unsigned long word) { return word != 0; });
+    if (ioctl(input.fd.get(), EVIOCGKEY(sizeof bits), bits.data()) < 0) return std::nullopt;
+    for (int key = 0; key < KEY_CNT; ++key)
+        if (testBit(bits, static_cast<std::size_t>(key))) return key;
+    return std::nullopt;
+}
+
+bool anyKeyDown(const Input& input) {
+    return keyDown(input).has_value();
 }
 
 // Throws away what the device queued so far.
@@ -357,7 +364,12 @@ bool Daemon::grab() {
             for (auto& input : inputs_)
                 ioctl(input.fd.get(), EVIOCGRAB, 0);
         }
-        if (!told) say("waiting until no key is down to grab the keyboard");
+        if (!told) {
+            for (const auto& input : inputs_)
+                if (const auto key = keyDown(input))
+                    say("waiting until no key is down before the grab: key " + std::to_string(*key) + " of " +
+                        describe(input) + " is down");
+        }
         told = true;
         if (ending_) return false;
         std::this_thread::sleep_for(kKeyWaitStep);
