@@ -34,12 +34,7 @@ std::optional<UnicodeEntry> parseUnicodeEntry(std::string_view name) {
 
 std::string utf8(char32_t c) {
     std::u16string units;
-    if (c >= 0x10000) {
-        units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-        units += static_cast<char16_t>(c);
-    }
+    appendUtf16(units, c);
     return ce::storage::toUtf8(ce::storage::withoutLoneSurrogates(units)).value_or("?");
 }
 

@@ -127,6 +127,15 @@ KeyStroke strokeAt(std::uint16_t code, int level) {
 
 } // namespace
 
+void appendUtf16(std::u16string& text, char32_t c) {
+    if (c >= 0x10000) {
+        text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        text += static_cast<char16_t>(c);
+    }
+}
+
 bool isCasedLetter(char32_t c) {
     if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) return true;
     // Latin-1: the letters from U+00C0 on, without the multiplication and division signs and the sharp s,

@@ -65,6 +65,8 @@ private:
 
 // The letter with the accent, or nothing when there is no such letter.
 std::optional<char32_t> composeAccent(Accent accent, char32_t base);
+// Appends the character's UTF-16 units.
+void appendUtf16(std::u16string& text, char32_t c);
 // True for a letter that has a capital or a small letter of its own (Caps Lock acts on its key).
 bool isCasedLetter(char32_t c);
 
