@@ -22,8 +22,9 @@ keymap has no key for is typed by its Unicode code.
                       Tapvane Lite in the emulator configures the real keyboard
   --layout FILE.lay   this layout file instead of the device root's current layout
   --settings FILE.dat this settings file instead of the device root's
-  --keymap NAME       the keymap the system uses for the keyboard: us (default) or se (Swedish and
-                      Finnish, with AltGr and dead accents; types every character of Nordic.lay)
+  --keymap NAME       the keymap the system uses for the keyboard: us (default), se (Swedish and
+                      Finnish), no (Norwegian) or dk (Danish); the Nordic ones, with AltGr and their
+                      dead accents, type every character of the sample layout Nordic.lay
   --unicode-entry M   how a character the keymap cannot type is entered: ctrl-shift-u (default:
                       Control+Shift+U, the hex digits, Space, as GTK and IBus take it) or none (left out,
                       with one line saying so)
