@@ -23,8 +23,9 @@ void saveLayout(const KeyLayout& model, std::u16string_view name) {
     if (name.empty()) return;
     const std::u16string path = layoutPath(name);
     OutFileStream file(path);
-    // The open's own error, naming the file: the first write would know only of a closed handle.
-    if (!file.isOpen()) throw vela::IOException(file.openError(), path, kLayoutSource, __LINE__);
+    // The open's own error: the first write would know only of a closed handle.
+    if (!file.isOpen())
+        throw vela::IOException(file.openError(), openFailureReason(file.openError()), kLayoutSource, __LINE__);
     StreamWriter stream(&file);
     writeLayout(model, stream);
     stream.close(true);

@@ -116,31 +116,24 @@ void noteUnreadChanges(Settings& settings) {
     settings.seen = settings.record;
 }
 
-enum class ReadAgain {
-    Read,       // the file read (whole or part way, which was reported): the user's changes lie over it
-    Missing,    // the file has gone: the changes lie over the defaults, and the save must make the file
-    Unreadable, // it still cannot be opened
-};
-
 // Reads settings that could not be read before anything is written over the file, and lays the user's
 // changes since over what the file holds. `mustSaveFull` is set when what is to be written has a list the
-// file lacks (the file has gone, or applications were added meanwhile). The open failure is reported
-// unless `quiet`.
-ReadAgain readAgain(Settings& settings, HWND reportOwner, bool quiet, bool& mustSaveFull) {
+// file lacks (the file has gone, or applications were added meanwhile). A file that reads part way has
+// been reported and counts as read; false, with the open failure reported unless `quiet`, when it still
+// cannot be opened.
+bool readAgain(Settings& settings, HWND reportOwner, bool quiet, bool& mustSaveFull) {
     noteUnreadChanges(settings);
     Settings fresh;
     fresh.path = settings.path;
     InFileStream file(fresh.path);
-    ReadAgain outcome = ReadAgain::Read;
     if (file.isOpen()) {
         readOpenFile(fresh, file, reportOwner);
     } else if (fileIsMissing(file)) {
         applyDefaults(fresh.record);
-        outcome = ReadAgain::Missing;
         mustSaveFull = true;
     } else {
         if (!quiet) openFailure(settings, file, __LINE__).Report(reportOwner);
-        return ReadAgain::Unreadable;
+        return false;
     }
     for (std::size_t i = 0; i < std::size(kFieldsAfterVersion); ++i)
         if (settings.unreadChanges & (1u << i))
@@ -150,7 +143,7 @@ ReadAgain readAgain(Settings& settings, HWND reportOwner, bool quiet, bool& must
     for (std::int32_t i = 0; i < settings.exceptions.count; ++i) {
         if (!fresh.exceptions.append(settings.exceptions.at(i))) {
             vela::OutOfMemoryException(sizeof(char16_t*), kSettingsSource, __LINE__).Report(reportOwner);
-            return ReadAgain::Unreadable;
+            return false;
         }
         mustSaveFull = true;
     }
@@ -160,7 +153,7 @@ ReadAgain readAgain(Settings& settings, HWND reportOwner, bool quiet, bool& must
     settings.laterVersion = fresh.laterVersion;
     settings.unread = false;
     settings.unreadChanges = 0;
-    return outcome;
+    return true;
 }
 
 // A file of a later version is written over, as a version-2 file, only with the user's word.
@@ -203,10 +196,10 @@ bool readUnreadSettings(Settings& settings, CommandSender& service, HWND reportO
     noteUnreadChanges(settings);
     const bool changed = settings.unreadChanges != 0;
     bool mustSaveFull = false;
-    if (readAgain(settings, reportOwner, true, mustSaveFull) == ReadAgain::Unreadable) return false;
+    if (!readAgain(settings, reportOwner, true, mustSaveFull)) return false;
     // A record-only save sends the record itself; without a save, or after a full one, which tells the
     // service of the list only, the record read is sent as at a start that read the file.
-    if ((changed || mustSaveFull || settings.damaged) &&
+    if ((changed || mustSaveFull) &&
         (!saveSettings(settings, mustSaveFull, service, reportOwner) || !mustSaveFull))
         return true;
     const auto bytes = encode(settings.record);
@@ -216,8 +209,7 @@ bool readUnreadSettings(Settings& settings, CommandSender& service, HWND reportO
 
 bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWND reportOwner) {
     bool mustSaveFull = false;
-    if (settings.unread && readAgain(settings, reportOwner, false, mustSaveFull) == ReadAgain::Unreadable)
-        return false;
+    if (settings.unread && !readAgain(settings, reportOwner, false, mustSaveFull)) return false;
     // The file's own record and whatever follows its list are lost once it is written over.
     if (settings.laterVersion != 0) {
         if (!mayReplaceLaterVersion(settings, reportOwner)) return false;
@@ -235,9 +227,12 @@ bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWN
     try {
         // The count field has sixteen bits; a longer list would be cut and the file would no longer read.
         if (full && settings.exceptions.count > std::numeric_limits<std::uint16_t>::max()) {
-            throw vela::IOException(ERROR_INVALID_PARAMETER, kSettingsSource, __LINE__);
+            throw vela::IOException(ERROR_INVALID_PARAMETER, u"the exception list holds more texts than its count can hold",
+                                    kSettingsSource, __LINE__);
         }
         OutFileStream file(settings.path);
+        // The open's own error: the first write would know only of a closed handle.
+        if (!file.isOpen()) throw vela::IOException(file.openError(), kSettingsSource, __LINE__);
         StreamWriter stream(&file);
         stream.write(bytes.data(), static_cast<DWORD>(bytes.size()));
         if (full) {
@@ -249,7 +244,11 @@ bool saveSettings(Settings& settings, bool withList, CommandSender& service, HWN
             stream.close(false);
         }
     } catch (const vela::Exception& e) {
-        e.Report(reportOwner);
+        vela::IOException(e.code(),
+                          u"The settings file " + quotedPath(settings.path) + u" cannot be written: " +
+                              writeFailureReason(e) + u".",
+                          e.sourceFile().view(), e.line())
+            .Report(reportOwner);
         return false;
     }
     record.version = written.version;

@@ -229,21 +229,38 @@ vela::String StreamReader::readString() {
     return text;
 }
 
+namespace {
+
+// The message an error was raised with, without the separator its detail starts with.
+std::u16string messageOf(const vela::Exception& error) {
+    std::u16string_view detail = error.detail().view();
+    if (detail.starts_with(vela::kDetailSeparator)) detail.remove_prefix(vela::kDetailSeparator.size());
+    return std::u16string(detail);
+}
+
+} // namespace
+
 std::u16string openFailureReason(DWORD openError) {
     switch (openError) {
     case ERROR_SHARING_VIOLATION: return u"it is in use by another program";
     case ERROR_ACCESS_DENIED: return u"access to it is denied";
+    case ERROR_INVALID_NAME: return u"the device takes no file of that name";
+    case ERROR_DISK_FULL: return u"the device's storage is full";
     default: return u"the device refused it";
     }
 }
 
 std::u16string readFailureReason(const vela::Exception& error, std::u16string_view part) {
     if (error.code() == ERROR_HANDLE_EOF) return u"the file ends inside " + std::u16string(part);
-    std::u16string_view detail = error.detail().view();
-    if (detail.starts_with(vela::kDetailSeparator)) detail.remove_prefix(vela::kDetailSeparator.size());
+    const std::u16string detail = messageOf(error);
     std::u16string reason = std::u16string(part) + u" is damaged";
     if (!detail.empty()) reason += u" (" + std::u16string(detail) + u")";
     return reason;
+}
+
+std::u16string writeFailureReason(const vela::Exception& error) {
+    const std::u16string detail = messageOf(error);
+    return detail.empty() ? openFailureReason(error.code()) : detail;
 }
 
 std::u16string quotedPath(std::u16string_view path) {

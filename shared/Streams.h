@@ -83,6 +83,8 @@ private:
 // and what was wrong there (`part` names the part of the file being read: "the settings record").
 std::u16string openFailureReason(DWORD openError);
 std::u16string readFailureReason(const vela::Exception& error, std::u16string_view part);
+// Why a write failed: the error's own message, else what its code says.
+std::u16string writeFailureReason(const vela::Exception& error);
 // A file's path in the quotes the reports show it in.
 std::u16string quotedPath(std::u16string_view path);
 

@@ -41,13 +41,24 @@ std::span<const vela::AnchorEntry> anchorMap() {
 constexpr vela::ResizeEntry kResize[] = {{IDC_KEY_LIST, vela::RESIZE_SIZE_X | vela::RESIZE_SIZE_Y},
                                          {vela::RESIZE_MARKER, vela::RESIZE_END}};
 
-// Saves the layout under the name; a failure is reported over `owner` and saves nothing more.
+// Saves the layout under the name; a failure is reported over `owner`, naming the file, and saves
+// nothing more.
 bool saveOrReport(const KeyLayout& layout, std::u16string_view name, HWND owner) {
     try {
         saveLayout(layout, name);
         return true;
     } catch (const vela::Exception& error) {
-        error.Report(owner);
+        std::u16string file(name);
+        try {
+            file = layoutPath(name);
+        } catch (const vela::Exception&) {
+            // Without a documents folder the name alone says which file.
+        }
+        vela::IOException(error.code(),
+                          u"The key layout file " + quotedPath(file) + u" cannot be written: " +
+                              writeFailureReason(error) + u".",
+                          error.sourceFile().view(), error.line())
+            .Report(owner);
         return false;
     }
 }

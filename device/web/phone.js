@@ -65,6 +65,7 @@ const Phone = (() => {
   // A cycle string under its key, narrowed where it is wider than the key.
   function setCycle(node, value) {
     const fit = node.firstChild || el('span', 'fit', node);
+    node.parentElement.classList.toggle('has-cycle', value !== '');
     if (fit.textContent === value) return;
     fit.textContent = value;
     fit.style.transform = '';

@@ -240,6 +240,12 @@ const Screen = (() => {
       const header = el('div', 'header', node);
       place(header, box(0, 0, width, headerHeight));
       cellsOf(header, columns.map((c) => c.text), 0);
+      // Columns wider than the list: a bar under the header shows which part of them is in view.
+      const total = columns.reduce((sum, c) => sum + (c.width ?? 0), 0);
+      if (total > width) {
+        const bar = el('div', 'hscroll', header);
+        place(bar, box(Math.round(scrollX * width / total), headerHeight - 2, Math.round(width * width / total), 2));
+      }
     }
     (s.rows || []).forEach((item, i) => {
       const line = row(node, i, headerHeight, rowHeight, width, 'row');

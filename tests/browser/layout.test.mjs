@@ -111,12 +111,16 @@ test('a list view is drawn as far scrolled sideways as the device has it', async
           state: { columns, headerHeight: 17, rowHeight: 17, scrollX,
                    rows: [{ text: 'Windows', subItems: ['', 'Folder', '1/3/2027 3:16'], image: -1 }] } }] }] } });
     const lastHeader = () => page.locator('.listview .header .cell').nth(3).evaluate((cell) => cell.style.left);
+    const bar = () => page.locator('.listview .header .hscroll').evaluate((b) => [b.style.left, b.style.width]);
     push(list(0));
     await page.locator('.listview .header .cell', { hasText: 'Last Modified' }).waitFor();
     assert.equal(await lastHeader(), '190px');
+    // 234 of the columns' 270 pixels are in view.
+    assert.deepEqual(await bar(), ['0px', '203px']);
     push(list(36));
     await page.waitForFunction(() => document.querySelectorAll('.listview .header .cell')[3]?.style.left === '154px');
     assert.equal(await page.locator('.listview .row .cell').first().evaluate((cell) => cell.style.left), '-36px');
+    assert.deepEqual(await bar(), ['31px', '203px']);
     await screenshot(page, 'layout-list-scrolled');
   });
 });

@@ -355,8 +355,20 @@ TEST_F(SettingsFile, AListTooLongForItsCountIsReportedNotWritten) {
     EXPECT_FALSE(saveSettings(settings, true, service));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind(u"vela::IOException (57)\r\n", 0), 0u) << "ERROR_INVALID_PARAMETER";
+    EXPECT_EQ(reportedMessage(reports[0]), u"The settings file \"\\TapvaneLite.dat\" cannot be written: the exception "
+                                           u"list holds more texts than its count can hold.");
     EXPECT_EQ(get(kPath), before) << "a count cut to 16 bits would leave a file that no longer reads";
     EXPECT_TRUE(service.sent.empty());
+
+    // A file another program holds: the write's own reason.
+    settings.exceptions.removeAll();
+    HANDLE other = CreateFileW(kPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(saveSettings(settings, false, service));
+    CloseHandle(other);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reportedMessage(reports[1]),
+              u"The settings file \"\\TapvaneLite.dat\" cannot be written: it is in use by another program.");
 }
 
 class UnreadSettingsFile : public SettingsFile {

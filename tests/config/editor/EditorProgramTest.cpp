@@ -208,8 +208,8 @@ TEST_F(EditorProgramTest, ANameTheFileSystemRefusesIsReportedAndTheKeyListStaysO
     EXPECT_EQ(report->value("title", ""), "Runtime Exception");
     // The report names the file and the reason the device gave for refusing it.
     const std::string text = (*report)["state"].value("text", "");
-    EXPECT_TRUE(text.starts_with(
-        "vela::IOException (7B)\r\n----------\r\n\\My Documents\\Tapvane Lite\\a*b.lay\r\n"))
+    EXPECT_TRUE(text.starts_with("vela::IOException (7B)\r\n----------\r\nThe key layout file \"\\My Documents\\Tapvane "
+                                 "Lite\\a*b.lay\" cannot be written: the device takes no file of that name.\r\n"))
         << text;
     press("Enter");
     EXPECT_FALSE(window("MessageBox"));

@@ -92,17 +92,19 @@ void pressCancel(HWND sheet, SheetState& state) {
     PostMessageW(sheet, WM_NULL, 0, 0);
 }
 
+// Left and Right step through the tabs, wrapping round.
+void switchTab(HWND sheet, SheetState& state, UINT key) {
+    if (state.pages.size() < 2 || state.current < 0) return;
+    activatePage(sheet, state, nextTab(static_cast<std::size_t>(state.current), state.pages.size(), key == VK_LEFT));
+}
+
 // The keys of the tab strip: Left and Right switch pages, Down and Action enter the page at its first
 // field, Up at its last; Back is the sheet's.
 bool handleTabsKey(HWND sheet, SheetState& state, HWND page, const MSG& msg) {
     if (msg.message != WM_KEYDOWN || !page) return false;
     switch (msg.wParam) {
     case VK_LEFT:
-    case VK_RIGHT:
-        if (state.pages.size() > 1)
-            activatePage(sheet, state,
-                         nextTab(static_cast<std::size_t>(state.current), state.pages.size(), msg.wParam == VK_LEFT));
-        return true;
+    case VK_RIGHT: switchTab(sheet, state, static_cast<UINT>(msg.wParam)); return true;
     case VK_DOWN:
     case VK_RETURN: focusFirstTabStop(page); return true;
     case VK_UP:
@@ -125,8 +127,7 @@ bool handleSheetKey(HWND sheet, SheetState& state, const MSG& msg) {
         const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
         if ((msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) && !(code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) &&
             state.pages.size() > 1) {
-            activatePage(sheet, state,
-                         nextTab(static_cast<std::size_t>(state.current), state.pages.size(), msg.wParam == VK_LEFT));
+            switchTab(sheet, state, static_cast<UINT>(msg.wParam));
             return true;
         }
         const DialogKeyAction action = dialogKeyAction(static_cast<UINT>(msg.wParam), code);
