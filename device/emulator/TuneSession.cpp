@@ -19,6 +19,9 @@ namespace {
 
 using nlohmann::json;
 
+// A practice text takes a few hundred key events; a tune of this many still takes seconds.
+constexpr std::size_t kMaxRecordedEvents = 20'000;
+
 json stateMessage(const char* state) {
     return {{"type", "tune"}, {"state", state}};
 }
@@ -84,7 +87,15 @@ void TuneSession::request(const TuneInput& input) {
 
 void TuneSession::keyEvent(std::uint64_t tick, std::uint8_t vk, bool down) {
     std::lock_guard lock(mutex_);
-    if (recording_) recording_->push_back({tick, vk, down});
+    if (!recording_) return;
+    // A recording left running is let go rather than kept growing.
+    if (recording_->size() == kMaxRecordedEvents) {
+        recording_.reset();
+        publish_(errorMessage("the recording was stopped after " + std::to_string(kMaxRecordedEvents) +
+                              " key events; a practice text needs far fewer"));
+        return;
+    }
+    recording_->push_back({tick, vk, down});
 }
 
 void TuneSession::startWork(std::function<void()> work) {

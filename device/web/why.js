@@ -8,6 +8,9 @@ const Why = (() => {
   const ERASE = 0x08;
   const ACTIONS = { 1: 'option character', 2: 'capital', 3: 'cycle step' };
   const LINES_WALKED = 200;
+  // How long a hook call may take on the real clock: what it posts and the timer it sets are stamped up to
+  // this much before its own line.
+  const HOOK_CALL_MS = 20;
 
   // "@120 hook d:0x45 pass" -> {at: 120, kind: 'hook', words: ['d:0x45', 'pass']}
   function parse(line) {
@@ -22,27 +25,25 @@ const Why = (() => {
   }
 
   // Walks the lines in order and answers the sentence for the latest key pressed, or null before any.
-  // The service posts what a key-down gives inside the hook call, so those characters come before the
-  // hook's own line at the same time; what it posts at another time a timer gave (a hold, a cycle step).
+  // The service posts what a key-down gives inside the hook call, so those characters come right before
+  // the hook's own line (a millisecond or two earlier on the emulator's real clock). What a timer gives
+  // comes by itself: a hold's result right after the line that kills its timer, a cycle's steps alone.
   function explain(lines, settings) {
     const dc = settings?.doubleClickTimeout, holdMs = settings?.holdTimeout;
     const dcAction = ACTIONS[settings?.doubleClickAction] || 'double-click result';
     const holdAction = ACTIONS[settings?.holdAction] || 'hold result';
-    let posted = [];          // [{at, code}] since the last hook line
+    let posted = [];          // [{at, code}]: the characters since the last other line
+    let afterKill = false;    // they follow the kill of a hold timer
     const armed = new Map();  // vk -> {at, ms} of its running hold timer
     const lastUp = new Map(); // vk -> time of its last release
-    let last = null;          // {vk, at, up} of the latest key-down
+    let last = null;          // {vk, at} of the latest key-down
     let sentence = null;
 
-    // Characters posted at an earlier time than the event now read came from a timer: the latest key's
-    // hold or cycle.
-    function flushTimerOutput(before) {
-      const fromTimer = posted.filter((p) => before === undefined || p.at < before);
-      posted = posted.filter((p) => before !== undefined && p.at >= before);
-      if (!fromTimer.length || !last) return;
-      const at = fromTimer[fromTimer.length - 1].at;
+    function timerOutput() {
+      if (!posted.length || !last) return;
+      const at = posted[posted.length - 1].at;
       sentence = `${name(last.vk)} held ${at - last.at} ms, past the ${holdMs} ms hold time \u2192 ${holdAction} ` +
-        charText(fromTimer.map((p) => p.code));
+        charText(posted.map((p) => p.code));
     }
 
     for (const line of lines) {
@@ -52,19 +53,25 @@ const Why = (() => {
         posted.push({ at: e.at, code: parseInt(e.words[0], 16) });
         continue;
       }
-      flushTimerOutput(e.at);
-      if (e.kind === 'timer') {
-        const id = parseInt(e.words[1], 16);
-        if (e.words[0] === 'set' && id >>> 16 === TIMER_HOLD) armed.set(id & 0xFFFF, { at: e.at, ms: parseInt(e.words[2], 10) });
-        continue;
-      }
       const m = e.kind === 'hook' ? /^([du]):0x([0-9A-F]+)$/i.exec(e.words[0]) : null;
       // What the service injects comes back through the hook: its own output, not a key of the user's.
-      if (!m || e.words.includes('injected')) continue;
-      const vk = parseInt(m[2], 16), down = m[1] === 'd', verdict = e.words[1];
-      const gave = posted.map((p) => p.code);
+      const userDown = m && m[1] === 'd' && !e.words.includes('injected');
+      let gave = [];
+      if (userDown && !afterKill && posted.length && e.at - posted[0].at <= HOOK_CALL_MS) gave = posted.map((p) => p.code);
+      else timerOutput();
       posted = [];
-      if (!down) {
+      afterKill = false;
+
+      if (e.kind === 'timer') {
+        const id = parseInt(e.words[1], 16);
+        if (id >>> 16 !== TIMER_HOLD) continue;
+        if (e.words[0] === 'set') armed.set(id & 0xFFFF, { at: e.at, ms: parseInt(e.words[2], 10) });
+        if (e.words[0] === 'kill') afterKill = true;
+        continue;
+      }
+      if (!m || e.words.includes('injected')) continue;
+      const vk = parseInt(m[2], 16), verdict = e.words[1];
+      if (!userDown) {
         lastUp.set(vk, e.at);
         const timer = armed.get(vk);
         if (last?.vk === vk && timer && e.at - timer.at < timer.ms && sentence?.startsWith(name(vk) + ' ')) {
@@ -78,7 +85,7 @@ const Why = (() => {
       last = { vk, at: e.at };
       if (gave.length > 0) {
         sentence = `second ${name(vk)} ${since ?? '?'} ms after the first, within ${dc} ms \u2192 ${dcAction} ${charText(gave)}`;
-      } else if (armed.get(vk)?.at === e.at) {
+      } else if (armed.get(vk) && e.at - armed.get(vk).at <= HOOK_CALL_MS) {
         const opening = since !== null && since > dc ? `second ${name(vk)} ${since} ms after the first, later than ${dc} ms, so a new press: ` : '';
         sentence = `${opening}${name(vk)} ${verdict === 'swallow' ? 'held back' : 'typed ' + own(vk)}; ` +
           `held ${armed.get(vk).ms} ms it gives its ${holdAction}`;
@@ -88,7 +95,7 @@ const Why = (() => {
         sentence = `${name(vk)} passed as it is: the service times nothing for it`;
       }
     }
-    flushTimerOutput();
+    timerOutput();
     return sentence;
   }
 

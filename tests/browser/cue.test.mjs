@@ -38,7 +38,9 @@ async function withPhone(viewport, body) {
 async function waitForWhy(phone, pattern) {
   await phone.waitFor((source) => new RegExp(source).test(document.getElementById('why').textContent), pattern.source)
     .catch(async (error) => {
-      throw new Error(`the panel says ${JSON.stringify(await phone.page.locator('#why').textContent())}: ${error.message}`);
+      const lines = await phone.page.evaluate(() => window.tapvaneTrace?.lines.slice(-12));
+      throw new Error(`the panel says ${JSON.stringify(await phone.page.locator('#why').textContent())} after ` +
+                      `${JSON.stringify(lines)}: ${error.message}`);
     });
 }
 
@@ -107,6 +109,31 @@ test('the cue sits beside the caret in a large window too', async () => {
     await screenshot(page, 'cue-hold-1920');
     await page.keyboard.up('KeyE');
     await phone.waitFor(() => window.tapvanePending?.key === null, undefined, LONG_WAIT_MS + 2000);
+  });
+});
+
+test('the trace panel\u2019s words for the last key, from the service\u2019s trace lines and times', async () => {
+  const settings = { doubleClickAction: 2, doubleClickTimeout: 160, holdAction: 1, holdTimeout: 200 };
+  const cases = [
+    // A second press within the time: the characters come a millisecond before the hook's line.
+    [['@0 timer set 0x10045 200ms', '@0 hook d:0x45 pass', '@60 timer kill 0x10045', '@60 hook u:0x45 pass',
+      '@139 char 0x0008', '@139 char 0x0045', '@140 hook d:0x45 swallow'],
+     'second E 80 ms after the first, within 160 ms \u2192 capital E'],
+    [['@0 timer set 0x10045 200ms', '@0 hook d:0x45 pass', '@60 timer kill 0x10045', '@60 hook u:0x45 pass'],
+     'E released after 60 ms, before the 200 ms hold time \u2192 e; pressed again within 160 ms it gives its capital'],
+    [['@0 timer set 0x10045 200ms', '@0 hook d:0x45 pass', '@60 timer kill 0x10045', '@60 hook u:0x45 pass',
+      '@360 timer set 0x10045 200ms', '@360 hook d:0x45 pass'],
+     'second E 300 ms after the first, later than 160 ms, so a new press: E typed e; held 200 ms it gives its option character'],
+    // Held: the timer's kill and right after it what the hold gives, the release a few ms later.
+    [['@500 timer set 0x10051 200ms', '@500 hook d:0x51 pass', '@700 timer kill 0x10051', '@700 char 0x0008',
+      '@700 char 0x0031', '@703 hook u:0x51 pass'],
+     'Q held 200 ms, past the 200 ms hold time \u2192 option character 1'],
+    [['@0 hook d:0x0D pass'], 'the Enter key passed as it is: the service times nothing for it'],
+  ];
+  await withPhone({ width: 1280, height: 800 }, async (phone) => {
+    for (const [lines, expected] of cases) {
+      assert.equal(await phone.page.evaluate(([l, s]) => Why.explain(l, s), [lines, settings]), expected, lines.join('\n'));
+    }
   });
 });
 
