@@ -1,0 +1,118 @@
+// "Tune to my typing" on a whole device: a recording tuned on the layout and settings the service reads,
+// and the timeouts stored in the settings file and the running service as the configuration program
+// stores them.
+#include "device/emulator/TuneSession.h"
+
+#include "device/image/DeviceImage.h"
+#include "shared/SettingsRecord.h"
+#include "tests/device/sim/WholeDevice.h"
+
+#include <ce/keyboard.h>
+
+#include <mutex>
+
+namespace tapvane::emulator {
+namespace {
+
+using nlohmann::json;
+
+class TuneSessionTest : public sim::testing::WholeDeviceTest {
+protected:
+    void SetUp() override {
+        WholeDeviceTest::SetUp();
+        boot(Boot{sim::testing::testLayout(), sim::testing::testSettings({u"Calc", u"\\Windows\\calc.exe"})});
+        session_ = std::make_unique<TuneSession>(device(), [this](const json& message) {
+            std::lock_guard lock(mutex_);
+            messages_.push_back(message);
+        });
+    }
+    void TearDown() override {
+        session_.reset();
+        WholeDeviceTest::TearDown();
+    }
+
+    // Sends a request and waits for what it started; the session takes no request after that.
+    json requestAndWait(const TuneInput& input) {
+        session_->request(input);
+        session_->join();
+        device().runUntilIdle();
+        std::lock_guard lock(mutex_);
+        return messages_.empty() ? json() : messages_.back();
+    }
+    json store(std::uint16_t doubleClickTimeout, std::uint16_t holdTimeout) {
+        TuneInput input;
+        input.action = TuneAction::Store;
+        input.doubleClickTimeout = doubleClickTimeout;
+        input.holdTimeout = holdTimeout;
+        return requestAndWait(input);
+    }
+    SettingsRecord storedRecord() {
+        const auto bytes = deviceFile(std::u16string(image::kSettingsPath));
+        EXPECT_TRUE(bytes && bytes->size() >= kSettingsRecordSize);
+        return decode(std::span<const std::uint8_t, kSettingsRecordSize>(
+            reinterpret_cast<const std::uint8_t*>(bytes->data()), kSettingsRecordSize));
+    }
+
+    std::unique_ptr<TuneSession> session_;
+    std::mutex mutex_;
+    std::vector<json> messages_;
+};
+
+TEST_F(TuneSessionTest, ARecordingOfDoubleLettersTypedAt120MsRecommendsAShorterDoubleClickTime) {
+    session_->request(TuneInput{TuneAction::Start, "", 0, 0});
+    // "eeee" meant as four letters, at 60 ms a press and 120 ms from a release to the next press: at 160 ms
+    // every second press makes a capital.
+    std::uint64_t at = 5000;
+    for (int i = 0; i < 4; ++i) {
+        session_->keyEvent(at, 'E', true);
+        session_->keyEvent(at + 60, 'E', false);
+        at += 180;
+    }
+    const json tuned = requestAndWait(TuneInput{TuneAction::Finish, "eeee", 0, 0});
+    ASSERT_EQ(tuned.value("state", ""), "tuned") << tuned.dump();
+    EXPECT_EQ(tuned["log"], "d:E t:60 u:E t:120 d:E t:60 u:E t:120 d:E t:60 u:E t:120 d:E t:60 u:E");
+    const json& report = tuned["report"];
+    EXPECT_EQ(report["current"]["doubleClickTimeout"], 160);
+    EXPECT_EQ(report["current"]["holdTimeout"], 200);
+    EXPECT_GT(report["current"]["falseDoubleClicks"], 0);
+    EXPECT_LT(report["recommended"]["doubleClickTimeout"], 120);
+    EXPECT_EQ(report["recommended"]["errors"], 0);
+    EXPECT_EQ(report["sameKeyIntervals"], json::array({120, 120, 120}));
+}
+
+TEST_F(TuneSessionTest, StoredTimeoutsReachTheFileAndTheServiceAndLeaveTheExceptionListAlone) {
+    const auto before = deviceFile(std::u16string(image::kSettingsPath));
+    const json stored = store(100, 240);
+    EXPECT_EQ(stored, (json{{"type", "tune"}, {"state", "stored"}, {"doubleClickTimeout", 100}, {"holdTimeout", 240}}));
+    const SettingsRecord record = storedRecord();
+    EXPECT_EQ(record.doubleClickTimeout, 100);
+    EXPECT_EQ(record.holdTimeout, 240);
+    EXPECT_EQ(record.doubleClickAction, 2); // the rest of the record as it was
+    const auto after = deviceFile(std::u16string(image::kSettingsPath));
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->substr(kSettingsRecordSize), before->substr(kSettingsRecordSize));
+    // 130 ms between two presses of E: a capital at 160 ms, two letters at 100.
+    play("d:E t:60 u:E t:130 d:E t:60 u:E t:500");
+    EXPECT_EQ(text(), u"ee");
+}
+
+TEST_F(TuneSessionTest, RequestsThatCannotBeDoneSayWhyAndChangeNothing) {
+    ASSERT_NE(sim().launch(std::u16string(image::kConfigPath)), 0u);
+    device().runUntilIdle();
+    const SettingsRecord before = storedRecord();
+    const json refused = store(100, 240);
+    EXPECT_EQ(refused.value("state", ""), "error");
+    EXPECT_NE(refused.value("error", "").find("Tapvane Lite is open"), std::string::npos) << refused.dump();
+    EXPECT_EQ(storedRecord(), before);
+
+    session_ = std::make_unique<TuneSession>(device(), [this](const json& message) {
+        std::lock_guard lock(mutex_);
+        messages_.push_back(message);
+    });
+    const json unstarted = requestAndWait(TuneInput{TuneAction::Finish, "hello", 0, 0});
+    EXPECT_EQ(unstarted, (json{{"type", "tune"}, {"state", "error"},
+                               {"error", "nothing is being recorded: press \"Start\" first"}}));
+}
+
+} // namespace
+} // namespace tapvane::emulator
