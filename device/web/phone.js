@@ -113,7 +113,7 @@ const Phone = (() => {
     const width = phone.offsetWidth, height = phone.offsetHeight;
     const margin = 16, side = window.innerWidth >= 900 ? 380 : 0;
     const practice = document.getElementById('practice'); // the practice text above, while shown
-    const above = practice && !practice.hidden ? practice.offsetHeight + margin : 0;
+    const above = practice && !practice.hidden ? practice.offsetHeight + 8 : 0;
     const scale = Math.max(0.5, Math.min((window.innerWidth - side - 3 * margin) / width,
                                          (window.innerHeight - 2 * margin - above) / height, 3));
     phone.style.transform = `scale(${scale})`;

@@ -43,9 +43,15 @@ const Tune = (() => {
         });
         buttons.appendChild(button);
       }
+      const recording = document.createElement('span');
+      recording.className = 'practice-recording';
+      recording.textContent = '\u25CF recording';
+      buttons.appendChild(recording);
       practice.append(lead, text, buttons);
     }
-    window.dispatchEvent(new Event('resize')); // the phone fits below the text
+    // The phone fits below the text, which is as wide as the phone: a second fit settles both.
+    window.dispatchEvent(new Event('resize'));
+    window.dispatchEvent(new Event('resize'));
   }
 
   const SVG = 'http://www.w3.org/2000/svg';
