@@ -4,7 +4,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { screenshot, tempRoot, run, tapvane, useBrowser } from './harness.mjs';
+import { writeFileSync } from 'node:fs';
+import { screenshot, tempRoot, run, tapvane, useBrowser, artifactsDir } from './harness.mjs';
 import { EmulatedPhone, changeSetting } from './device.mjs';
 
 const E = 0x45;
@@ -173,6 +174,8 @@ test('Tune to my typing: the practice text typed, the chart of its timing, and t
     await phone.waitFor(() => window.tapvaneTune?.state === 'tuned', undefined, 60000);
     const { report, log } = await page.evaluate(() => window.tapvaneTune);
     assert.match(log, /^(t:\d+ )?d:H t:\d+ u:H /);
+    // Kept beside the screenshots: tests/device/emulator/data/practice.keys is one such recording.
+    writeFileSync(join(artifactsDir, 'tune-practice.keys'), log + '\n');
     assert.equal(report.current.doubleClickTimeout, 160);
     assert.ok(report.recommended.doubleClickTimeout <= 120, JSON.stringify(report.recommended));
     assert.ok(report.recommended.errors < report.current.errors, JSON.stringify([report.current, report.recommended]));

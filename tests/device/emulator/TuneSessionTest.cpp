@@ -4,11 +4,15 @@
 #include "device/emulator/TuneSession.h"
 
 #include "device/image/DeviceImage.h"
+#include "device/tune/ServiceInputs.h"
+#include "device/tune/Tuner.h"
 #include "shared/SettingsRecord.h"
 #include "tests/device/sim/WholeDevice.h"
 
 #include <ce/keyboard.h>
 
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace tapvane::emulator {
@@ -112,6 +116,32 @@ TEST_F(TuneSessionTest, RequestsThatCannotBeDoneSayWhyAndChangeNothing) {
     const json unstarted = requestAndWait(TuneInput{TuneAction::Finish, "hello", 0, 0});
     EXPECT_EQ(unstarted, (json{{"type", "tune"}, {"state", "error"},
                                {"error", "nothing is being recorded: press \"Start\" first"}}));
+}
+
+// A recording the emulator's browser test made of the page's practice text typed at about 60 ms a press and
+// 120 ms between keys, capitals made with presses 40 ms apart, on the device image's QWERTY layout.
+TEST(RecordedPractice, TheEmulatorsRecordingIsTunedBelowTheTypistsIntervals) {
+    std::ifstream in(TAPVANE_EMULATOR_TEST_DATA "/practice.keys");
+    ASSERT_TRUE(in) << "practice.keys cannot be read";
+    const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string error;
+    auto log = tune::parseKeyLog(script, "practice.keys", error);
+    ASSERT_TRUE(log) << error;
+    auto inputs = tune::readServiceInputs(std::nullopt, std::nullopt, error);
+    ASSERT_TRUE(inputs) << error;
+    tune::TuneRequest request;
+    request.log = std::move(*log);
+    request.text = u"Hello Anna, all is well. Look at the green tree, Bobby.";
+    request.layout = inputs->layout.get();
+    request.record = inputs->record;
+    const tune::TuneReport report = tune::tune(request);
+    EXPECT_EQ(report.current.doubleClickTimeout, 160);
+    // Every double letter typed at the typist's pace came out as a capital; no capital was missed.
+    EXPECT_EQ(report.current.errors.falseDoubleClicks, 8u);
+    EXPECT_EQ(report.current.errors.missedDoubleClicks, 0u);
+    EXPECT_LE(report.recommended.doubleClickTimeout, 120);
+    EXPECT_GT(report.recommended.doubleClickTimeout, 40);
+    EXPECT_EQ(report.recommended.errors.total(), 0u);
 }
 
 } // namespace
