@@ -1,7 +1,6 @@
 #include "shared/Streams.h"
 
 #include "shared/FileFormats.h"
-#include "ui/AtlException.h"
 #include "ui/Exception.h"
 #include "ui/GuardedAllocation.h"
 
@@ -249,24 +248,24 @@ void StreamReader::readUtf16Body(char16_t* units, std::uint32_t n) {
     }
 }
 
+vela::String StreamReader::readUtf16String(std::uint32_t n) {
+    // The text's own block, filled in place; a length that the file holds may still be more than the
+    // device can allocate, which is reported like any error of the stream.
+    vela::StringManager& manager = *vela::defaultStringManager().Clone();
+    vela::StringData* block = manager.Allocate(static_cast<int>(n), sizeof(char16_t));
+    if (block == nullptr) throw vela::OutOfMemoryException((std::size_t{n} + 1) * 2, kStreamSource, __LINE__);
+    vela::String text = vela::String::adopt(block->chars());
+    readUtf16Body(block->chars(), n);
+    block->length = static_cast<std::int32_t>(n);
+    block->chars()[n] = 0;
+    return text; // the only return, so that the text is built where the caller wants it
+}
+
 vela::String StreamReader::readString() {
     std::uint8_t tag = 0;
     const std::uint32_t n = readStringHeader(tag);
     if (tag == kStringTagBytes) return readCodePageBody(n);
-    vela::String text;
-    if (n == 0) return text;
-    // A length that the file holds may still be more than the device can allocate: that is reported like
-    // any error of the stream, not left to the text type's own exception.
-    char16_t* units = nullptr;
-    try {
-        units = text.getBuffer(static_cast<int>(n));
-    } catch (const CAtlException& e) {
-        if (e.code() != E_OUTOFMEMORY) throw;
-        throw vela::OutOfMemoryException((std::size_t{n} + 1) * 2, kStreamSource, __LINE__);
-    }
-    readUtf16Body(units, n);
-    text.releaseBuffer(static_cast<int>(n));
-    return text;
+    return n == 0 ? vela::String() : readUtf16String(n);
 }
 
 std::u16string StreamReader::readText() {

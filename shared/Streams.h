@@ -133,6 +133,7 @@ private:
     // The tag and the length, checked against what is left of the file; answers the length.
     std::uint32_t readStringHeader(std::uint8_t& tag);
     vela::String readCodePageBody(std::uint32_t n);
+    vela::String readUtf16String(std::uint32_t n);
     void readUtf16Body(char16_t* units, std::uint32_t n);
 
     InFileStream* stream_;
