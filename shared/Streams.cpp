@@ -116,12 +116,14 @@ DWORD InFileStream::position() const {
     return static_cast<DWORD>(buffer_.position());
 }
 
+void InFileStream::checkHandle() const {
+    // A stream that is not open answers a move as a read: with the device's own error for its handle.
+    if (!open_ && GetFileSize(file_, nullptr) == INVALID_FILE_SIZE) raiseLastError(__LINE__);
+}
+
 DWORD InFileStream::size() const {
-    // A stream that is not open has no file to measure: the device's own error for its handle.
-    if (!open_) {
-        if (GetFileSize(file_, nullptr) == INVALID_FILE_SIZE) raiseLastError(__LINE__);
-        return 0;
-    }
+    checkHandle();
+    if (!open_) return 0;
     if (sizeError_ != 0) raise(sizeError_, __LINE__);
     return size_;
 }
@@ -158,6 +160,7 @@ std::uint8_t InFileStream::readByte() {
 }
 
 void InFileStream::rewind() {
+    checkHandle();
     buffer_.moveTo(0);
 }
 
@@ -169,6 +172,7 @@ LONG InFileStream::skip(LONG n) {
         buffer_.moveTo(std::uint64_t{position()} + moved);
         return static_cast<LONG>(moved);
     }
+    checkHandle();
     const DWORD at = position();
     // -n is computed in 64 bits: LONG's lowest value has no positive counterpart.
     const std::int64_t back = std::min(-std::int64_t{n}, std::int64_t{at});

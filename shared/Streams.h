@@ -70,6 +70,7 @@ public:
     DWORD openError() const { return openError_; }
 
 private:
+    void checkHandle() const;
     DWORD position() const;
     DWORD size() const;
 
