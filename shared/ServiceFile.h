@@ -1,9 +1,13 @@
 // The service's plain reading of a file: exact reads and skips that know how much of the file is left, so
-// that no length read from a damaged file makes it read or allocate past the end.
+// that no length read from a damaged file makes it read or allocate past the end. A file opened for reading
+// is read through a buffer, in one call when it is not larger than the buffer.
 #pragma once
+
+#include "shared/ReadBuffer.h"
 
 #include <ce/types.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -19,7 +23,7 @@ public:
     ~ServiceFile();
 
     bool isOpen() const { return file_ != INVALID_HANDLE_VALUE; }
-    std::uint64_t remaining() const { return remaining_; }
+    std::uint64_t remaining() const { return size_ - std::min(size_, buffer_.position()); }
 
     // False, with nothing consumed, when fewer than `count` bytes are left or the read fails.
     bool read(void* buffer, std::uint64_t count);
@@ -29,8 +33,8 @@ public:
 
 private:
     HANDLE file_;
-    std::uint64_t size_ = 0;
-    std::uint64_t remaining_ = 0;
+    std::uint64_t size_;
+    ReadBuffer buffer_;
 };
 
 } // namespace tapvane
