@@ -1,5 +1,6 @@
 #include "device/emulator/TuneSession.h"
 
+#include "config/ConfigResources.h"
 #include "device/image/DeviceImage.h"
 #include "device/sim/SimScript.h"
 #include "device/tune/Tuner.h"
@@ -11,6 +12,10 @@
 #include "storage/Storage.h"
 #include "storage/TextCodec.h"
 #include "ui/controls/Utf8.h"
+
+#include <ce/controls.h>
+#include <ce/messages.h>
+#include <ce/windows.h>
 
 #include <filesystem>
 
@@ -36,19 +41,43 @@ bool settingsFileExists() {
     return host && std::filesystem::is_regular_file(*host, ec);
 }
 
-// Whether the configuration program runs: it keeps the record it read at its start and would write it
-// back over what is stored here with its next change.
-bool configurationProgramRuns(const json& windows) {
+bool isConfigurationProgram(const json& window) {
     const std::string path = ce::ui::toUtf8(image::kConfigPath);
+    const std::string shown = window.value("processPath", "");
+    return shown.size() == path.size() && std::equal(shown.begin(), shown.end(), path.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// A timeout combo box of the configuration program's Keycaps page, with the page it sits on.
+struct PageCombo {
+    HWND combo = nullptr;
+    HWND page = nullptr;
+};
+
+void findTimeoutCombos(const json& windows, HWND parent, PageCombo& doubleClick, PageCombo& hold) {
     for (const auto& window : windows) {
-        std::string shown = window.value("processPath", "");
-        if (shown.size() == path.size() &&
-            std::equal(shown.begin(), shown.end(), path.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            }))
-            return true;
+        const auto handle = reinterpret_cast<HWND>(window.value("handle", std::uintptr_t{0}));
+        if (isConfigurationProgram(window) && window.value("class", "") == "COMBOBOX") {
+            const auto id = window.value("id", 0u);
+            if (id == config::IDC_DOUBLE_CLICK_TIMEOUT) doubleClick = {handle, parent};
+            if (id == config::IDC_HOLD_TIMEOUT) hold = {handle, parent};
+        }
+        if (const auto children = window.find("children"); children != window.end() && children->is_array())
+            findTimeoutCombos(*children, handle, doubleClick, hold);
     }
-    return false;
+}
+
+// Chooses `value` in the combo box and ends its selection, as the user does on the phone: the page stores
+// it (the settings file, then the service) and goes on showing it. False when the list has no such item.
+bool chooseOnPage(const PageCombo& target, WORD id, std::uint16_t value) {
+    const std::u16string text = ce::storage::toUtf16(std::to_string(value)).value_or(u"");
+    const LRESULT index = SendMessageW(target.combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(text.c_str()));
+    if (index == CB_ERR) return false;
+    SendMessageW(target.combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(target.page, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(target.combo));
+    return true;
 }
 
 } // namespace
@@ -160,28 +189,40 @@ void TuneSession::tune(std::vector<Event> events, std::string text) {
 }
 
 void TuneSession::store(std::uint16_t doubleClickTimeout, std::uint16_t holdTimeout) {
-    if (configurationProgramRuns(device_.windowTree()))
-        return publish_(errorMessage("Tapvane Lite is open on the phone: close it first (Menu, Exit), so that it does "
-                                     "not write its own timeouts back over these; then store again"));
     if (!settingsFileExists()) return publish_(errorMessage("the device has no settings file to store the timeouts in"));
-    // As the configuration program stores a changed setting: the record into the file, then the record
-    // to the service; the file's exception list stays as it is.
-    const auto attached = device_.attach(u"\\Windows\\tune.exe");
-    SettingsRecord record;
-    ServiceExceptionList exceptions;
-    loadSettingsFile(record, exceptions, image::kSettingsPath);
-    record.doubleClickTimeout = doubleClickTimeout;
-    record.holdTimeout = holdTimeout;
-    if (!saveRecord(record, image::kSettingsPath))
-        return publish_(errorMessage("the settings file cannot be written (it is open elsewhere, or of a later version)"));
-    const auto bytes = encode(record);
-    sendCommand(0, CMD_SET_SETTINGS, kSettingsPayloadSize, bytes.data());
+    PageCombo doubleClick, hold;
+    findTimeoutCombos(device_.windowTree(), nullptr, doubleClick, hold);
+    const bool open = doubleClick.combo != nullptr && hold.combo != nullptr;
+    {
+        const auto attached = device_.attach(u"\\Windows\\tune.exe");
+        if (open) {
+            // Tapvane Lite keeps the record it read at its start and writes all of it with every change: it
+            // stores these itself, so that it shows them and its next change keeps them.
+            if (!chooseOnPage(doubleClick, config::IDC_DOUBLE_CLICK_TIMEOUT, doubleClickTimeout) ||
+                !chooseOnPage(hold, config::IDC_HOLD_TIMEOUT, holdTimeout))
+                return publish_(errorMessage("Tapvane Lite's Keycaps page does not list these timeouts"));
+        } else {
+            // As the configuration program stores a changed setting: the record into the file, then the
+            // record to the service; the file's exception list stays as it is.
+            SettingsRecord record;
+            ServiceExceptionList exceptions;
+            loadSettingsFile(record, exceptions, image::kSettingsPath);
+            record.doubleClickTimeout = doubleClickTimeout;
+            record.holdTimeout = holdTimeout;
+            if (!saveRecord(record, image::kSettingsPath))
+                return publish_(errorMessage("the settings file cannot be written (it is open elsewhere, or of a later version)"));
+            const auto bytes = encode(record);
+            sendCommand(0, CMD_SET_SETTINGS, kSettingsPayloadSize, bytes.data());
+        }
+    }
     SettingsRecord stored;
+    ServiceExceptionList exceptions;
     loadSettingsFile(stored, exceptions, image::kSettingsPath);
     if (stored.doubleClickTimeout != doubleClickTimeout || stored.holdTimeout != holdTimeout)
-        return publish_(errorMessage("the settings file does not hold the stored timeouts after writing them"));
+        return publish_(errorMessage(open ? "Tapvane Lite did not store the timeouts: the phone says why"
+                                          : "the settings file does not hold the stored timeouts after writing them"));
     publish_({{"type", "tune"}, {"state", "stored"}, {"doubleClickTimeout", doubleClickTimeout},
-              {"holdTimeout", holdTimeout}});
+              {"holdTimeout", holdTimeout}, {"through", open ? "Tapvane Lite" : "the settings file"}});
 }
 
 } // namespace tapvane::emulator

@@ -1,7 +1,9 @@
 // "Tune to my typing" on the emulator's device: the keys the device gets while the user types the page's
 // practice text, recorded at their times on the device clock, tuned with `tapvane tune`'s library on the
 // layout and settings the service reads, and the timeouts the user picks stored as the configuration
-// program stores them: the settings file's record first, then CMD_SET_SETTINGS to the service.
+// program stores them: the settings file's record first, then CMD_SET_SETTINGS to the service. While
+// Tapvane Lite runs, its own Keycaps page stores them (chosen in its two timeout lists, as the user
+// chooses them), since it writes the whole record it holds with every change.
 //
 // Messages on the "tune" channel:
 //   {"type": "tune", "state": "recording"}
@@ -9,7 +11,8 @@
 //   {"type": "tune", "state": "tuning"}
 //   {"type": "tune", "state": "tuned", "text": the practice text, "log": the recording as sim tokens,
 //    "report": `tapvane tune --json`'s object}
-//   {"type": "tune", "state": "stored", "doubleClickTimeout", "holdTimeout"}
+//   {"type": "tune", "state": "stored", "doubleClickTimeout", "holdTimeout",
+//    "through": "the settings file" | "Tapvane Lite"}
 //   {"type": "tune", "state": "error", "error": what went wrong, in a sentence}
 #pragma once
 

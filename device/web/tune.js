@@ -163,8 +163,10 @@ const Tune = (() => {
     const settings = device?.settings;
     if (!stored || !settings) return;
     if (settings.doubleClickTimeout === stored.doubleClickTimeout && settings.holdTimeout === stored.holdTimeout) {
+      const lite = stored.through === 'Tapvane Lite' ? 'Tapvane Lite stored them and shows them'
+                                                      : 'Tapvane Lite shows them when it next starts';
       setStatus(`Stored: the settings file and the service now use ${stored.doubleClickTimeout} ms for a double click ` +
-                `and ${stored.holdTimeout} ms for a hold; Tapvane Lite shows them when it next starts.`);
+                `and ${stored.holdTimeout} ms for a hold; ${lite}.`);
       panel.dataset.state = 'stored';
       const store = document.getElementById('tune-store');
       if (store) {
@@ -197,7 +199,8 @@ const Tune = (() => {
         showReport(message);
         break;
       case 'stored':
-        panel.dataset.stored = JSON.stringify({ doubleClickTimeout: message.doubleClickTimeout, holdTimeout: message.holdTimeout });
+        panel.dataset.stored = JSON.stringify({ doubleClickTimeout: message.doubleClickTimeout,
+                                                holdTimeout: message.holdTimeout, through: message.through });
         panel.dataset.state = 'storing';
         setStatus('Stored in the settings file; waiting for the device to show it\u2026');
         confirmStored();

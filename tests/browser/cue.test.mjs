@@ -192,15 +192,31 @@ test('Tune to my typing: the practice text typed, the chart of its timing, and t
     await page.setViewportSize({ width: 1920, height: 1080 });
     await screenshot(page, 'tune-chart-1920');
 
+    // With Tapvane Lite open on the phone, its Keycaps page stores the values and shows them.
+    await page.keyboard.press('Home');
+    await phone.startFromHome('Tapvane Lite');
     await page.locator('#tune-store').click();
     await page.locator('#tune[data-state="stored"]').waitFor();
+    assert.equal(await page.evaluate(() => window.tapvaneTune.through), 'Tapvane Lite');
     const settingsFile = join(phone.deviceRoot, 'Program Files', 'Tapvane Lite', 'TapvaneLite.dat');
     const dumped = await run(tapvane(), ['settings', 'dump', settingsFile]);
     assert.match(dumped.stdout, new RegExp(`^doubleClickTimeout ${report.recommended.doubleClickTimeout}$`, 'm'));
     assert.match(dumped.stdout, new RegExp(`^holdTimeout ${report.recommended.holdTimeout}$`, 'm'));
+    await phone.waitFor((want) => {
+      const texts = [];
+      const visit = (windows) => (windows || []).forEach((w) => {
+        if (w.class === 'COMBOBOX') texts.push(w.state?.text);
+        visit(w.children);
+      });
+      visit(window.tapvaneScreen?.windows);
+      return want.every((t) => texts.includes(t));
+    }, [String(report.recommended.doubleClickTimeout), String(report.recommended.holdTimeout)]);
     await screenshot(page, 'tune-stored-1920');
 
-    // Two presses of L further apart than the new time and closer than the old one: two letters now.
+    // Back in Notes, two presses of L further apart than the new time and closer than the old one: two
+    // letters now.
+    await page.keyboard.press('Home');
+    await phone.startFromHome('Notes');
     await page.keyboard.press('Enter');
     const gap = report.recommended.doubleClickTimeout + 30;
     assert.ok(gap < 160);

@@ -87,7 +87,8 @@ TEST_F(TuneSessionTest, ARecordingOfDoubleLettersTypedAt120MsRecommendsAShorterD
 TEST_F(TuneSessionTest, StoredTimeoutsReachTheFileAndTheServiceAndLeaveTheExceptionListAlone) {
     const auto before = deviceFile(std::u16string(image::kSettingsPath));
     const json stored = store(100, 240);
-    EXPECT_EQ(stored, (json{{"type", "tune"}, {"state", "stored"}, {"doubleClickTimeout", 100}, {"holdTimeout", 240}}));
+    EXPECT_EQ(stored, (json{{"type", "tune"}, {"state", "stored"}, {"doubleClickTimeout", 100}, {"holdTimeout", 240},
+                            {"through", "the settings file"}}));
     const SettingsRecord record = storedRecord();
     EXPECT_EQ(record.doubleClickTimeout, 100);
     EXPECT_EQ(record.holdTimeout, 240);
@@ -100,19 +101,25 @@ TEST_F(TuneSessionTest, StoredTimeoutsReachTheFileAndTheServiceAndLeaveTheExcept
     EXPECT_EQ(text(), u"ee");
 }
 
-TEST_F(TuneSessionTest, RequestsThatCannotBeDoneSayWhyAndChangeNothing) {
+TEST_F(TuneSessionTest, WithTapvaneLiteOpenItsKeycapsPageStoresTheTimeoutsAndShowsThem) {
     ASSERT_NE(sim().launch(std::u16string(image::kConfigPath)), 0u);
     device().runUntilIdle();
-    const SettingsRecord before = storedRecord();
-    const json refused = store(100, 240);
-    EXPECT_EQ(refused.value("state", ""), "error");
-    EXPECT_NE(refused.value("error", "").find("Tapvane Lite is open"), std::string::npos) << refused.dump();
-    EXPECT_EQ(storedRecord(), before);
+    const std::size_t sent = deviceTrace("copydata code=39 bytes=48").size(); // CMD_SET_SETTINGS with its record
+    const json stored = store(100, 240);
+    EXPECT_EQ(stored.value("through", ""), "Tapvane Lite") << stored.dump();
+    // The page sends the service the record after each of its two saves.
+    EXPECT_EQ(deviceTrace("copydata code=39 bytes=48").size(), sent + 2);
+    const SettingsRecord record = storedRecord();
+    EXPECT_EQ(record.doubleClickTimeout, 100);
+    EXPECT_EQ(record.holdTimeout, 240);
+    // The page shows what it stored, and its next change keeps it.
+    std::vector<std::string> shown;
+    for (const auto& combo : visibleWindows("COMBOBOX")) shown.push_back(combo["state"].value("text", ""));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "100"), shown.end()) << ::testing::PrintToString(shown);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "240"), shown.end()) << ::testing::PrintToString(shown);
+}
 
-    session_ = std::make_unique<TuneSession>(device(), [this](const json& message) {
-        std::lock_guard lock(mutex_);
-        messages_.push_back(message);
-    });
+TEST_F(TuneSessionTest, AFinishWithNothingRecordedSaysSo) {
     const json unstarted = requestAndWait(TuneInput{TuneAction::Finish, "hello", 0, 0});
     EXPECT_EQ(unstarted, (json{{"type", "tune"}, {"state", "error"},
                                {"error", "nothing is being recorded: press \"Start\" first"}}));
