@@ -109,7 +109,7 @@ PendingView pendingView(const json* serviceWindow, std::uint64_t now) {
         key["due"] = due;
         key["since"] = due - std::min<std::uint64_t>(due, timer->value("period", std::uint64_t{0}));
         if (cycles) {
-            // The index counts characters, as the engine steps through the string's UTF-16 units.
+            // The index counts the string's UTF-16 units, as the engine steps through them.
             key["hold"] = {{"action", "cycle"}, {"code", nullptr}, {"string", string},
                            {"next", timer == repeatTimer ? 0 : engine.value("cycleIndex", -1) + 1}};
         } else if (const json code = actionCode(hold, gives); !code.is_null()) {

@@ -9,9 +9,9 @@
 #include "shared/LayoutName.h"
 #include "shared/ServiceLayoutFile.h"
 #include "shared/ServiceSettingsFile.h"
+#include "shared/TextCase.h"
 #include "storage/Storage.h"
 #include "storage/TextCodec.h"
-#include "ui/controls/Utf8.h"
 
 #include <ce/controls.h>
 #include <ce/messages.h>
@@ -42,11 +42,8 @@ bool settingsFileExists() {
 }
 
 bool isConfigurationProgram(const json& window) {
-    const std::string path = ce::ui::toUtf8(image::kConfigPath);
-    const std::string shown = window.value("processPath", "");
-    return shown.size() == path.size() && std::equal(shown.begin(), shown.end(), path.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
+    const auto path = ce::storage::toUtf16(window.value("processPath", ""));
+    return path && equalsIgnoringCase(*path, image::kConfigPath);
 }
 
 // A timeout combo box of the configuration program's Keycaps page, with the page it sits on.
@@ -87,7 +84,6 @@ void TuneSession::request(const TuneInput& input) {
     case TuneAction::Start: {
         std::lock_guard lock(mutex_);
         recording_.emplace();
-        recordingSince_ = device_.now();
         publish_(stateMessage("recording"));
         return;
     }

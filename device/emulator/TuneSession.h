@@ -63,7 +63,6 @@ private:
     Publisher publish_;
     std::mutex mutex_;
     std::optional<std::vector<Event>> recording_;
-    std::optional<std::uint64_t> recordingSince_;
     std::thread worker_;
     bool busy_ = false;
     bool ended_ = false;

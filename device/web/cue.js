@@ -25,15 +25,15 @@ const Cue = (() => {
     if (!code) return '';
     return code.type === 'char' ? String.fromCharCode(code.code) : DeviceKeys.label(code.code);
   }
-  const ACTION_WORDS = { capital: 'capital', option: 'option', cycle: 'cycle' };
   // The two things the cue offers, as short labels: [what, gives].
   function offers(key) {
     const list = [];
     if (key.wait === 'doubleClick' && key.secondPress) list.push(['again', codeText(key.secondPress.code)]);
     if (key.hold) {
       if (key.hold.action === 'cycle') {
-        const chars = [...key.hold.string];
-        list.push([key.wait === 'cycle' ? 'next' : 'hold', key.hold.next < chars.length ? chars[key.hold.next] : 'end']);
+        // The engine steps through the string's UTF-16 units, as a JavaScript string indexes them.
+        const string = key.hold.string;
+        list.push([key.wait === 'cycle' ? 'next' : 'hold', key.hold.next < string.length ? string[key.hold.next] : 'end']);
       } else {
         list.push(['hold', codeText(key.hold.code)]);
       }
