@@ -156,6 +156,7 @@
       // The server lets go of what this connection held; the page forgets it too.
       for (const vk of held) Phone.showPressed(vk, false);
       held.clear();
+      Cue.forget(); // a wait that nobody reports the end of is no longer shown
       socket = null;
       if (!stopped) setStatus('Lost the connection to the device; trying again\u2026', 'disconnected');
       setTimeout(reconnect, 250);

@@ -134,6 +134,12 @@ const Cue = (() => {
     tick();
   }
 
+  // The connection is gone: the end of the wait will not be heard.
+  function forget() {
+    clear();
+    pending = null;
+  }
+
   window.addEventListener('tapvane-screen', place);
-  return { show, deviceNow };
+  return { show, forget, deviceNow };
 })();
