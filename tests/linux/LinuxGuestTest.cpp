@@ -1,0 +1,274 @@
+// `tapvane keyboard` inside a real Linux kernel: the host builds an initramfs with the tool, its libraries,
+// the guest test program, the cases and their fixtures, boots it once under QEMU and compares what each
+// case typed on the tool's virtual keyboard with what `tapvane sim` gives for the same layout, settings
+// and script; nothing may be left down on the output keyboard, and the tool ends with status 0.
+#include "tests/linux/CaseTable.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace tapvane::guest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBootTimeoutS = 300; // the whole guest run, cases included, on QEMU's own translator
+constexpr std::string_view kCaseLine = "tapvane-case ";
+constexpr std::string_view kExitLine = "tapvane-guest: exit ";
+constexpr std::string_view kGuestFixtures = "/guest/fixtures";
+constexpr std::string_view kGuestCases = "/guest/cases.txt";
+constexpr std::string_view kKeymap = "us";
+
+std::string quote(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct Run {
+    int status = -1;
+    std::string out;
+};
+
+// A shell command's standard output (its standard error goes to the test's) and exit status.
+Run run(const std::string& command) {
+    Run r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        r.out.append(buffer, got);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string guestDir() {
+    if (const char* dir = std::getenv("TAPVANE_GUEST_DIR")) return dir;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME")) return std::string(cache) + "/tapvane/guest";
+    return std::string(std::getenv("HOME") ? std::getenv("HOME") : "/root") + "/.cache/tapvane/guest";
+}
+
+// What the guest said: the case lines by name, the whole console for the failure messages.
+struct Guest {
+    std::string console;
+    std::string fault; // empty when the guest ran to its end
+    std::map<std::string, nlohmann::json> cases;
+};
+
+// Builds an initramfs with the tool, `program` and `files` (host path, guest path) and boots it, the
+// program run with `args`.
+Guest bootGuest(const std::string& program, const std::string& args,
+                const std::vector<std::pair<std::string, std::string>>& files) {
+    Guest g;
+    const std::string guest = guestDir();
+    for (const char* tool : {"qemu-system-x86_64", "busybox"}) {
+        if (run("command -v " + std::string(tool) + " >/dev/null").status != 0) {
+            g.fault = std::string(tool) + " is not installed; run scripts/install-deps.sh";
+            return g;
+        }
+    }
+    if (!fs::exists(fs::path(guest) / "vmlinuz")) {
+        g.fault = "no guest kernel in " + guest + "; run scripts/install-deps.sh";
+        return g;
+    }
+    const fs::path image = fs::path(TAPVANE_LINUX_TEST_BINARY_DIR) / (fs::path(program).filename().string() + ".cpio");
+    std::string build = quote(TAPVANE_LINUX_VM_DIR "/initramfs.sh") + " " + quote(image.string()) + " " +
+                        quote(guest) + " --exe " + quote(TAPVANE_EXECUTABLE) + " --exe " + quote(program);
+    for (const auto& [from, to] : files)
+        build += " --file " + quote(from) + " " + quote(to);
+    if (const auto built = run(build); built.status != 0) {
+        g.fault = "the initramfs could not be built (status " + std::to_string(built.status) + ")";
+        return g;
+    }
+    const auto booted = run(quote(TAPVANE_LINUX_VM_DIR "/boot.sh") + " " + quote(guest) + " " +
+                            quote(image.string()) + " " + std::to_string(kBootTimeoutS) + " /guest/" +
+                            fs::path(program).filename().string() + " " + args + " 2>&1");
+    g.console = booted.out;
+    std::istringstream lines(booted.out);
+    std::optional<int> guestExit;
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto at = line.find(kCaseLine); at != std::string::npos) {
+            auto object = nlohmann::json::parse(line.substr(at + kCaseLine.size()), nullptr, false);
+            if (object.is_object() && object.contains("name")) g.cases[object["name"]] = object;
+        } else if (const auto end = line.find(kExitLine); end != std::string::npos) {
+            guestExit = std::atoi(line.c_str() + end + kExitLine.size());
+        }
+    }
+    if (booted.status == 124) g.fault = "the guest was still running after " + std::to_string(kBootTimeoutS) + " s";
+    else if (!guestExit) g.fault = "the guest did not run its test program to the end";
+    else if (*guestExit != 0) g.fault = "the guest test program ended with status " + std::to_string(*guestExit);
+    return g;
+}
+
+#ifdef TAPVANE_GUEST_CASES
+
+// The one boot of the guest that plays every case.
+const Guest& guest() {
+    static const Guest g = [] {
+        std::vector<std::pair<std::string, std::string>> files{{TAPVANE_LINUX_CASES, std::string(kGuestCases)}};
+        for (const auto& entry : fs::directory_iterator(TAPVANE_LINUX_FIXTURES))
+            files.emplace_back(entry.path().string(),
+                               std::string(kGuestFixtures) + "/" + entry.path().filename().string());
+        const std::string args = std::string(kGuestCases) + " " + std::string(kGuestFixtures) + " /guest/" +
+                                 fs::path(TAPVANE_EXECUTABLE).filename().string() + " " + std::string(kKeymap);
+        return bootGuest(TAPVANE_GUEST_CASES, args, files);
+    }();
+    return g;
+}
+
+// What `tapvane sim` gives for a script: the text with "\r\n" as "\n", and the key events the hook passed
+// (hardware and injected, the engine's own bracket key 0 aside) in the guest's notation.
+struct Expected {
+    std::string text;
+    std::vector<std::string> keys;
+    std::vector<std::string> logged; // what a line of the tool's standard error must hold
+};
+
+std::string fixture(const std::string& name, const char* suffix) {
+    return std::string(TAPVANE_LINUX_FIXTURES) + "/" + name + suffix;
+}
+
+void simulate(const std::string& layout, const std::string& settings, const std::vector<std::string>& tokens,
+              Expected& into) {
+    if (tokens.empty()) return;
+    std::string command = quote(TAPVANE_EXECUTABLE) + " sim --json --layout " + quote(fixture(layout, ".lay")) +
+                          " --settings " + quote(fixture(settings, ".dat"));
+    for (const auto& token : tokens)
+        command += " " + quote(token);
+    const auto r = run(command);
+    ASSERT_EQ(r.status, 0) << command;
+    const auto json = nlohmann::json::parse(r.out);
+    std::string text = json["text"];
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+        text.replace(at, 2, "\n");
+    into.text += text;
+    for (const std::string line : json["trace"]) {
+        // "@MS hook d:0xVK pass" or "@MS hook u:0xVK pass injected"
+        std::istringstream words(line);
+        std::string at, hook, key, decision;
+        words >> at >> hook >> key >> decision;
+        if (hook == "hook" && decision == "pass" && key.substr(2) != "0x0") into.keys.push_back(key);
+    }
+}
+
+// The sim cannot change a layout while it runs: each stretch of the script under one layout plays on a
+// device of its own, the texts joined. A new layout takes effect once no key is held, as the tool takes
+// it; a file that does not read keeps the old one. Playing ends at a signal or an unplugged keyboard.
+Expected expectationOf(const Case& c) {
+    Expected e;
+    std::string layout = c.layout;
+    std::optional<std::string> pending;
+    std::vector<std::string> stretch;
+    std::vector<std::string> held;
+    for (const auto& token : c.script) {
+        if (token == kSignalToken) break;
+        if (token == kUnplugToken) {
+            e.logged.push_back("/dev/input/event");
+            break;
+        }
+        if (token.rfind(kLayoutToken, 0) == 0) {
+            const std::string next = token.substr(kLayoutToken.size());
+            if (run(quote(TAPVANE_EXECUTABLE) + " layout dump " + quote(fixture(next, ".lay")) + " >/dev/null 2>&1")
+                    .status == 0) {
+                pending = next;
+            } else {
+                e.logged.push_back("current.lay");
+            }
+            if (held.empty() && pending) {
+                simulate(layout, c.settings, stretch, e);
+                stretch.clear();
+                layout = *std::exchange(pending, std::nullopt);
+            }
+            continue;
+        }
+        stretch.push_back(token);
+        const std::string key = token.substr(2);
+        if (token.rfind("d:", 0) == 0 && std::find(held.begin(), held.end(), key) == held.end()) held.push_back(key);
+        if (token.rfind("u:", 0) == 0) std::erase(held, key);
+        if (held.empty() && pending) {
+            simulate(layout, c.settings, stretch, e);
+            stretch.clear();
+            layout = *std::exchange(pending, std::nullopt);
+        }
+    }
+    simulate(layout, c.settings, stretch, e);
+    return e;
+}
+
+std::vector<Case> cases() {
+    return readCases(TAPVANE_LINUX_CASES);
+}
+
+} // namespace
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+namespace {
+
+class LinuxGuestTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LinuxGuestTest, AgreesWithTheSim) {
+    const Case& c = GetParam();
+    const Guest& g = guest();
+    ASSERT_TRUE(g.fault.empty()) << g.fault << "\n--- guest console ---\n" << g.console;
+    const auto found = g.cases.find(c.name);
+    ASSERT_NE(found, g.cases.end()) << "the guest printed no line for the case\n--- guest console ---\n"
+                                    << g.console;
+    const nlohmann::json& got = found->second;
+    const std::string log = got.value("log", nlohmann::json::array()).dump(2);
+    ASSERT_FALSE(got.contains("error")) << got["error"] << "\ntool's log: " << log;
+
+    const Expected expected = expectationOf(c);
+    EXPECT_EQ(got["exit"], 0) << "the tool's exit status; its log: " << log;
+    EXPECT_EQ(got["left"], nlohmann::json::array()) << "keys the output's events left down; log: " << log;
+    if (!got["held"].is_null())
+        EXPECT_EQ(got["held"], nlohmann::json::array()) << "keys down on the output device; log: " << log;
+    switch (c.compare) {
+    case Compare::Text:
+        EXPECT_EQ(got["text"].get<std::string>(), expected.text) << "output keys: " << got["keys"].dump();
+        break;
+    case Compare::Keys:
+        EXPECT_EQ(got["keys"].get<std::vector<std::string>>(), expected.keys);
+        break;
+    case Compare::End:
+        EXPECT_EQ(got["ended"], "self") << "the tool did not end by itself; log: " << log;
+        break;
+    }
+    for (const auto& part : expected.logged) {
+        bool seen = false;
+        for (const std::string line : got["log"])
+            seen = seen || line.find(part) != std::string::npos;
+        EXPECT_TRUE(seen) << "no line of the tool's log names " << part << "; log: " << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinuxGuestTest, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
+
+#else
+
+// Without the keyboard tool in the build the guest still has to come up with evdev and uinput.
+TEST(LinuxGuestProbeTest, GuestComesUpWithUinput) {
+    const Guest g = bootGuest(TAPVANE_GUEST_PROBE, "", {});
+    ASSERT_TRUE(g.fault.empty()) << g.fault << "\n--- guest console ---\n" << g.console;
+    EXPECT_NE(g.console.find("probe: ok /dev/input/event"), std::string::npos) << g.console;
+}
+
+#endif
+
+} // namespace
+} // namespace tapvane::guest
