@@ -57,6 +57,15 @@ std::optional<std::uint8_t> parseKey(std::string_view name) {
     return std::nullopt;
 }
 
+std::string keyName(std::uint8_t vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, static_cast<char>(vk));
+    for (const auto& key : kKeyNames) {
+        if (key.vk == vk) return std::string(key.name);
+    }
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[vk >> 4] + kDigits[vk & 0xF];
+}
+
 std::optional<Step> parseToken(std::string_view token, std::string_view where, ScriptError& error) {
     const auto fail = [&](std::string what) -> std::optional<Step> {
         error.message = what + " in token " + quoted(token) + " at " + std::string(where);

@@ -1,0 +1,581 @@
+#include "linux/KeyboardDaemon.h"
+
+#include "linux/ConfigFiles.h"
+#include "linux/KeyLog.h"
+#include "linux/KeyboardCore.h"
+#include "linux/KeymapCheck.h"
+
+#include <linux/input.h>
+#include <linux/uinput.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/signalfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tapvane::linuxkbd {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr int kExitStopped = 0;
+constexpr int kExitFault = 1;
+constexpr int kExitCannotStart = 2;
+
+constexpr const char* kPrefix = "tapvane keyboard: ";
+constexpr const char* kReadmeHint = "see the README, \"On a real keyboard (Linux)\"";
+constexpr const char* kInputFolder = "/dev/input";
+constexpr const char* kUinputPath = "/dev/uinput";
+// How often the keys are looked at while waiting for all of them to be up before the grab.
+constexpr auto kKeyWaitStep = std::chrono::milliseconds(10);
+// The time readers of the virtual keyboard get for its last key-ups before it goes away.
+constexpr auto kReleaseSettle = std::chrono::milliseconds(50);
+constexpr std::size_t kEventsPerRead = 64;
+constexpr unsigned kInotifyMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CREATE | IN_ATTRIB;
+// The letters a keyboard must report.
+constexpr int kLetterKeys[] = {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,
+                               KEY_J, KEY_K, KEY_L, KEY_M, KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R,
+                               KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z};
+
+constexpr std::size_t kBitsPerLong = 8 * sizeof(unsigned long);
+using KeyBits = std::array<unsigned long, (KEY_CNT + kBitsPerLong - 1) / kBitsPerLong>;
+
+bool testBit(const KeyBits& bits, std::size_t bit) {
+    return (bits[bit / kBitsPerLong] >> (bit % kBitsPerLong)) & 1UL;
+}
+
+std::uint64_t monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000;
+}
+
+std::uint64_t eventMs(const input_event& event) {
+    return static_cast<std::uint64_t>(event.input_event_sec) * 1000 +
+           static_cast<std::uint64_t>(event.input_event_usec) / 1000;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+struct Input {
+    fs::path path;
+    std::string name;
+    Fd fd;
+    bool writable = false; // its LEDs can be set
+    bool dropping = false; // the kernel dropped events: wait for the report, then read the keys afresh
+};
+
+std::string describe(const Input& input) {
+    return input.path.string() + " (\"" + input.name + "\")";
+}
+
+// The device's name, or nothing when it is not an event device.
+std::optional<std::string> deviceName(int fd) {
+    char name[256] = {};
+    if (ioctl(fd, EVIOCGNAME(sizeof name - 1), name) < 0) return std::nullopt;
+    return std::string(name);
+}
+
+bool reportsLetters(int fd) {
+    KeyBits bits{};
+    if (ioctl(fd, EVIOCGBIT(EV_KEY, sizeof bits), bits.data()) < 0) return false;
+    return std::all_of(std::begin(kLetterKeys), std::end(kLetterKeys),
+                       [&](int key) { return testBit(bits, static_cast<std::size_t>(key)); });
+}
+
+std::string permissionFault(const fs::path& path, int error) {
+    if (error == EACCES || error == EPERM)
+        return "cannot read " + path.string() + ": permission denied (the user needs the group 'input'; " +
+               kReadmeHint + ")";
+    return "cannot read " + path.string() + ": " + std::strerror(error);
+}
+
+// Opens one event device; nothing, with the line in `fault`, when it cannot be read.
+std::optional<Input> openInput(const fs::path& path, std::string& fault) {
+    bool writable = true;
+    int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        writable = false;
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        fault = permissionFault(path, errno);
+        return std::nullopt;
+    }
+    Input input{path, "", Fd(fd), writable, false};
+    const auto name = deviceName(fd);
+    if (!name) {
+        fault = path.string() + " is not an input event device";
+        return std::nullopt;
+    }
+    input.name = *name;
+    return input;
+}
+
+// Every event device that reports the letter keys, but the virtual keyboard of another run.
+std::optional<std::vector<Input>> findKeyboards(std::string& fault) {
+    std::vector<std::pair<int, fs::path>> devices;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(kInputFolder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("event", 0) != 0) continue;
+        devices.emplace_back(std::atoi(name.c_str() + 5), entry.path());
+    }
+    std::sort(devices.begin(), devices.end());
+    std::vector<Input> keyboards;
+    for (const auto& [number, path] : devices) {
+        auto input = openInput(path, fault);
+        if (!input) return std::nullopt;
+        if (input->name == kVirtualKeyboardName || !reportsLetters(input->fd.get())) continue;
+        keyboards.push_back(std::move(*input));
+    }
+    if (keyboards.empty()) {
+        fault = std::string("no keyboard found: no device in ") + kInputFolder + " reports the letter keys";
+        return std::nullopt;
+    }
+    return keyboards;
+}
+
+bool anyKeyDown(const Input& input) {
+    KeyBits bits{};
+    if (ioctl(input.fd.get(), EVIOCGKEY(sizeof bits), bits.data()) < 0) return false;
+    return std::any_of(bits.begin(), bits.end(), [](unsigned long word) { return word != 0; });
+}
+
+// Throws away what the device queued so far.
+void drainEvents(const Input& input) {
+    input_event events[kEventsPerRead];
+    while (::read(input.fd.get(), events, sizeof events) > 0) {
+    }
+}
+
+class UinputSink final : public KeySink {
+public:
+    explicit UinputSink(int fd) : fd_(fd) {}
+    void writeKey(std::uint16_t code, int value) override {
+        input_event events[2] = {};
+        events[0].type = EV_KEY;
+        events[0].code = code;
+        events[0].value = value;
+        events[1].type = EV_SYN;
+        events[1].code = SYN_REPORT;
+        // A write to uinput takes whole events or fails; a failure here cannot be helped.
+        while (::write(fd_, events, sizeof events) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    int fd_;
+};
+
+// Creates the virtual keyboard: every ordinary key, and the others the inputs report.
+std::optional<std::string> createVirtualKeyboard(int fd, const std::vector<Input>& inputs) {
+    const auto fail = [](const char* what) {
+        return std::optional<std::string>(std::string("cannot create the virtual keyboard (") + what + "): " +
+                                          std::strerror(errno));
+    };
+    if (ioctl(fd, UI_SET_EVBIT, EV_KEY) < 0 || ioctl(fd, UI_SET_EVBIT, EV_SYN) < 0 ||
+        ioctl(fd, UI_SET_EVBIT, EV_LED) < 0)
+        return fail("event types");
+    KeyBits reported{};
+    for (const auto& input : inputs) {
+        KeyBits bits{};
+        if (ioctl(input.fd.get(), EVIOCGBIT(EV_KEY, sizeof bits), bits.data()) < 0) continue;
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            reported[i] |= bits[i];
+    }
+    for (int key = 1; key < KEY_CNT; ++key) {
+        // The buttons of mice and pads would make it look like one of them.
+        const bool ordinary = key < BTN_MISC;
+        if ((ordinary || (key >= KEY_OK && testBit(reported, static_cast<std::size_t>(key)))) &&
+            ioctl(fd, UI_SET_KEYBIT, key) < 0)
+            return fail("keys");
+    }
+    for (const int led : {LED_NUML, LED_CAPSL, LED_SCROLLL})
+        if (ioctl(fd, UI_SET_LEDBIT, led) < 0) return fail("LEDs");
+    uinput_setup setup{};
+    setup.id.bustype = BUS_VIRTUAL;
+    setup.id.vendor = 0x7470; // "tp"
+    setup.id.product = 0x766C; // "vl"
+    setup.id.version = 1;
+    std::strncpy(setup.name, kVirtualKeyboardName, UINPUT_MAX_NAME_SIZE - 1);
+    if (ioctl(fd, UI_DEV_SETUP, &setup) < 0) return fail("setup");
+    if (ioctl(fd, UI_DEV_CREATE) < 0) return fail("create");
+    return std::nullopt;
+}
+
+bool capsLockLit(const std::vector<Input>& inputs) {
+    for (const auto& input : inputs) {
+        KeyBits leds{};
+        if (ioctl(input.fd.get(), EVIOCGLED(sizeof leds), leds.data()) >= 0 && testBit(leds, LED_CAPSL))
+            return true;
+    }
+    return false;
+}
+
+class Daemon {
+public:
+    Daemon(const KeyboardOptions& options, const fs::path& deviceRoot, std::ostream& out, std::ostream& err)
+        : options_(options), out_(out), err_(err),
+          config_(ConfigPaths{deviceRoot, options.layout, options.settings},
+                  [this](const std::string& line) { say(line); }) {}
+
+    int run();
+
+private:
+    void say(const std::string& line) {
+        err_ << kPrefix << line << '\n';
+        err_.flush();
+    }
+    int check();
+    int start();
+    bool openInputs();
+    bool openOutput();
+    bool grab();
+    void watchFiles();
+    int loop();
+    int end(int status, const std::string& why);
+    void readInput(std::size_t index);
+    void resync(std::size_t index);
+    void readOutput();
+    void readInotify();
+    int readSignal();
+    void lose(std::size_t index, const std::string& fault);
+
+    const KeyboardOptions& options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    ConfigFiles config_;
+    std::vector<Input> inputs_;
+    Fd uinput_;
+    Fd signals_;
+    Fd inotify_;
+    std::unique_ptr<UinputSink> sink_;
+    std::unique_ptr<KeyboardCore> core_;
+    std::ofstream recordFile_;
+    std::unique_ptr<KeyLog> keyLog_;
+    std::optional<int> ending_; // the exit status once the loop is to end
+};
+
+int Daemon::check() {
+    ServiceKeyLayout layout;
+    SettingsRecord record;
+    if (!config_.start(layout, record)) return kExitCannotStart;
+    const auto lines = untypable(layout, *options_.keymap);
+    const std::string file = config_.layoutPath() ? config_.layoutPath()->string() : "the layout";
+    if (lines.empty()) {
+        out_ << "the keymap " << options_.keymap->name() << " types every character of " << file << "\n";
+        return 0;
+    }
+    out_ << "the keymap " << options_.keymap->name() << " cannot type these of " << file;
+    out_ << (options_.unicodeEntry == UnicodeEntry::ControlShiftU
+                 ? " (they go through Control+Shift+U and their hex code):\n"
+                 : " (they are left out):\n");
+    for (const auto& line : lines)
+        out_ << "  " << line << "\n";
+    return 1;
+}
+
+bool Daemon::openInputs() {
+    std::string fault;
+    if (options_.inputs.empty()) {
+        auto found = findKeyboards(fault);
+        if (!found) {
+            say(fault);
+            return false;
+        }
+        inputs_ = std::move(*found);
+        return true;
+    }
+    for (const auto& path : options_.inputs) {
+        auto input = openInput(path, fault);
+        if (!input) {
+            say(fault);
+            return false;
+        }
+        inputs_.push_back(std::move(*input));
+    }
+    return true;
+}
+
+bool Daemon::openOutput() {
+    uinput_ = Fd(::open(kUinputPath, O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (uinput_.valid()) return true;
+    if (errno == EACCES || errno == EPERM) {
+        say(std::string("cannot open ") + kUinputPath + " for writing: permission denied (a udev rule gives the group 'input' access; " +
+            kReadmeHint + ")");
+    } else if (errno == ENOENT || errno == ENODEV || errno == ENXIO) {
+        say(std::string("cannot open ") + kUinputPath + ": " + std::strerror(errno) +
+            " (load the kernel module: modprobe uinput)");
+    } else {
+        say(std::string("cannot open ") + kUinputPath + ": " + std::strerror(errno));
+    }
+    return false;
+}
+
+bool Daemon::grab() {
+    // A key grabbed while it is down would go up where the system never sees it, and stay down there.
+    bool told = false;
+    for (;;) {
+        const bool down = std::any_of(inputs_.begin(), inputs_.end(), anyKeyDown);
+        if (!down) {
+            for (auto& input : inputs_) {
+                if (ioctl(input.fd.get(), EVIOCGRAB, 1) < 0) {
+                    say("cannot grab " + describe(input) + ": " + std::strerror(errno) +
+                        (errno == EBUSY ? " (another program has grabbed it)" : ""));
+                    return false;
+                }
+            }
+            // A key that went down between the look and the grab: let go and wait again.
+            if (std::none_of(inputs_.begin(), inputs_.end(), anyKeyDown)) break;
+            for (auto& input : inputs_)
+                ioctl(input.fd.get(), EVIOCGRAB, 0);
+        }
+        if (!told) say("waiting until no key is down to grab the keyboard");
+        told = true;
+        if (ending_) return false;
+        std::this_thread::sleep_for(kKeyWaitStep);
+        signalfd_siginfo info{};
+        if (::read(signals_.get(), &info, sizeof info) == sizeof info) return false;
+    }
+    // What was queued before the grab went to the system already.
+    for (auto& input : inputs_) {
+        drainEvents(input);
+        const int clock = CLOCK_MONOTONIC;
+        ioctl(input.fd.get(), EVIOCSCLOCKID, &clock);
+    }
+    return true;
+}
+
+void Daemon::watchFiles() {
+    inotify_ = Fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!inotify_.valid()) return;
+    bool any = false;
+    for (const auto& folder : config_.folders())
+        any = inotify_add_watch(inotify_.get(), folder.c_str(), kInotifyMask) >= 0 || any;
+    config_.setWatched(any);
+}
+
+int Daemon::start() {
+    if (!openInputs() || !openOutput()) return kExitCannotStart;
+    if (options_.record) {
+        recordFile_.open(*options_.record, std::ios::out | std::ios::trunc);
+        if (!recordFile_) {
+            say("cannot write the key log " + options_.record->string() + ": " + std::strerror(errno));
+            return kExitCannotStart;
+        }
+        keyLog_ = std::make_unique<KeyLog>(recordFile_);
+    }
+    sink_ = std::make_unique<UinputSink>(uinput_.get());
+    core_ = std::make_unique<KeyboardCore>(*sink_, *options_.keymap, options_.unicodeEntry,
+                                           [this](const std::string& line) { say(line); });
+    if (!config_.start(core_->layout(), core_->record())) return kExitCannotStart;
+    core_->setConfigSource(&config_);
+    if (keyLog_) core_->setRecorder([this](std::uint8_t vk, bool up, std::uint64_t ms) { keyLog_->record(vk, up, ms); });
+    if (!grab()) return ending_.value_or(kExitCannotStart);
+    if (const auto fault = createVirtualKeyboard(uinput_.get(), inputs_)) {
+        say(*fault);
+        return kExitCannotStart;
+    }
+    core_->setCapsLock(capsLockLit(inputs_));
+    watchFiles();
+    std::string names;
+    for (const auto& input : inputs_)
+        names += (names.empty() ? "" : ", ") + describe(input);
+    say("ready: grabbed " + names + "; output \"" + kVirtualKeyboardName + "\"");
+    return -1;
+}
+
+int Daemon::end(int status, const std::string& why) {
+    if (core_) core_->releaseAll();
+    if (!why.empty()) say(why);
+    std::this_thread::sleep_for(kReleaseSettle);
+    for (auto& input : inputs_)
+        ioctl(input.fd.get(), EVIOCGRAB, 0);
+    if (uinput_.valid()) ioctl(uinput_.get(), UI_DEV_DESTROY);
+    return status;
+}
+
+void Daemon::lose(std::size_t index, const std::string& fault) {
+    say("input " + describe(inputs_[index]) + " went away: " + fault);
+    core_->inputGone(static_cast<int>(index), monotonicMs());
+    inputs_[index].fd = Fd();
+    if (std::none_of(inputs_.begin(), inputs_.end(), [](const Input& input) { return input.fd.valid(); }))
+        ending_ = kExitFault;
+}
+
+void Daemon::resync(std::size_t index) {
+    KeyBits bits{};
+    if (ioctl(inputs_[index].fd.get(), EVIOCGKEY(sizeof bits), bits.data()) < 0) return;
+    const std::uint64_t now = monotonicMs();
+    for (std::uint16_t code = 1; code < kLinuxKeyCodes; ++code) {
+        const bool down = testBit(bits, code);
+        if (down != core_->isHeld(static_cast<int>(index), code) &&
+            core_->onKey(static_cast<int>(index), code, down ? 1 : 0, now) == KeyOutcome::Panic)
+            ending_ = kExitStopped;
+    }
+}
+
+void Daemon::readInput(std::size_t index) {
+    Input& input = inputs_[index];
+    input_event events[kEventsPerRead];
+    for (;;) {
+        const ssize_t got = ::read(input.fd.get(), events, sizeof events);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN) lose(index, std::strerror(errno));
+            return;
+        }
+        if (got == 0) {
+            lose(index, "end of file");
+            return;
+        }
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof(input_event); ++i) {
+            const input_event& event = events[i];
+            if (event.type == EV_SYN && event.code == SYN_DROPPED) {
+                input.dropping = true;
+            } else if (event.type == EV_SYN && event.code == SYN_REPORT && input.dropping) {
+                input.dropping = false;
+                resync(index);
+            } else if (event.type == EV_KEY && !input.dropping) {
+                if (core_->onKey(static_cast<int>(index), event.code, event.value, eventMs(event)) ==
+                    KeyOutcome::Panic) {
+                    ending_ = kExitStopped;
+                    say("the panic chord Backspace+Escape+Enter ends it");
+                    return;
+                }
+            }
+        }
+    }
+}
+
+void Daemon::readOutput() {
+    input_event events[kEventsPerRead];
+    const ssize_t got = ::read(uinput_.get(), events, sizeof events);
+    if (got <= 0) return;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof(input_event); ++i) {
+        const input_event& event = events[i];
+        if (event.type != EV_LED) continue;
+        if (event.code == LED_CAPSL) core_->setCapsLock(event.value != 0);
+        // The system sets the virtual keyboard's LEDs; the real keyboards show them.
+        for (auto& input : inputs_) {
+            if (!input.fd.valid() || !input.writable) continue;
+            input_event led[2] = {};
+            led[0].type = EV_LED;
+            led[0].code = event.code;
+            led[0].value = event.value;
+            led[1].type = EV_SYN;
+            led[1].code = SYN_REPORT;
+            (void)!::write(input.fd.get(), led, sizeof led);
+        }
+    }
+}
+
+void Daemon::readInotify() {
+    alignas(inotify_event) char buffer[4096];
+    bool any = false;
+    while (::read(inotify_.get(), buffer, sizeof buffer) > 0)
+        any = true;
+    if (!any) return;
+    config_.markChanged();
+    // A folder that appeared (the layout folder made later) is watched too.
+    for (const auto& folder : config_.folders())
+        inotify_add_watch(inotify_.get(), folder.c_str(), kInotifyMask);
+    core_->refreshBetweenKeys();
+}
+
+int Daemon::readSignal() {
+    signalfd_siginfo info{};
+    if (::read(signals_.get(), &info, sizeof info) != sizeof info) return -1;
+    ending_ = kExitStopped;
+    return static_cast<int>(info.ssi_signo);
+}
+
+int Daemon::loop() {
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        for (const auto& input : inputs_)
+            fds.push_back(pollfd{input.fd.get(), POLLIN, 0});
+        const std::size_t outputAt = fds.size();
+        fds.push_back(pollfd{uinput_.get(), POLLIN, 0});
+        fds.push_back(pollfd{signals_.get(), POLLIN, 0});
+        fds.push_back(pollfd{inotify_.valid() ? inotify_.get() : -1, POLLIN, 0});
+        int timeout = -1;
+        if (const auto deadline = core_->nextDeadline()) {
+            const std::uint64_t now = monotonicMs();
+            timeout = *deadline > now ? static_cast<int>(std::min<std::uint64_t>(*deadline - now, 60'000)) : 0;
+        }
+        const int ready = ::poll(fds.data(), fds.size(), timeout);
+        if (ready < 0 && errno != EINTR) return end(kExitFault, std::string("poll: ") + std::strerror(errno));
+        if (fds[outputAt + 1].revents != 0) {
+            const int signal = readSignal();
+            return end(kExitStopped, std::string(strsignal(signal)) + "; every key released");
+        }
+        for (std::size_t i = 0; i < inputs_.size() && !ending_; ++i)
+            if (fds[i].fd >= 0 && fds[i].revents != 0) readInput(i);
+        if (ending_) {
+            return end(*ending_, *ending_ == kExitFault ? "no input left; every key released" : "");
+        }
+        if (fds[outputAt].revents != 0) readOutput();
+        if (fds[outputAt + 2].revents != 0) readInotify();
+        core_->advanceTo(monotonicMs());
+    }
+}
+
+int Daemon::run() {
+    if (options_.check) return check();
+    // The signals that end it arrive through a descriptor, so that they end it between two events.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stopping, signal);
+    sigprocmask(SIG_BLOCK, &stopping, nullptr);
+    signals_ = Fd(signalfd(-1, &stopping, SFD_NONBLOCK | SFD_CLOEXEC));
+    std::signal(SIGPIPE, SIG_IGN);
+    if (const int status = start(); status >= 0) return status;
+    try {
+        return loop();
+    } catch (const std::exception& error) {
+        return end(kExitFault, std::string("unexpected fault: ") + error.what() + "; every key released");
+    }
+}
+
+} // namespace
+
+int runKeyboard(const KeyboardOptions& options, const fs::path& deviceRoot, std::ostream& out, std::ostream& err) {
+    Daemon daemon(options, deviceRoot, out, err);
+    return daemon.run();
+}
+
+} // namespace tapvane::linuxkbd
