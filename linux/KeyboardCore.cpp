@@ -66,7 +66,8 @@ KeyOutcome KeyboardCore::onKey(int input, std::uint16_t code, int value, std::ui
         // A first key-down, the end of the time between keys.
         if (idle()) refreshBetweenKeys();
         held[code] = true;
-        ++heldCount_[code];
+        // Already held on another keyboard: the key is down already.
+        if (heldCount_[code]++ != 0) return KeyOutcome::Handled;
         if (value == kValueDown && panicChordHeld()) return KeyOutcome::Panic;
     }
     hardware(code, false);

@@ -60,12 +60,20 @@ void LinuxEnginePlatform::deliver(const QueuedKey& key) {
         if ((state & kDown) == 0 && isLockKey(key.vk)) state ^= kToggled;
         state |= kDown;
     }
-    if (key.linuxCode == 0) return;
+    // The device knows one key for each virtual key: its release lets go of every Linux key that stands
+    // for it (both Shift keys), and an injected press of a key the user holds repeats the user's key.
+    const std::vector<std::uint16_t> codes = linuxKeysOf(key.vk);
     if (key.up) {
+        for (const std::uint16_t code : codes)
+            output_.up(code);
         output_.up(key.linuxCode);
-    } else {
-        output_.down(key.linuxCode);
+        return;
     }
+    std::uint16_t code = key.linuxCode;
+    if (key.injected)
+        for (const std::uint16_t held : codes)
+            if (output_.isDown(held)) code = held;
+    if (code != 0) output_.down(code);
 }
 
 void LinuxEnginePlatform::setCapsLock(bool on) {

@@ -72,4 +72,11 @@ std::optional<std::uint16_t> linuxKeyOf(std::uint8_t vk) {
     return kTables.linuxOf[vk];
 }
 
+std::vector<std::uint16_t> linuxKeysOf(std::uint8_t vk) {
+    std::vector<std::uint16_t> codes;
+    for (const auto& pair : kKeyPairs)
+        if (pair.vk == vk) codes.push_back(pair.linuxCode);
+    return codes;
+}
+
 } // namespace tapvane::linuxkbd

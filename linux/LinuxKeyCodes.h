@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tapvane::linuxkbd {
 
@@ -13,5 +14,7 @@ std::optional<std::uint8_t> virtualKeyOf(std::uint16_t linuxCode);
 // The Linux key that an injected virtual key is sent as: the first of the table's keys for it (the left
 // Shift for Shift); nothing for a code no Linux key stands for.
 std::optional<std::uint16_t> linuxKeyOf(std::uint8_t vk);
+// Every Linux key of the virtual key (both Shift keys for Shift), the one injected first.
+std::vector<std::uint16_t> linuxKeysOf(std::uint8_t vk);
 
 } // namespace tapvane::linuxkbd
