@@ -4,6 +4,7 @@
 
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -118,6 +119,10 @@ bool CharacterTyper::typeByCode(char32_t c) {
 }
 
 CharacterTyper::Lifted CharacterTyper::liftModifiers() {
+    // A key the user holds that passed (a Char key whose hold is now corrected) goes up for good: the
+    // desktop would repeat it by itself after the characters. Its own key-up later finds it up.
+    for (const std::uint16_t code : output_.heldKeys())
+        if (std::find(kModifiers.begin(), kModifiers.end(), code) == kModifiers.end()) output_.up(code);
     Lifted lifted;
     for (const std::uint16_t modifier : kModifiers) {
         if (!output_.isDown(modifier)) continue;

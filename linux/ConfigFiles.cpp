@@ -132,7 +132,7 @@ ConfigFiles::Outcome ConfigFiles::refreshFile(Tracked& tracked, const std::optio
         if (tracked.fault != previousFault) report_(tracked.fault);
         return Outcome::Failed;
     }
-    report_(std::string(kind) + " " + path->string() + " in force");
+    if (announceLoads_) report_(std::string(kind) + " " + path->string() + " in force");
     return Outcome::Loaded;
 }
 

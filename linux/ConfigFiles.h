@@ -45,6 +45,8 @@ public:
     void refresh(ServiceKeyLayout& layout, SettingsRecord& record) override;
     void markChanged() { changed_ = true; }
     void setWatched(bool watched) { watched_ = watched; }
+    // Whether a file that was read says so (the daemon does; --check does not).
+    void setAnnounceLoads(bool announce) { announceLoads_ = announce; }
     // The folders whose changes may concern the files.
     std::vector<std::filesystem::path> folders() const;
 
@@ -85,6 +87,7 @@ private:
     Tracked settings_;
     bool changed_ = false;
     bool watched_ = false;
+    bool announceLoads_ = true;
 };
 
 } // namespace tapvane::linuxkbd

@@ -4,6 +4,7 @@
 #include "linux/KeyLog.h"
 #include "linux/KeyboardCore.h"
 #include "linux/KeymapCheck.h"
+#include "storage/HostFolder.h"
 
 #include <linux/input.h>
 #include <linux/uinput.h>
@@ -58,6 +59,15 @@ bool testBit(const KeyBits& bits, std::size_t bit) {
     return (bits[bit / kBitsPerLong] >> (bit % kBitsPerLong)) & 1UL;
 }
 
+std::string signalName(int signal) {
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(signal);
+    }
+}
+
 std::uint64_t monotonicMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -69,23 +79,7 @@ std::uint64_t eventMs(const input_event& event) {
            static_cast<std::uint64_t>(event.input_event_usec) / 1000;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
+using ce::storage::Fd;
 
 struct Input {
     fs::path path;
@@ -93,6 +87,7 @@ struct Input {
     Fd fd;
     bool writable = false; // its LEDs can be set
     bool dropping = false; // the kernel dropped events: wait for the report, then read the keys afresh
+    bool monotonic = false; // its events carry times of the monotonic clock
 };
 
 std::string describe(const Input& input) {
@@ -290,6 +285,7 @@ private:
 int Daemon::check() {
     ServiceKeyLayout layout;
     SettingsRecord record;
+    config_.setAnnounceLoads(false);
     if (!config_.start(layout, record)) return kExitCannotStart;
     const auto lines = untypable(layout, *options_.keymap);
     const std::string file = config_.layoutPath() ? config_.layoutPath()->string() : "the layout";
@@ -366,13 +362,16 @@ bool Daemon::grab() {
         if (ending_) return false;
         std::this_thread::sleep_for(kKeyWaitStep);
         signalfd_siginfo info{};
-        if (::read(signals_.get(), &info, sizeof info) == sizeof info) return false;
+        if (::read(signals_.get(), &info, sizeof info) == sizeof info) {
+            ending_ = kExitStopped;
+            return false;
+        }
     }
     // What was queued before the grab went to the system already.
     for (auto& input : inputs_) {
         drainEvents(input);
         const int clock = CLOCK_MONOTONIC;
-        ioctl(input.fd.get(), EVIOCSCLOCKID, &clock);
+        input.monotonic = ioctl(input.fd.get(), EVIOCSCLOCKID, &clock) == 0;
     }
     return true;
 }
@@ -468,7 +467,9 @@ void Daemon::readInput(std::size_t index) {
                 input.dropping = false;
                 resync(index);
             } else if (event.type == EV_KEY && !input.dropping) {
-                if (core_->onKey(static_cast<int>(index), event.code, event.value, eventMs(event)) ==
+                // Without the monotonic clock the event's time is not the timers' time: the reading's is.
+                const std::uint64_t ms = input.monotonic ? eventMs(event) : monotonicMs();
+                if (core_->onKey(static_cast<int>(index), event.code, event.value, ms) ==
                     KeyOutcome::Panic) {
                     ending_ = kExitStopped;
                     say("the panic chord Backspace+Escape+Enter ends it");
@@ -540,7 +541,7 @@ int Daemon::loop() {
         if (ready < 0 && errno != EINTR) return end(kExitFault, std::string("poll: ") + std::strerror(errno));
         if (fds[outputAt + 1].revents != 0) {
             const int signal = readSignal();
-            return end(kExitStopped, std::string(strsignal(signal)) + "; every key released");
+            return end(kExitStopped, signalName(signal) + ": every key released");
         }
         for (std::size_t i = 0; i < inputs_.size() && !ending_; ++i)
             if (fds[i].fd >= 0 && fds[i].revents != 0) readInput(i);

@@ -102,6 +102,14 @@ TEST_F(KeyboardCoreTest, InputThatGoesAwayLeavesNothingDown) {
     EXPECT_TRUE(run.core().idle());
 }
 
+TEST_F(KeyboardCoreTest, HeldCharKeyGoesUpBeforeItsOptionCharacterSoTheDesktopDoesNotRepeatIt) {
+    run.play("d:A t:250");
+    EXPECT_EQ(run.events(), "d:A u:A d:BACKSPACE u:BACKSPACE d:LEFTSHIFT d:2 u:2 u:LEFTSHIFT");
+    run.play("d:A t:30 d:A u:A t:300");
+    EXPECT_EQ(run.text(), u"@");
+    EXPECT_TRUE(run.core().output().heldKeys().empty()) << run.events();
+}
+
 TEST_F(KeyboardCoreTest, KeyHeldOnTwoKeyboardsIsOnePress) {
     run.core().onKey(0, KEY_LEFTSHIFT, 1, 6000);
     run.core().onKey(1, KEY_LEFTSHIFT, 1, 6010);
