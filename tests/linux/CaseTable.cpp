@@ -40,7 +40,8 @@ std::vector<Case> parseCases(std::string_view text) {
                                      " fields where NAME | LAYOUT | SETTINGS | COMPARE | SCRIPT has 5");
         Case c{fields[0], fields[1], fields[2], Compare::Text, {}};
         const auto compare = compareOf(fields[3]);
-        if (!compare) throw std::runtime_error(where + ": unknown comparison '" + fields[3] + "' (text, keys or end)");
+        if (!compare)
+            throw std::runtime_error(where + ": unknown comparison '" + fields[3] + "' (text, keys or end)");
         c.compare = *compare;
         std::istringstream tokens(fields[4]);
         for (std::string token; tokens >> token;)
@@ -48,7 +49,8 @@ std::vector<Case> parseCases(std::string_view text) {
         if (c.name.empty() || c.layout.empty() || c.settings.empty() || c.script.empty())
             throw std::runtime_error(where + ": a case needs a name, a layout, settings and a script");
         for (const auto& other : cases)
-            if (other.name == c.name) throw std::runtime_error(where + ": a second case named '" + c.name + "'");
+            if (other.name == c.name)
+                throw std::runtime_error(where + ": a second case named '" + c.name + "'");
         cases.push_back(std::move(c));
     }
     return cases;

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -83,7 +85,8 @@ Guest bootGuest(const std::string& program, const std::string& args,
         g.fault = "no guest kernel in " + guest + "; run scripts/install-deps.sh";
         return g;
     }
-    const fs::path image = fs::path(TAPVANE_LINUX_TEST_BINARY_DIR) / (fs::path(program).filename().string() + ".cpio");
+    const fs::path image =
+        fs::path(TAPVANE_LINUX_TEST_BINARY_DIR) / (fs::path(program).filename().string() + ".cpio");
     std::string build = quote(TAPVANE_LINUX_VM_DIR "/initramfs.sh") + " " + quote(image.string()) + " " +
                         quote(guest) + " --exe " + quote(TAPVANE_EXECUTABLE) + " --exe " + quote(program);
     for (const auto& [from, to] : files)
@@ -96,6 +99,7 @@ Guest bootGuest(const std::string& program, const std::string& args,
                             quote(image.string()) + " " + std::to_string(kBootTimeoutS) + " /guest/" +
                             fs::path(program).filename().string() + " " + args + " 2>&1");
     g.console = booted.out;
+    std::ofstream(image.string() + ".console") << booted.out; // kept for a look after the run
     std::istringstream lines(booted.out);
     std::optional<int> guestExit;
     for (std::string line; std::getline(lines, line);) {
@@ -106,9 +110,12 @@ Guest bootGuest(const std::string& program, const std::string& args,
             guestExit = std::atoi(line.c_str() + end + kExitLine.size());
         }
     }
-    if (booted.status == 124) g.fault = "the guest was still running after " + std::to_string(kBootTimeoutS) + " s";
-    else if (!guestExit) g.fault = "the guest did not run its test program to the end";
-    else if (*guestExit != 0) g.fault = "the guest test program ended with status " + std::to_string(*guestExit);
+    if (booted.status == 124)
+        g.fault = "the guest was still running after " + std::to_string(kBootTimeoutS) + " s";
+    else if (!guestExit)
+        g.fault = "the guest did not run its test program to the end";
+    else if (*guestExit != 0)
+        g.fault = "the guest test program ended with status " + std::to_string(*guestExit);
     return g;
 }
 
@@ -117,24 +124,59 @@ Guest bootGuest(const std::string& program, const std::string& args,
 // The one boot of the guest that plays every case.
 const Guest& guest() {
     static const Guest g = [] {
-        std::vector<std::pair<std::string, std::string>> files{{TAPVANE_LINUX_CASES, std::string(kGuestCases)}};
+        std::vector<std::pair<std::string, std::string>> files{
+            {TAPVANE_LINUX_CASES, std::string(kGuestCases)}};
         for (const auto& entry : fs::directory_iterator(TAPVANE_LINUX_FIXTURES))
             files.emplace_back(entry.path().string(),
                                std::string(kGuestFixtures) + "/" + entry.path().filename().string());
         const std::string args = std::string(kGuestCases) + " " + std::string(kGuestFixtures) + " /guest/" +
-                                 fs::path(TAPVANE_EXECUTABLE).filename().string() + " " + std::string(kKeymap);
+                                 fs::path(TAPVANE_EXECUTABLE).filename().string() + " " +
+                                 std::string(kKeymap);
         return bootGuest(TAPVANE_GUEST_CASES, args, files);
     }();
     return g;
 }
 
-// What `tapvane sim` gives for a script: the text with "\r\n" as "\n", and the key events the hook passed
-// (hardware and injected, the engine's own bracket key 0 aside) in the guest's notation.
+// What `tapvane sim` gives for a script: the text with Notes' "\r\n" as the "\r" that Enter types, and
+// the key events the application received (hardware and injected, the engine's own bracket key 0 aside)
+// in the guest's notation.
 struct Expected {
     std::string text;
     std::vector<std::string> keys;
-    std::vector<std::string> logged; // what a line of the tool's standard error must hold
+    // For each line the tool must have written once the guest's own tokens began: what it holds.
+    std::vector<std::vector<std::string>> logged;
 };
+
+// The key events the application receives, from the trace's hook calls. The device's queue hooks what one
+// hook call injected next, in order, each with what it injects in turn, and delivers the event that let
+// them in after them all; the trace writes each call's injections before its own line. So each passed
+// event is delivered once the calls of its injections are done: the calls' tree in post-order. (Injections
+// made outside a hook call, by a timer, would be taken for the next call's; the key cases have none.)
+std::vector<std::string> deliveredKeys(const nlohmann::json& trace) {
+    struct Call {
+        std::optional<std::string> delivery;
+        int injectionsLeft;
+    };
+    std::vector<std::string> keys;
+    std::vector<Call> calls;
+    int injected = 0;
+    for (const std::string line : trace) {
+        // "@MS inject d:0xVK", "@MS hook d:0xVK pass", "@MS hook u:0xVK swallow injected"
+        std::istringstream words(line);
+        std::string at, what, key, decision;
+        words >> at >> what >> key >> decision;
+        if (what == "inject") ++injected;
+        if (what != "hook") continue;
+        if (!calls.empty() && calls.back().injectionsLeft > 0) --calls.back().injectionsLeft;
+        const bool delivered = decision == "pass" && key.substr(2) != "0x0";
+        calls.push_back({delivered ? std::optional(key) : std::nullopt, std::exchange(injected, 0)});
+        while (!calls.empty() && calls.back().injectionsLeft == 0) {
+            if (calls.back().delivery) keys.push_back(*calls.back().delivery);
+            calls.pop_back();
+        }
+    }
+    return keys;
+}
 
 std::string fixture(const std::string& name, const char* suffix) {
     return std::string(TAPVANE_LINUX_FIXTURES) + "/" + name + suffix;
@@ -143,8 +185,8 @@ std::string fixture(const std::string& name, const char* suffix) {
 void simulate(const std::string& layout, const std::string& settings, const std::vector<std::string>& tokens,
               Expected& into) {
     if (tokens.empty()) return;
-    std::string command = quote(TAPVANE_EXECUTABLE) + " sim --json --layout " + quote(fixture(layout, ".lay")) +
-                          " --settings " + quote(fixture(settings, ".dat"));
+    std::string command = quote(TAPVANE_EXECUTABLE) + " sim --json --layout " +
+                          quote(fixture(layout, ".lay")) + " --settings " + quote(fixture(settings, ".dat"));
     for (const auto& token : tokens)
         command += " " + quote(token);
     const auto r = run(command);
@@ -152,15 +194,10 @@ void simulate(const std::string& layout, const std::string& settings, const std:
     const auto json = nlohmann::json::parse(r.out);
     std::string text = json["text"];
     for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
-        text.replace(at, 2, "\n");
+        text.replace(at, 2, "\r");
     into.text += text;
-    for (const std::string line : json["trace"]) {
-        // "@MS hook d:0xVK pass" or "@MS hook u:0xVK pass injected"
-        std::istringstream words(line);
-        std::string at, hook, key, decision;
-        words >> at >> hook >> key >> decision;
-        if (hook == "hook" && decision == "pass" && key.substr(2) != "0x0") into.keys.push_back(key);
-    }
+    const auto keys = deliveredKeys(json["trace"]);
+    into.keys.insert(into.keys.end(), keys.begin(), keys.end());
 }
 
 // The sim cannot change a layout while it runs: each stretch of the script under one layout plays on a
@@ -175,16 +212,23 @@ Expected expectationOf(const Case& c) {
     for (const auto& token : c.script) {
         if (token == kSignalToken) break;
         if (token == kUnplugToken) {
-            e.logged.push_back("/dev/input/event");
+            // The tool names the device that went away and goes on with the guest's second keyboard.
+            e.logged.push_back({"/dev/input/event"});
             break;
         }
         if (token.rfind(kLayoutToken, 0) == 0) {
             const std::string next = token.substr(kLayoutToken.size());
-            if (run(quote(TAPVANE_EXECUTABLE) + " layout dump " + quote(fixture(next, ".lay")) + " >/dev/null 2>&1")
-                    .status == 0) {
+            const std::string file = fixture(next, ".lay");
+            const auto dump =
+                run(quote(TAPVANE_EXECUTABLE) + " layout dump " + quote(file) + " 2>&1 >/dev/null");
+            if (dump.status == 0) {
                 pending = next;
             } else {
-                e.logged.push_back("current.lay");
+                // "tapvane: FILE: FAULT": the tool names its own file and the same fault.
+                std::string fault =
+                    dump.out.substr(std::min(dump.out.size(), dump.out.find(file) + file.size() + 2));
+                if (!fault.empty() && fault.back() == '\n') fault.pop_back();
+                e.logged.push_back({"current.lay", fault});
             }
             if (held.empty() && pending) {
                 simulate(layout, c.settings, stretch, e);
@@ -195,7 +239,8 @@ Expected expectationOf(const Case& c) {
         }
         stretch.push_back(token);
         const std::string key = token.substr(2);
-        if (token.rfind("d:", 0) == 0 && std::find(held.begin(), held.end(), key) == held.end()) held.push_back(key);
+        if (token.rfind("d:", 0) == 0 && std::find(held.begin(), held.end(), key) == held.end())
+            held.push_back(key);
         if (token.rfind("u:", 0) == 0) std::erase(held, key);
         if (held.empty() && pending) {
             simulate(layout, c.settings, stretch, e);
@@ -233,10 +278,12 @@ TEST_P(LinuxGuestTest, AgreesWithTheSim) {
     ASSERT_FALSE(got.contains("error")) << got["error"] << "\ntool's log: " << log;
 
     const Expected expected = expectationOf(c);
+    ASSERT_FALSE(got["exit"].is_null()) << "the tool did not end; its log: " << log;
     EXPECT_EQ(got["exit"], 0) << "the tool's exit status; its log: " << log;
     EXPECT_EQ(got["left"], nlohmann::json::array()) << "keys the output's events left down; log: " << log;
-    if (!got["held"].is_null())
+    if (!got["held"].is_null()) {
         EXPECT_EQ(got["held"], nlohmann::json::array()) << "keys down on the output device; log: " << log;
+    }
     switch (c.compare) {
     case Compare::Text:
         EXPECT_EQ(got["text"].get<std::string>(), expected.text) << "output keys: " << got["keys"].dump();
@@ -248,16 +295,21 @@ TEST_P(LinuxGuestTest, AgreesWithTheSim) {
         EXPECT_EQ(got["ended"], "self") << "the tool did not end by itself; log: " << log;
         break;
     }
-    for (const auto& part : expected.logged) {
-        bool seen = false;
-        for (const std::string line : got["log"])
-            seen = seen || line.find(part) != std::string::npos;
-        EXPECT_TRUE(seen) << "no line of the tool's log names " << part << "; log: " << log;
+    const std::vector<std::string> lines = got["log"];
+    const std::size_t since = std::min(got.value("since", std::size_t{0}), lines.size());
+    for (const auto& parts : expected.logged) {
+        const bool seen = std::any_of(
+            lines.begin() + static_cast<std::ptrdiff_t>(since), lines.end(), [&](const auto& line) {
+                return std::all_of(parts.begin(), parts.end(),
+                                   [&](const auto& part) { return line.find(part) != std::string::npos; });
+            });
+        EXPECT_TRUE(seen) << "no line of the tool's log after the guest's own tokens holds "
+                          << nlohmann::json(parts).dump() << "; log: " << log;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinuxGuestTest, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param) { return param.param.name; });
 
 #else
 

@@ -1,27 +1,35 @@
 // The guest's test program: plays each case of the table into `tapvane keyboard` through a uinput keyboard
-// that stands for the hardware, reads what the tool's virtual keyboard emits and prints one line a case,
+// that stands for the hardware, reads what the tool's virtual keyboard emits and prints one line a case.
+// The tool gets a second keyboard that nobody types on, so that it goes on running when the first is
+// unplugged: only then does the output's key state show whether it let go of that keyboard's keys (when
+// the tool ends, the kernel lets go of every key of its output device anyway).
 //   tapvane-case {"name", "text", "keys", "held", "left", "exit", "ended", "log"}
-// text    what the output's key events type through the keymap (Backspace erasing, Enter a "\n")
-// keys    the output's key-downs and key-ups as virtual keys ("d:0x10", "u:0x25"; "r:" for a repeat)
+// text    what the output's key events type through the keymap (Backspace erasing, Enter a "\r")
+// keys    the output's key-downs and key-ups as virtual keys ("d:0x10", "u:0x25"; a repeat is a
+//         key-down of a held key, as in the sim's notation)
 // held    the keys the output device reports down (EVIOCGKEY) once the script has played, while the tool
 //         still runs (null when it had ended by then)
 // left    the keys still down in the output's event stream when the tool had ended and its device gone
 // exit    the tool's exit status (null when it did not end within its time)
 // ended   "self" when the tool ended before the guest asked it to, else "asked"
 // log     the tool's standard error, line by line
+// since   how many lines of the log came before the first of the guest's own tokens played (the layout
+//         file replaced, the signal, the keyboard unplugged); all of them when the script has none
 //   linux_guest_cases CASES FIXTURES TAPVANE KEYMAP
 #include "tests/linux/CaseTable.h"
 #include "tests/linux/guest/ToolProcess.h"
 #include "tests/linux/guest/UinputKeyboard.h"
 
 #include "device/sim/SimScript.h"
-#include "linux/KeyCodeTable.h"
 #include "linux/Keymap.h"
+#include "linux/LinuxKeyCodes.h"
+#include "linux/TypedText.h"
 #include "storage/TextCodec.h"
 
 #include <linux/input-event-codes.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -34,58 +42,21 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr std::string_view kHardwareName = "Tapvane guest hardware keyboard";
+constexpr std::string_view kSecondName = "Tapvane guest second keyboard";
 constexpr std::string_view kOutputName = "Tapvane Lite virtual keyboard";
 constexpr std::string_view kReadyLine = "tapvane keyboard: ready";
-constexpr auto kStartWait = 10s;         // until the tool says it is ready
-constexpr auto kQuiet = 300ms;           // no output event for this long: the tool has done what it does
-constexpr auto kEndWait = 5s;            // for the tool to end once asked or by itself
-constexpr auto kFileSettles = 50ms;      // a replaced file's time stamp must differ from the old one's
+constexpr auto kStartWait = 10s;    // until the tool says it is ready
+constexpr auto kQuiet = 300ms;      // no output event for this long: the tool has done what it does
+constexpr auto kEndWait = 5s;       // for the tool to end once asked or by itself
+constexpr auto kFileSettles = 50ms; // a replaced file's time stamp must differ from the old one's
 constexpr std::string_view kCaseDir = "/tmp/case";
 
-// The text the key events type into an editor through the keymap: Backspace erases the character before,
-// Enter gives "\n", a dead key puts its accent on the next letter, Caps Lock toggles on its press; keys
-// pressed with Control or Alt type nothing.
+// What the output's events type in an editor, read back through the keymap.
 std::u16string typedText(const std::vector<KeyEvent>& events, const linuxkbd::Keymap& keymap) {
-    std::u16string text;
-    bool leftShift = false, rightShift = false, altGr = false, control = false, alt = false, capsLock = false;
-    std::optional<linuxkbd::Accent> accent;
-    for (const auto& e : events) {
-        const bool down = e.value != 0;
-        switch (e.code) {
-        case KEY_LEFTSHIFT: leftShift = down; continue;
-        case KEY_RIGHTSHIFT: rightShift = down; continue;
-        case KEY_RIGHTALT: altGr = down; continue;
-        case KEY_LEFTALT: alt = down; continue;
-        case KEY_LEFTCTRL:
-        case KEY_RIGHTCTRL: control = down; continue;
-        case KEY_CAPSLOCK:
-            if (e.value == 1) capsLock = !capsLock;
-            continue;
-        default: break;
-        }
-        if (!down || control || alt) continue;
-        if (e.code == KEY_BACKSPACE) {
-            if (!text.empty()) text.pop_back();
-            continue;
-        }
-        if (e.code == KEY_ENTER || e.code == KEY_KPENTER) {
-            text += u'\n';
-            continue;
-        }
-        const linuxkbd::KeyStroke stroke{e.code, leftShift || rightShift, altGr};
-        if (auto dead = keymap.deadAccent(stroke)) {
-            accent = dead;
-            continue;
-        }
-        auto c = keymap.character(stroke, capsLock);
-        if (!c) continue;
-        if (accent) {
-            if (auto composed = linuxkbd::composeAccent(*accent, *c)) c = composed;
-            accent.reset();
-        }
-        text += *c < 0x10000 ? static_cast<char16_t>(*c) : u'\uFFFD'; // the keymaps type the BMP only
-    }
-    return text;
+    linuxkbd::TypedText text(keymap);
+    for (const auto& e : events)
+        text.key(e.code, e.value);
+    return text.text();
 }
 
 std::string hex2(unsigned v) {
@@ -97,7 +68,7 @@ std::string hex2(unsigned v) {
 nlohmann::json keyEvents(const std::vector<KeyEvent>& events) {
     nlohmann::json keys = nlohmann::json::array();
     for (const auto& e : events) {
-        const char* kind = e.value == 0 ? "u:" : e.value == 1 ? "d:" : "r:";
+        const char* kind = e.value == 0 ? "u:" : "d:";
         const auto vk = linuxkbd::virtualKeyOf(e.code);
         keys.push_back(kind + (vk ? hex2(*vk) : "linux" + std::to_string(e.code)));
     }
@@ -139,8 +110,9 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
     fs::copy_file(fixtures / (c.settings + ".dat"), settings);
 
     UinputKeyboard hardware{std::string(kHardwareName)};
-    ToolProcess tool({tapvane, "keyboard", "--input", hardware.eventPath(), "--layout", layout.string(),
-                      "--settings", settings.string(), "--keymap", keymapName});
+    UinputKeyboard second{std::string(kSecondName)};
+    ToolProcess tool({tapvane, "keyboard", "--input", hardware.eventPath(), "--input", second.eventPath(),
+                      "--layout", layout.string(), "--settings", settings.string(), "--keymap", keymapName});
     nlohmann::json result{{"name", c.name}};
     const auto fail = [&](const std::string& why) {
         result["error"] = why;
@@ -153,13 +125,21 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
     EventRecorder recorder(*output);
 
     bool asked = false;
+    std::vector<std::uint16_t> hardwareDown;
+    std::optional<std::size_t> since;
+    const auto guestToken = [&] {
+        if (!since) since = tool.lines().size();
+    };
     for (const auto& token : c.script) {
         if (token.rfind(kLayoutToken, 0) == 0) {
+            guestToken();
             replaceFile(fixtures / (token.substr(kLayoutToken.size()) + ".lay"), layout);
         } else if (token == kSignalToken) {
+            guestToken();
             tool.signal(SIGTERM);
             asked = true;
         } else if (token == kUnplugToken) {
+            guestToken();
             hardware.destroy();
         } else {
             sim::ScriptError error;
@@ -169,13 +149,20 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
                 std::this_thread::sleep_for(std::chrono::milliseconds(step->value));
                 continue;
             }
-            const auto code = linuxkbd::linuxCodeOf(static_cast<std::uint8_t>(step->value));
+            const auto code = linuxkbd::linuxKeyOf(static_cast<std::uint8_t>(step->value));
             if (!code) return fail("no Linux key for " + token);
-            hardware.key(*code, step->kind == sim::StepKind::KeyDown ? 1 : 0);
+            // The input core drops a second key-down of a held key: the keyboard's auto-repeat is a 2.
+            const bool down = step->kind == sim::StepKind::KeyDown;
+            const bool repeat =
+                down && std::find(hardwareDown.begin(), hardwareDown.end(), *code) != hardwareDown.end();
+            std::erase(hardwareDown, *code);
+            if (down) hardwareDown.push_back(*code);
+            hardware.key(*code, repeat ? 2 : down ? 1 : 0);
         }
     }
     recorder.settle(kQuiet);
-    const bool endedBySelf = !asked && tool.wait(0ms).has_value();
+    // A case that expects the tool to end by itself gives it the time to; any other is asked at once.
+    const bool endedBySelf = !asked && tool.wait(c.compare == Compare::End ? kEndWait : 0ms).has_value();
     const auto held = recorder.keysDown();
     if (!asked) tool.signal(SIGTERM);
     const auto status = tool.wait(kEndWait);
@@ -190,6 +177,7 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
     result["exit"] = status ? nlohmann::json(*status) : nlohmann::json();
     result["ended"] = endedBySelf ? "self" : "asked";
     result["log"] = tool.lines();
+    result["since"] = since.value_or(result["log"].size());
     return result;
 }
 
@@ -213,8 +201,8 @@ int main(int argc, char** argv) {
             } catch (const std::exception& e) {
                 line = {{"name", c.name}, {"error", e.what()}};
             }
-            std::cout << "tapvane-case " << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                      << std::endl;
+            std::cout << "tapvane-case "
+                      << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
         }
         return 0;
     } catch (const std::exception& e) {

@@ -1,9 +1,9 @@
 #include "tests/linux/guest/ToolProcess.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +17,8 @@ constexpr auto kWaitStep = std::chrono::milliseconds(5);
 
 ToolProcess::ToolProcess(const std::vector<std::string>& argv) {
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -89,9 +90,12 @@ std::optional<int> ToolProcess::wait(std::chrono::milliseconds wait) {
     while (!status_) {
         int raw = 0;
         const pid_t got = waitpid(pid_, &raw, WNOHANG);
-        if (got == pid_) status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        else if (std::chrono::steady_clock::now() >= until) break;
-        else std::this_thread::sleep_for(kWaitStep);
+        if (got == pid_)
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        else if (std::chrono::steady_clock::now() >= until)
+            break;
+        else
+            std::this_thread::sleep_for(kWaitStep);
     }
     return status_;
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace tapvane::guest {
@@ -67,12 +68,16 @@ UinputKeyboard::UinputKeyboard(const std::string& name) {
     if (ioctl(fd_, UI_DEV_SETUP, &setup) < 0 || ioctl(fd_, UI_DEV_CREATE) < 0)
         throw fault("cannot create the uinput keyboard '" + name + "'");
     char sysname[64] = {};
-    if (ioctl(fd_, UI_GET_SYSNAME(sizeof sysname), sysname) < 0) throw fault("UI_GET_SYSNAME of '" + name + "'");
+    if (ioctl(fd_, UI_GET_SYSNAME(sizeof sysname), sysname) < 0)
+        throw fault("UI_GET_SYSNAME of '" + name + "'");
     for (int tries = 0; tries < 200 && eventPath_.empty(); ++tries) {
-        if (auto node = eventNodeOf(sysname); node && access(node->c_str(), R_OK) == 0) eventPath_ = *node;
-        else std::this_thread::sleep_for(kPollStep);
+        if (auto node = eventNodeOf(sysname); node && access(node->c_str(), R_OK) == 0)
+            eventPath_ = *node;
+        else
+            std::this_thread::sleep_for(kPollStep);
     }
-    if (eventPath_.empty()) throw std::runtime_error("the uinput keyboard '" + name + "' got no event device");
+    if (eventPath_.empty())
+        throw std::runtime_error("the uinput keyboard '" + name + "' got no event device");
 }
 
 UinputKeyboard::~UinputKeyboard() {
@@ -107,6 +112,8 @@ std::optional<std::string> findEventDevice(const std::string& name, std::chrono:
 EventReader::EventReader(const std::string& path) {
     fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) throw fault("cannot open " + path);
+    int clock = CLOCK_MONOTONIC;
+    if (ioctl(fd_, EVIOCSCLOCKID, &clock) < 0) throw fault("EVIOCSCLOCKID of " + path);
 }
 
 EventReader::~EventReader() {
@@ -119,11 +126,15 @@ std::optional<KeyEvent> EventReader::next(std::chrono::milliseconds wait) {
         input_event event{};
         const ssize_t got = read(fd_, &event, sizeof event);
         if (got == sizeof event) {
-            if (event.type == EV_KEY) return KeyEvent{event.code, event.value, std::chrono::steady_clock::now()};
+            if (event.type == EV_KEY)
+                return KeyEvent{event.code, event.value, std::chrono::steady_clock::now(),
+                                std::chrono::seconds(event.input_event_sec) +
+                                    std::chrono::microseconds(event.input_event_usec)};
             continue;
         }
         if (got < 0 && errno != EAGAIN) throw fault("cannot read the output keyboard");
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         pollfd p{fd_, POLLIN, 0};
         poll(&p, 1, static_cast<int>(left.count()));

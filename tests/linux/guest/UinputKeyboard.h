@@ -18,6 +18,7 @@ struct KeyEvent {
     std::uint16_t code = 0;
     int value = 0;
     std::chrono::steady_clock::time_point at; // when the reader got it
+    std::chrono::nanoseconds stamp{};         // the kernel's time of the event, on the monotonic clock
 };
 
 // A uinput keyboard with every key of the key range and the Caps Lock LED, gone with the object. It has no
@@ -45,7 +46,9 @@ std::optional<std::string> findEventDevice(const std::string& name, std::chrono:
 // An event device opened for reading, without grabbing it.
 class EventReader {
 public:
-    explicit EventReader(const std::string& path); // throws std::runtime_error naming the path
+    // Opens the device with its event times on the monotonic clock, as steady_clock reads it; throws
+    // std::runtime_error naming the path.
+    explicit EventReader(const std::string& path);
     ~EventReader();
     EventReader(const EventReader&) = delete;
     EventReader& operator=(const EventReader&) = delete;
