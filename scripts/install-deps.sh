@@ -47,10 +47,10 @@ guest_modules=(evdev uinput)
 kernel_package() {
   apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ {print $2; exit}'
 }
-kernel=$(kernel_package)
+kernel=$(kernel_package || true)
 if [[ -z $kernel ]]; then
   apt_update
-  kernel=$(kernel_package)
+  kernel=$(kernel_package || true)
 fi
 [[ -n $kernel ]] || { echo "install-deps: no kernel package behind linux-image-amd64" >&2; exit 1; }
 if [[ "$(cat "$guest_dir/package" 2>/dev/null)" != "$kernel" ]]; then
