@@ -7,7 +7,7 @@
 namespace tapvane::guest {
 namespace {
 
-constexpr std::size_t kFields = 5;
+constexpr std::size_t kFields = 6;
 
 std::string trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
@@ -36,18 +36,20 @@ std::vector<Case> parseCases(std::string_view text) {
         for (std::string field; std::getline(parts, field, '|');)
             fields.push_back(trimmed(field));
         if (fields.size() != kFields)
-            throw std::runtime_error(where + ": " + std::to_string(fields.size()) +
-                                     " fields where NAME | LAYOUT | SETTINGS | COMPARE | SCRIPT has 5");
-        Case c{fields[0], fields[1], fields[2], Compare::Text, {}};
-        const auto compare = compareOf(fields[3]);
+            throw std::runtime_error(
+                where + ": " + std::to_string(fields.size()) +
+                " fields where NAME | LAYOUT | SETTINGS | KEYMAP | COMPARE | SCRIPT has 6");
+        Case c{fields[0], fields[1], fields[2], fields[3], Compare::Text, {}};
+        const auto compare = compareOf(fields[4]);
         if (!compare)
-            throw std::runtime_error(where + ": unknown comparison '" + fields[3] + "' (text, keys or end)");
+            throw std::runtime_error(where + ": unknown comparison '" + fields[4] + "' (text, keys or end)");
         c.compare = *compare;
-        std::istringstream tokens(fields[4]);
+        std::istringstream tokens(fields[5]);
         for (std::string token; tokens >> token;)
             c.script.push_back(token);
-        if (c.name.empty() || c.layout.empty() || c.settings.empty() || c.script.empty())
-            throw std::runtime_error(where + ": a case needs a name, a layout, settings and a script");
+        if (c.name.empty() || c.layout.empty() || c.settings.empty() || c.keymap.empty() || c.script.empty())
+            throw std::runtime_error(where +
+                                     ": a case needs a name, a layout, settings, a keymap and a script");
         for (const auto& other : cases)
             if (other.name == c.name)
                 throw std::runtime_error(where + ": a second case named '" + c.name + "'");

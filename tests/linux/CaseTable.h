@@ -1,9 +1,10 @@
 // The cases of the Linux guest test, as tests/linux/cases.txt lists them: one line a case,
-//   NAME | LAYOUT | SETTINGS | COMPARE | SCRIPT
-// LAYOUT and SETTINGS name fixtures (fixtures/LAYOUT.txt built into LAYOUT.lay, SETTINGS.txt into
-// SETTINGS.dat); COMPARE says what the host compares with `tapvane sim`: "text" (the typed text), "keys" (the
-// output's key events against the sim's passed key events) or "end" (only that the keyboard tool ends by
-// itself, with nothing left down). SCRIPT holds the sim's tokens and the guest's own:
+//   NAME | LAYOUT | SETTINGS | KEYMAP | COMPARE | SCRIPT
+// LAYOUT and SETTINGS name fixtures (fixtures/layouts/LAYOUT.txt built into LAYOUT.lay,
+// fixtures/settings/SETTINGS.txt into SETTINGS.dat); KEYMAP is the tool's --keymap, through which the guest
+// reads the text back too; COMPARE says what the host compares with `tapvane sim`: "text" (the typed text),
+// "keys" (the output's key events against the sim's passed key events) or "end" (only that the keyboard tool
+// ends by itself, with nothing left down). SCRIPT holds the sim's tokens and the guest's own:
 //   layout:NAME   the layout file becomes fixture NAME.lay while the tool runs
 //   signal:TERM   the tool gets SIGTERM
 //   unplug        the hardware keyboard goes away
@@ -23,6 +24,7 @@ struct Case {
     std::string name;
     std::string layout;
     std::string settings;
+    std::string keymap;
     Compare compare = Compare::Text;
     std::vector<std::string> script; // the tokens, in order
 };

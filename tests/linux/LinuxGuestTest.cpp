@@ -29,7 +29,6 @@ constexpr std::string_view kCaseLine = "tapvane-case ";
 constexpr std::string_view kExitLine = "tapvane-guest: exit ";
 constexpr std::string_view kGuestFixtures = "/guest/fixtures";
 constexpr std::string_view kGuestCases = "/guest/cases.txt";
-constexpr std::string_view kKeymap = "us";
 
 std::string quote(const std::string& arg) {
     std::string q = "'";
@@ -130,8 +129,7 @@ const Guest& guest() {
             files.emplace_back(entry.path().string(),
                                std::string(kGuestFixtures) + "/" + entry.path().filename().string());
         const std::string args = std::string(kGuestCases) + " " + std::string(kGuestFixtures) + " /guest/" +
-                                 fs::path(TAPVANE_EXECUTABLE).filename().string() + " " +
-                                 std::string(kKeymap);
+                                 fs::path(TAPVANE_EXECUTABLE).filename().string();
         return bootGuest(TAPVANE_GUEST_CASES, args, files);
     }();
     return g;

@@ -15,7 +15,7 @@
 // log     the tool's standard error, line by line
 // since   how many lines of the log came before the first of the guest's own tokens played (the layout
 //         file replaced, the signal, the keyboard unplugged); all of them when the script has none
-//   linux_guest_cases CASES FIXTURES TAPVANE KEYMAP
+//   linux_guest_cases CASES FIXTURES TAPVANE
 #include "tests/linux/CaseTable.h"
 #include "tests/linux/guest/ToolProcess.h"
 #include "tests/linux/guest/UinputKeyboard.h"
@@ -100,8 +100,9 @@ void replaceFile(const fs::path& from, const fs::path& target) {
     fs::rename(temporary, target);
 }
 
-nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::string& tapvane,
-                       const std::string& keymapName, const linuxkbd::Keymap& keymap) {
+nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::string& tapvane) {
+    const auto* keymap = linuxkbd::findKeymap(c.keymap);
+    if (!keymap) throw std::runtime_error("no keymap '" + c.keymap + "'");
     fs::remove_all(kCaseDir);
     fs::create_directories(kCaseDir);
     const fs::path layout = fs::path(kCaseDir) / "current.lay";
@@ -112,7 +113,7 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
     UinputKeyboard hardware{std::string(kHardwareName)};
     UinputKeyboard second{std::string(kSecondName)};
     ToolProcess tool({tapvane, "keyboard", "--input", hardware.eventPath(), "--input", second.eventPath(),
-                      "--layout", layout.string(), "--settings", settings.string(), "--keymap", keymapName});
+                      "--layout", layout.string(), "--settings", settings.string(), "--keymap", c.keymap});
     nlohmann::json result{{"name", c.name}};
     const auto fail = [&](const std::string& why) {
         result["error"] = why;
@@ -170,7 +171,7 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
     recorder.stop();
     const auto events = recorder.events();
 
-    result["text"] = ce::storage::toUtf8(typedText(events, keymap)).value_or("(not UTF-16)");
+    result["text"] = ce::storage::toUtf8(typedText(events, *keymap)).value_or("(not UTF-16)");
     result["keys"] = keyEvents(events);
     result["held"] = held ? codes(*held) : nlohmann::json();
     result["left"] = codes(leftDown(events));
@@ -186,18 +187,16 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
 
 int main(int argc, char** argv) {
     using namespace tapvane::guest;
-    if (argc != 5) {
-        std::cerr << "usage: linux_guest_cases CASES FIXTURES TAPVANE KEYMAP\n";
+    if (argc != 4) {
+        std::cerr << "usage: linux_guest_cases CASES FIXTURES TAPVANE\n";
         return 2;
     }
     try {
         const auto cases = readCases(argv[1]);
-        const auto* keymap = tapvane::linuxkbd::findKeymap(argv[4]);
-        if (!keymap) throw std::runtime_error(std::string("no keymap '") + argv[4] + "'");
         for (const auto& c : cases) {
             nlohmann::json line;
             try {
-                line = runCase(c, argv[2], argv[3], argv[4], *keymap);
+                line = runCase(c, argv[2], argv[3]);
             } catch (const std::exception& e) {
                 line = {{"name", c.name}, {"error", e.what()}};
             }
