@@ -4,7 +4,6 @@
 
 #include <linux/input-event-codes.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -34,12 +33,7 @@ std::optional<UnicodeEntry> parseUnicodeEntry(std::string_view name) {
 
 std::string utf8(char32_t c) {
     std::u16string units;
-    if (c >= 0x10000) {
-        units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-        units += static_cast<char16_t>(c);
-    }
+    appendUtf16(units, c);
     return ce::storage::toUtf8(ce::storage::withoutLoneSurrogates(units)).value_or("?");
 }
 
@@ -119,10 +113,6 @@ bool CharacterTyper::typeByCode(char32_t c) {
 }
 
 CharacterTyper::Lifted CharacterTyper::liftModifiers() {
-    // A key the user holds that passed (a Char key whose hold is now corrected) goes up for good: the
-    // desktop would repeat it by itself after the characters. Its own key-up later finds it up.
-    for (const std::uint16_t code : output_.heldKeys())
-        if (std::find(kModifiers.begin(), kModifiers.end(), code) == kModifiers.end()) output_.up(code);
     Lifted lifted;
     for (const std::uint16_t modifier : kModifiers) {
         if (!output_.isDown(modifier)) continue;

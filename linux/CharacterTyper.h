@@ -38,7 +38,7 @@ public:
 
 private:
     // The modifiers that were down when a character began: a stroke needs exactly its own, so the others
-    // are let go for it and pressed again once the character is typed. Other keys that are down go up.
+    // are let go for it and pressed again once the character is typed.
     struct Lifted {
         std::array<std::uint16_t, 8> keys{};
         std::size_t count = 0;

@@ -137,8 +137,12 @@ std::optional<Input> openInput(const fs::path& path, std::string& fault) {
     return input;
 }
 
-// Every event device that reports the letter keys, but the virtual keyboard of another run.
-std::optional<std::vector<Input>> findKeyboards(std::string& fault) {
+// A device that reports the letter keys and is not a virtual keyboard of this program.
+bool isKeyboard(const Input& input) {
+    return input.name != kVirtualKeyboardName && reportsLetters(input.fd.get());
+}
+
+std::vector<fs::path> eventDevices() {
     std::vector<std::pair<int, fs::path>> devices;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(kInputFolder, ec)) {
@@ -147,11 +151,19 @@ std::optional<std::vector<Input>> findKeyboards(std::string& fault) {
         devices.emplace_back(std::atoi(name.c_str() + 5), entry.path());
     }
     std::sort(devices.begin(), devices.end());
+    std::vector<fs::path> paths;
+    for (auto& device : devices)
+        paths.push_back(std::move(device.second));
+    return paths;
+}
+
+// Every event device that reports the letter keys, but the virtual keyboard of another run.
+std::optional<std::vector<Input>> findKeyboards(std::string& fault) {
     std::vector<Input> keyboards;
-    for (const auto& [number, path] : devices) {
+    for (const auto& path : eventDevices()) {
         auto input = openInput(path, fault);
         if (!input) return std::nullopt;
-        if (input->name == kVirtualKeyboardName || !reportsLetters(input->fd.get())) continue;
+        if (!isKeyboard(*input)) continue;
         keyboards.push_back(std::move(*input));
     }
     if (keyboards.empty()) {
@@ -161,10 +173,17 @@ std::optional<std::vector<Input>> findKeyboards(std::string& fault) {
     return keyboards;
 }
 
-bool anyKeyDown(const Input& input) {
+// The first key that is down on the device, if any.
+std::optional<int> keyDown(const Input& input) {
     KeyBits bits{};
-    if (ioctl(input.fd.get(), EVIOCGKEY(sizeof bits), bits.data()) < 0) return false;
-    return std::any_of(bits.begin(), bits.end(), [](unsigned long word) { return word != 0; });
+    if (ioctl(input.fd.get(), EVIOCGKEY(sizeof bits), bits.data()) < 0) return std::nullopt;
+    for (int key = 0; key < KEY_CNT; ++key)
+        if (testBit(bits, static_cast<std::size_t>(key))) return key;
+    return std::nullopt;
+}
+
+bool anyKeyDown(const Input& input) {
+    return keyDown(input).has_value();
 }
 
 // Throws away what the device queued so far.
@@ -172,6 +191,14 @@ void drainEvents(const Input& input) {
     input_event events[kEventsPerRead];
     while (::read(input.fd.get(), events, sizeof events) > 0) {
     }
+}
+
+// A device just grabbed: what it queued before went to the system already, and its events are to carry
+// the monotonic clock's times.
+void prepareGrabbed(Input& input) {
+    drainEvents(input);
+    const int clock = CLOCK_MONOTONIC;
+    input.monotonic = ioctl(input.fd.get(), EVIOCSCLOCKID, &clock) == 0;
 }
 
 class UinputSink final : public KeySink {
@@ -258,6 +285,9 @@ private:
     bool openOutput();
     bool grab();
     void watchFiles();
+    void watchDevices();
+    void findNewKeyboards();
+    void adoptNewKeyboards();
     int loop();
     int end(int status, const std::string& why);
     void readInput(std::size_t index);
@@ -275,6 +305,8 @@ private:
     Fd uinput_;
     Fd signals_;
     Fd inotify_;
+    Fd devices_;               // /dev/input watched for keyboards plugged in later (without --input)
+    std::vector<Input> newKeyboards_; // plugged in, to be grabbed once no key of theirs is down
     std::unique_ptr<UinputSink> sink_;
     std::unique_ptr<KeyboardCore> core_;
     std::ofstream recordFile_;
@@ -357,7 +389,12 @@ bool Daemon::grab() {
             for (auto& input : inputs_)
                 ioctl(input.fd.get(), EVIOCGRAB, 0);
         }
-        if (!told) say("waiting until no key is down to grab the keyboard");
+        if (!told) {
+            for (const auto& input : inputs_)
+                if (const auto key = keyDown(input))
+                    say("waiting until no key is down before the grab: key " + std::to_string(*key) + " of " +
+                        describe(input) + " is down");
+        }
         told = true;
         if (ending_) return false;
         std::this_thread::sleep_for(kKeyWaitStep);
@@ -367,12 +404,8 @@ bool Daemon::grab() {
             return false;
         }
     }
-    // What was queued before the grab went to the system already.
-    for (auto& input : inputs_) {
-        drainEvents(input);
-        const int clock = CLOCK_MONOTONIC;
-        input.monotonic = ioctl(input.fd.get(), EVIOCSCLOCKID, &clock) == 0;
-    }
+    for (auto& input : inputs_)
+        prepareGrabbed(input);
     return true;
 }
 
@@ -408,6 +441,7 @@ int Daemon::start() {
     }
     core_->setCapsLock(capsLockLit(inputs_));
     watchFiles();
+    watchDevices();
     std::string names;
     for (const auto& input : inputs_)
         names += (names.empty() ? "" : ", ") + describe(input);
@@ -429,8 +463,63 @@ void Daemon::lose(std::size_t index, const std::string& fault) {
     say("input " + describe(inputs_[index]) + " went away: " + fault);
     core_->inputGone(static_cast<int>(index), monotonicMs());
     inputs_[index].fd = Fd();
-    if (std::none_of(inputs_.begin(), inputs_.end(), [](const Input& input) { return input.fd.valid(); }))
+    if (std::any_of(inputs_.begin(), inputs_.end(), [](const Input& input) { return input.fd.valid(); })) return;
+    // Without --input a keyboard plugged in later is taken, so the program waits for one.
+    if (devices_.valid()) {
+        say("no keyboard left; waiting for one to be plugged in");
+    } else {
         ending_ = kExitFault;
+    }
+}
+
+void Daemon::watchDevices() {
+    if (!options_.inputs.empty()) return;
+    devices_ = Fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    // A new device node appears, then gets its group and permissions.
+    if (devices_.valid() && inotify_add_watch(devices_.get(), kInputFolder, IN_CREATE | IN_ATTRIB) < 0)
+        devices_ = Fd();
+}
+
+void Daemon::findNewKeyboards() {
+    alignas(inotify_event) char buffer[4096];
+    while (::read(devices_.get(), buffer, sizeof buffer) > 0) {
+    }
+    const auto known = [&](const fs::path& path) {
+        const auto same = [&](const Input& input) { return input.fd.valid() && input.path == path; };
+        return std::any_of(inputs_.begin(), inputs_.end(), same) ||
+               std::any_of(newKeyboards_.begin(), newKeyboards_.end(), same);
+    };
+    for (const auto& path : eventDevices()) {
+        if (known(path)) continue;
+        // A device it may not read yet (udev has still to give it its group) is looked at again then.
+        std::string fault;
+        auto input = openInput(path, fault);
+        if (input && isKeyboard(*input)) newKeyboards_.push_back(std::move(*input));
+    }
+}
+
+void Daemon::adoptNewKeyboards() {
+    for (auto it = newKeyboards_.begin(); it != newKeyboards_.end();) {
+        Input& input = *it;
+        if (anyKeyDown(input)) {
+            ++it;
+            continue;
+        }
+        if (ioctl(input.fd.get(), EVIOCGRAB, 1) < 0) {
+            say("cannot grab " + describe(input) + ": " + std::strerror(errno));
+            it = newKeyboards_.erase(it);
+            continue;
+        }
+        if (anyKeyDown(input)) {
+            ioctl(input.fd.get(), EVIOCGRAB, 0);
+            ++it;
+            continue;
+        }
+        prepareGrabbed(input);
+        say("grabbed " + describe(input));
+        inputs_.push_back(std::move(input));
+        it = newKeyboards_.erase(it);
+    }
 }
 
 void Daemon::resync(std::size_t index) {
@@ -532,10 +621,13 @@ int Daemon::loop() {
         fds.push_back(pollfd{uinput_.get(), POLLIN, 0});
         fds.push_back(pollfd{signals_.get(), POLLIN, 0});
         fds.push_back(pollfd{inotify_.valid() ? inotify_.get() : -1, POLLIN, 0});
-        int timeout = -1;
+        fds.push_back(pollfd{devices_.valid() ? devices_.get() : -1, POLLIN, 0});
+        int timeout = newKeyboards_.empty() ? -1 : static_cast<int>(kKeyWaitStep.count());
         if (const auto deadline = core_->nextDeadline()) {
             const std::uint64_t now = monotonicMs();
-            timeout = *deadline > now ? static_cast<int>(std::min<std::uint64_t>(*deadline - now, 60'000)) : 0;
+            const int untilDue =
+                *deadline > now ? static_cast<int>(std::min<std::uint64_t>(*deadline - now, 60'000)) : 0;
+            timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
         }
         const int ready = ::poll(fds.data(), fds.size(), timeout);
         if (ready < 0 && errno != EINTR) return end(kExitFault, std::string("poll: ") + std::strerror(errno));
@@ -550,6 +642,8 @@ int Daemon::loop() {
         }
         if (fds[outputAt].revents != 0) readOutput();
         if (fds[outputAt + 2].revents != 0) readInotify();
+        if (fds[outputAt + 3].revents != 0) findNewKeyboards();
+        if (!newKeyboards_.empty()) adoptNewKeyboards();
         core_->advanceTo(monotonicMs());
     }
 }

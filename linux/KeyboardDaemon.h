@@ -9,7 +9,8 @@
 
 namespace tapvane::linuxkbd {
 
-// Runs until a signal, the panic chord or the loss of every input; answers the exit status (see the help).
+// Runs until a signal, the panic chord or the loss of every input of --input; answers the exit status (see
+// the help).
 // `deviceRoot` is the root to use for what --layout and --settings do not give.
 int runKeyboard(const KeyboardOptions& options, const std::filesystem::path& deviceRoot, std::ostream& out,
                 std::ostream& err);

@@ -16,14 +16,15 @@ strings, and the Backspace that erases) are typed through the keymap of the keyb
 keymap has no key for is typed by its Unicode code.
 
   --input DEV         grab this event device (again for more); without it, every event device that
-                      reports the letter keys
+                      reports the letter keys, and those plugged in later
   --device-root DIR   the current layout and TapvaneLite.dat of this device root (default: the
                       emulator's, $XDG_DATA_HOME/tapvane/device or ~/.local/share/tapvane/device), so that
                       Tapvane Lite in the emulator configures the real keyboard
   --layout FILE.lay   this layout file instead of the device root's current layout
   --settings FILE.dat this settings file instead of the device root's
-  --keymap NAME       the keymap the system uses for the keyboard: us (default) or se (Swedish and
-                      Finnish, with AltGr and dead accents; types every character of Nordic.lay)
+  --keymap NAME       the keymap the system uses for the keyboard: us (default), se (Swedish and
+                      Finnish), no (Norwegian) or dk (Danish); the Nordic ones, with AltGr and their
+                      dead accents, type every character of the sample layout Nordic.lay
   --unicode-entry M   how a character the keymap cannot type is entered: ctrl-shift-u (default:
                       Control+Shift+U, the hex digits, Space, as GTK and IBus take it) or none (left out,
                       with one line saying so)
@@ -45,7 +46,7 @@ together end it (the panic chord).
 
 Once the inputs are grabbed and the virtual keyboard exists it prints a line starting with
 "tapvane keyboard: ready" on standard error. Exit status: 0 after a signal or the panic chord, 1 when every
-input went away or on an unexpected fault, 2 when it cannot start (a bad option, a device it may not read,
+input of --input went away or on an unexpected fault, 2 when it cannot start (a bad option, a device it may not read,
 no keyboard, /dev/uinput it may not open, a file given that does not read).
 Reading /dev/input/event* needs the group 'input', writing /dev/uinput a udev rule: see the README,
 "On a real keyboard (Linux)".

@@ -75,34 +75,29 @@ constexpr Key kUsKeys[] = {
     Key{KEY_SLASH, {U'/', U'?'}},
 };
 
-// The Swedish keyboard (the Finnish one has the same characters on the same keys): AltGr is the right Alt.
+// The digits and the keys of the Nordic keyboards that they share (the fifth digit aside); AltGr is the
+// right Alt.
+#define TAPVANE_NORDIC_COMMON                                                                              \
+    Key{KEY_E, {U'e', U'E', U'€', U'¢'}}, TAPVANE_LETTERS, Key{KEY_1, {U'1', U'!', U'¡', U'¹'}},            \
+        Key{KEY_2, {U'2', U'"', U'@', U'²'}}, Key{KEY_3, {U'3', U'#', U'£', U'³'}},                         \
+        Key{KEY_4, {U'4', U'¤', U'$', U'¼'}}, Key{KEY_6, {U'6', U'&', U'¥'}},                               \
+        Key{KEY_7, {U'7', U'/', U'{', U'÷'}}, Key{KEY_8, {U'8', U'(', U'[', U'«'}},                         \
+        Key{KEY_9, {U'9', U')', U']', U'»'}}, Key{KEY_0, {U'0', U'=', U'}', U'°'}},                         \
+        Key{KEY_LEFTBRACE, {U'å', U'Å'}}, Key{KEY_BACKSLASH, {U'\'', U'*'}}, Key{KEY_COMMA, {U',', U';'}},  \
+        Key{KEY_DOT, {U'.', U':'}}, Key{KEY_SLASH, {U'-', U'_'}}
+
+// Swedish and Finnish: ö and ä on the home row, ø and æ with AltGr, the accents dead on two keys.
 constexpr Key kSeKeys[] = {
-    Key{KEY_E, {U'e', U'E', U'€', U'¢'}},
-    TAPVANE_LETTERS,
+    TAPVANE_NORDIC_COMMON,
     Key{KEY_GRAVE, {U'§', U'½', U'¶', U'¾'}},
-    Key{KEY_1, {U'1', U'!', U'¡', U'¹'}},
-    Key{KEY_2, {U'2', U'"', U'@', U'²'}},
-    Key{KEY_3, {U'3', U'#', U'£', U'³'}},
-    Key{KEY_4, {U'4', U'¤', U'$', U'¼'}},
     Key{KEY_5, {U'5', U'%', U'€', U'¢'}},
-    Key{KEY_6, {U'6', U'&', U'¥'}},
-    Key{KEY_7, {U'7', U'/', U'{', U'÷'}},
-    Key{KEY_8, {U'8', U'(', U'[', U'«'}},
-    Key{KEY_9, {U'9', U')', U']', U'»'}},
-    Key{KEY_0, {U'0', U'=', U'}', U'°'}},
     Key{KEY_MINUS, {U'+', U'?', U'\\', U'¿'}},
     Key{KEY_EQUAL, {0, 0, U'±', U'¬'}}, // dead acute and grave
-    Key{KEY_LEFTBRACE, {U'å', U'Å'}},
-    Key{KEY_RIGHTBRACE, {}}, // dead diaeresis, circumflex and tilde
+    Key{KEY_RIGHTBRACE, {}},            // dead diaeresis, circumflex and tilde
     Key{KEY_SEMICOLON, {U'ö', U'Ö', U'ø', U'Ø'}},
     Key{KEY_APOSTROPHE, {U'ä', U'Ä', U'æ', U'Æ'}},
-    Key{KEY_BACKSLASH, {U'\'', U'*', U'´', U'×'}},
     Key{KEY_102ND, {U'<', U'>', U'|', U'¦'}},
-    Key{KEY_COMMA, {U',', U';'}},
-    Key{KEY_DOT, {U'.', U':', U'·'}},
-    Key{KEY_SLASH, {U'-', U'_'}},
 };
-#undef TAPVANE_LETTERS
 
 constexpr Keymap::DeadKey kSeDeadKeys[] = {
     {{KEY_EQUAL, false, false}, Accent::Acute},
@@ -112,10 +107,49 @@ constexpr Keymap::DeadKey kSeDeadKeys[] = {
     {{KEY_RIGHTBRACE, false, true}, Accent::Tilde},
 };
 
+// Norwegian: ø and æ on the home row, ä and ö through the dead diaeresis.
+constexpr Key kNoKeys[] = {
+    TAPVANE_NORDIC_COMMON,
+    Key{KEY_GRAVE, {U'|', U'§', U'¦', U'¶'}},
+    Key{KEY_5, {U'5', U'%', U'½'}},
+    Key{KEY_MINUS, {U'+', U'?', U'±', U'¿'}},
+    Key{KEY_EQUAL, {U'\\'}}, // dead grave and acute above it
+    Key{KEY_RIGHTBRACE, {}},
+    Key{KEY_SEMICOLON, {U'ø', U'Ø'}},
+    Key{KEY_APOSTROPHE, {U'æ', U'Æ'}},
+    Key{KEY_102ND, {U'<', U'>'}},
+};
+
+constexpr Keymap::DeadKey kNoDeadKeys[] = {
+    {{KEY_EQUAL, true, false}, Accent::Grave},
+    {{KEY_EQUAL, false, true}, Accent::Acute},
+    {{KEY_RIGHTBRACE, false, false}, Accent::Diaeresis},
+    {{KEY_RIGHTBRACE, true, false}, Accent::Circumflex},
+    {{KEY_RIGHTBRACE, false, true}, Accent::Tilde},
+};
+
+// Danish: æ and ø on the home row (the other way round from Norwegian).
+constexpr Key kDkKeys[] = {
+    TAPVANE_NORDIC_COMMON,
+    Key{KEY_GRAVE, {U'½', U'§', U'¾', U'¶'}},
+    Key{KEY_5, {U'5', U'%', U'½'}},
+    Key{KEY_MINUS, {U'+', U'?', U'±', U'¿'}},
+    Key{KEY_EQUAL, {0, 0, U'|', U'¦'}}, // dead acute and grave
+    Key{KEY_RIGHTBRACE, {}},
+    Key{KEY_SEMICOLON, {U'æ', U'Æ'}},
+    Key{KEY_APOSTROPHE, {U'ø', U'Ø'}},
+    Key{KEY_102ND, {U'<', U'>', U'\\'}},
+};
+
+#undef TAPVANE_NORDIC_COMMON
+#undef TAPVANE_LETTERS
+
 const Keymap kUs("us", "the US keyboard", kUsKeys, {});
-const Keymap kSe("se", "the Swedish and Finnish keyboards (AltGr on the right Alt, dead accents)", kSeKeys,
-                 kSeDeadKeys);
-const Keymap* const kKeymaps[] = {&kUs, &kSe};
+const Keymap kSe("se", "the Swedish and Finnish keyboards", kSeKeys, kSeDeadKeys);
+const Keymap kNo("no", "the Norwegian keyboard", kNoKeys, kNoDeadKeys);
+// The Danish dead keys are where the Swedish ones are.
+const Keymap kDk("dk", "the Danish keyboard", kDkKeys, kSeDeadKeys);
+const Keymap* const kKeymaps[] = {&kUs, &kSe, &kNo, &kDk};
 
 int levelOf(const KeyStroke& stroke) {
     return (stroke.shift ? 1 : 0) + (stroke.altGr ? 2 : 0);
@@ -126,6 +160,15 @@ KeyStroke strokeAt(std::uint16_t code, int level) {
 }
 
 } // namespace
+
+void appendUtf16(std::u16string& text, char32_t c) {
+    if (c >= 0x10000) {
+        text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        text += static_cast<char16_t>(c);
+    }
+}
 
 bool isCasedLetter(char32_t c) {
     if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) return true;

@@ -65,11 +65,13 @@ private:
 
 // The letter with the accent, or nothing when there is no such letter.
 std::optional<char32_t> composeAccent(Accent accent, char32_t base);
+// Appends the character's UTF-16 units.
+void appendUtf16(std::u16string& text, char32_t c);
 // True for a letter that has a capital or a small letter of its own (Caps Lock acts on its key).
 bool isCasedLetter(char32_t c);
 
-// The keymaps by name: "us" (the US keyboard) and "se" (Swedish and Finnish, which types every character
-// of the Nordic sample layout).
+// The keymaps by name: "us" (the US keyboard) and the Nordic ones, which type every character of the Nordic
+// sample layout: "se" (Swedish and Finnish), "no" (Norwegian), "dk" (Danish).
 const Keymap* findKeymap(std::string_view name);
 std::vector<std::string_view> keymapNames();
 

@@ -95,6 +95,12 @@ void LinuxEnginePlatform::keybd_event(BYTE vk, BYTE, DWORD flags, DWORD) {
 
 BOOL LinuxEnginePlatform::PostKeybdMessage(HWND, UINT, UINT, UINT count, const UINT*, const UINT* characters) {
     if (count > 0 && characters == nullptr) return FALSE;
+    // The characters are the pending key's (its hold, double press or cycle). A Char key passed at its
+    // key-down and is still down; it goes up for good, or the desktop would repeat it by itself after the
+    // characters, where the device swallows the keyboard's repeats. Its own key-up later finds it up.
+    if (engine_ != nullptr && engine_->state().pendingKey != 0)
+        for (const std::uint16_t code : linuxKeysOf(static_cast<std::uint8_t>(engine_->state().pendingKey)))
+            output_.up(code);
     for (UINT i = 0; i < count; ++i)
         typer_.type(static_cast<char16_t>(characters[i]));
     return TRUE;

@@ -8,12 +8,7 @@
 namespace tapvane::linuxkbd {
 
 void TypedText::append(char32_t c) {
-    if (c >= 0x10000) {
-        text_ += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        text_ += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-        text_ += static_cast<char16_t>(c);
-    }
+    appendUtf16(text_, c);
 }
 
 void TypedText::key(std::uint16_t code, int value) {

@@ -68,7 +68,7 @@ TEST_F(KeyboardCommandTest, ErrorsNameWhatIsWrong) {
         std::string line;
     };
     const Case cases[] = {
-        {"keyboard --keymap dvorak", "tapvane keyboard: unknown keymap 'dvorak' (known: us se)"},
+        {"keyboard --keymap dvorak", "tapvane keyboard: unknown keymap 'dvorak' (known: us se no dk)"},
         {"keyboard --unicode-entry compose", "tapvane keyboard: unknown Unicode entry method 'compose'"},
         {"keyboard --input", "tapvane keyboard: --input needs a value"},
         {"keyboard --check --layout " + (base_ / "none.lay").string() + " --settings " +

@@ -110,6 +110,16 @@ TEST_F(KeyboardCoreTest, HeldCharKeyGoesUpBeforeItsOptionCharacterSoTheDesktopDo
     EXPECT_TRUE(run.core().output().heldKeys().empty()) << run.events();
 }
 
+TEST_F(KeyboardCoreTest, OtherKeysHeldStayDownWhileTheCharactersAreTyped) {
+    // F holds its fake G down; A's hold types its option character meanwhile.
+    run.play("d:F d:A t:250");
+    EXPECT_TRUE(run.core().output().isDown(KEY_G)) << run.events();
+    EXPECT_FALSE(run.core().output().isDown(KEY_A)) << run.events();
+    run.play("u:A u:F t:300");
+    EXPECT_EQ(run.text(), u"g@");
+    EXPECT_TRUE(run.core().output().heldKeys().empty()) << run.events();
+}
+
 TEST_F(KeyboardCoreTest, KeyHeldOnTwoKeyboardsIsOnePress) {
     run.core().onKey(0, KEY_LEFTSHIFT, 1, 6000);
     run.core().onKey(1, KEY_LEFTSHIFT, 1, 6010);

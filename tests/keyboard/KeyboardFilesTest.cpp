@@ -128,8 +128,20 @@ TEST(DeviceRootFilesTest, FindsTheCurrentLayoutAndTheSettingsOfAnEmulatorsRoot) 
     KeyboardRun run;
     ConfigFiles files(ConfigPaths{root, std::nullopt, std::nullopt}, [](const std::string&) {});
     ASSERT_TRUE(files.start(run.core().layout(), run.core().record()));
+    run.core().setConfigSource(&files);
     run.play("d:A u:A t:50 d:A u:A t:300");
     EXPECT_EQ(run.text(), u"A");
+
+    // Another layout made current on the device (as Keymap Files does) is in force from the next key.
+    tools::LayoutImage other = keyboardLayout();
+    other.fakeCode['F'] = 'H';
+    writeFile(fs::path(pattern) / "Other.lay", tools::layoutImageBytes(other));
+    const std::string again = tapvane.string() + " sim --device " + root.string() + " --layout " + pattern +
+                              "/Other.lay t:10 > /dev/null";
+    ASSERT_EQ(std::system(again.c_str()), 0) << again;
+    EXPECT_EQ(*currentLayoutFile(root).path, root / "My Documents" / "Tapvane Lite" / "Other.lay");
+    run.play("d:F u:F t:300");
+    EXPECT_EQ(run.text(), u"Ah");
     fs::remove_all(pattern);
 }
 

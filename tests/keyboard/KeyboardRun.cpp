@@ -142,6 +142,7 @@ std::string linuxKeyName(std::uint16_t code) {
     case KEY_ESC: return "ESC";
     case KEY_SPACE: return "SPACE";
     case KEY_EQUAL: return "EQUAL";
+    case KEY_RIGHTBRACE: return "RIGHTBRACE";
     default: break;
     }
     if (const auto vk = virtualKeyOf(code)) return sim::keyName(*vk);

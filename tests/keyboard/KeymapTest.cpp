@@ -35,6 +35,10 @@ const TypingCase kTypingCases[] = {
     {"se", U'Ø', true, "d:RIGHTALT d:0xBA u:0xBA u:RIGHTALT"},
     {"se", U'å', false, "d:0xDB u:0xDB"},
     {"se", U'@', false, "d:RIGHTALT d:2 u:2 u:RIGHTALT"},
+    {"no", U'ä', false, "d:RIGHTBRACE u:RIGHTBRACE d:A u:A"},
+    {"no", U'ø', false, "d:0xBA u:0xBA"},
+    {"dk", U'ø', false, "d:0xDE u:0xDE"},
+    {"dk", U'Ö', true, "d:RIGHTBRACE u:RIGHTBRACE d:O u:O"},
 };
 
 class TypingTest : public ::testing::TestWithParam<TypingCase> {};
@@ -142,8 +146,10 @@ TEST(KeymapTest, NordicSampleNeedsTheSwedishKeymap) {
     image.keyType[0]['Y'] = static_cast<std::uint8_t>(CodeType::VKey);
     image.fakeCode['Y'] = 0xFF; // no Linux key stands for it
     const auto layout = serviceLayoutOf(image);
-    EXPECT_TRUE(untypable(*layout, *findKeymap("se")) ==
-                std::vector<std::string>{"key 0xFF has no Linux key: fake of Y"});
+    for (const char* nordic : {"se", "no", "dk"})
+        EXPECT_TRUE(untypable(*layout, *findKeymap(nordic)) ==
+                    std::vector<std::string>{"key 0xFF has no Linux key: fake of Y"})
+            << nordic;
     const auto us = untypable(*layout, *findKeymap("us"));
     for (const char* line : {"U+00E4 'ä': cycle of normal O", "U+00C9 'É': cycle of shifted E",
                              "U+00E9 'é': cycle of normal E, cycle of normal O, option code of normal Q"})

@@ -43,6 +43,10 @@ const Case kCases[] = {
     {"option character the keymap lacks: Unicode entry", Settings::Defaults, "d:Q t:250 u:Q t:300", u"é"},
     {"option character through a dead key", Settings::Defaults, "d:Q t:250 u:Q t:300", u"é", "se"},
     {"cycle through the dead keys", Settings::Cycle, "d:E t:650 u:E d:A u:A t:300", u"êa", "se"},
+    {"cycle on a Norwegian keyboard", Settings::Cycle, "d:E t:450 u:E d:Shift d:E t:850 u:E u:Shift t:300", u"èË",
+     "no"},
+    {"cycle on a Danish keyboard", Settings::Cycle, "d:E t:250 u:E t:300 d:CapsLock u:CapsLock d:E t:650 u:E t:300",
+     u"éÊ", "dk"},
     {"words", Settings::Defaults, "d:W u:W t:50 d:E u:E t:50 d:Space u:Space t:300 d:F u:F t:300", u"we g"},
 };
 
