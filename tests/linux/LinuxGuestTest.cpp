@@ -118,8 +118,6 @@ Guest bootGuest(const std::string& program, const std::string& args,
     return g;
 }
 
-#ifdef TAPVANE_GUEST_CASES
-
 // The one boot of the guest that plays every case.
 const Guest& guest() {
     static const Guest g = [] {
@@ -308,17 +306,6 @@ TEST_P(LinuxGuestTest, AgreesWithTheSim) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinuxGuestTest, ::testing::ValuesIn(cases()),
                          [](const auto& param) { return param.param.name; });
-
-#else
-
-// Without the keyboard tool in the build the guest still has to come up with evdev and uinput.
-TEST(LinuxGuestProbeTest, GuestComesUpWithUinput) {
-    const Guest g = bootGuest(TAPVANE_GUEST_PROBE, "", {});
-    ASSERT_TRUE(g.fault.empty()) << g.fault << "\n--- guest console ---\n" << g.console;
-    EXPECT_NE(g.console.find("probe: ok /dev/input/event"), std::string::npos) << g.console;
-}
-
-#endif
 
 } // namespace
 } // namespace tapvane::guest
