@@ -42,7 +42,7 @@ fi
 # The guest's kernel: Debian's, whose evdev and uinput are modules. The package is unpacked into a cache
 # folder rather than installed, so that nothing of this machine's own boot changes; the folder keeps the
 # kernel image and the modules the guest loads, dependencies first (modules.order).
-guest_dir=${TAPVANE_GUEST_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tapvane/guest}
+guest_dir=${TAPVANE_GUEST_DIR:-${XDG_CACHE_HOME:-$(cd ~ && pwd)/.cache}/tapvane/guest}
 guest_modules=(evdev uinput)
 kernel_package() {
   apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ {print $2; exit}'

@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
 keys=${2:-400}
-guest=${TAPVANE_GUEST_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tapvane/guest}
+guest=${TAPVANE_GUEST_DIR:-${XDG_CACHE_HOME:-$(cd ~ && pwd)/.cache}/tapvane/guest}
 tapvane=$build/device/tapvane
 bench=$build/bench/linux/linux_key_latency
 for need in "$tapvane" "$bench"; do

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,10 +56,16 @@ Run run(const std::string& command) {
     return r;
 }
 
+// Where scripts/install-deps.sh put the guest's kernel and modules; the same rule as there.
 std::string guestDir() {
     if (const char* dir = std::getenv("TAPVANE_GUEST_DIR")) return dir;
     if (const char* cache = std::getenv("XDG_CACHE_HOME")) return std::string(cache) + "/tapvane/guest";
-    return std::string(std::getenv("HOME") ? std::getenv("HOME") : "/root") + "/.cache/tapvane/guest";
+    const char* home = std::getenv("HOME");
+    if (!home) {
+        const passwd* user = getpwuid(getuid());
+        home = user ? user->pw_dir : "/";
+    }
+    return std::string(home) + "/.cache/tapvane/guest";
 }
 
 // What the guest said: the case lines by name, the whole console for the failure messages.
