@@ -3,7 +3,7 @@
 // grab-and-forward loop with no engine on the same stream, measured in the same run. The start is taken
 // just before the hardware event is written to uinput, the end is the kernel's time stamp of the output's
 // event; both on the monotonic clock.
-//   linux_key_latency TAPVANE LAYOUT SETTINGS [KEYS]   every key KEYS times a round (default 400)
+//   linux_key_latency TAPVANE LAYOUT SETTINGS [KEYS]   every key KEYS times (default 1200)
 //   linux_key_latency --forward INPUT                  the baseline loop itself, run as a child process
 #include "tests/linux/guest/ToolProcess.h"
 #include "tests/linux/guest/UinputKeyboard.h"
@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -33,9 +34,8 @@ constexpr std::string_view kOutputName = "Tapvane Lite virtual keyboard";
 constexpr std::string_view kForwardName = "Tapvane bench forward keyboard";
 constexpr std::string_view kReadyLine = "tapvane keyboard: ready";
 constexpr std::string_view kForwardReady = "forward: ready";
-constexpr int kDefaultKeys = 400;
+constexpr int kDefaultKeys = 1200;
 constexpr int kWarmUpKeys = 20;
-constexpr int kRounds = 3; // forward and tool take turns, so that a slow stretch of the host hits both
 constexpr auto kEventWait = 2s;
 constexpr std::uint16_t kPassedKey = KEY_Z;   // not in the layout: the engine passes it
 constexpr std::uint16_t kRemappedKey = KEY_X; // faked as B by the layout
@@ -76,26 +76,37 @@ int forward(const char* input) {
     return 0;
 }
 
-struct Subject {
-    std::string name;
-    std::vector<std::string> argv;
-    std::string_view ready;
-    std::string_view output;
-};
+// A program between a hardware keyboard of its own and its output keyboard, running while the bench does.
+class Subject {
+public:
+    Subject(std::string name, std::string_view ready, std::string_view output,
+            const std::function<std::vector<std::string>(const std::string&)>& argv)
+        : name_(std::move(name)), hardware_(std::string(kHardwareName) + " for " + name_),
+          process_(argv(hardware_.eventPath())) {
+        if (!process_.waitForLine(ready, 10s)) {
+            std::string log;
+            for (const auto& line : process_.lines())
+                log += "\n  " + line;
+            throw std::runtime_error(name_ + " did not get ready:" + log);
+        }
+        const auto path = findEventDevice(std::string(output), 2s);
+        if (!path) throw std::runtime_error("no event device named '" + std::string(output) + "'");
+        output_.emplace(*path);
+    }
+    ~Subject() {
+        process_.signal(SIGTERM);
+        process_.wait(5s);
+    }
 
-using Samples = std::map<std::string, std::vector<double>>; // "subject key" → µs
-
-// One key down and up, KEYS times, into a running subject; each event's latency in µs.
-void measure(UinputKeyboard& hardware, EventReader& output, std::uint16_t key, std::uint16_t expected,
-             int keys, std::vector<double>* into) {
-    for (int i = 0; i < keys; ++i) {
+    // One key down and up; each event's latency in µs goes to `into` unless it is null.
+    void press(std::uint16_t key, std::uint16_t expected, std::vector<double>* into) {
         for (int value : {1, 0}) {
             const auto start = Clock::now().time_since_epoch();
-            hardware.key(key, value);
+            hardware_.key(key, value);
             for (;;) {
-                const auto event = output.next(kEventWait);
+                const auto event = output_->next(kEventWait);
                 if (!event)
-                    throw std::runtime_error("no output event for key " + std::to_string(key) +
+                    throw std::runtime_error(name_ + ": no output event for key " + std::to_string(key) +
                                              " within 2 s");
                 if (event->code != expected || event->value != value) continue;
                 if (into)
@@ -104,28 +115,20 @@ void measure(UinputKeyboard& hardware, EventReader& output, std::uint16_t key, s
             }
         }
     }
-}
-
-void round(const Subject& subject, UinputKeyboard& hardware, int keys, Samples& samples) {
-    ToolProcess process(subject.argv);
-    if (!process.waitForLine(subject.ready, 10s)) {
-        std::string log;
-        for (const auto& line : process.lines())
-            log += "\n  " + line;
-        throw std::runtime_error(subject.name + " did not get ready:" + log);
+    bool endsCleanly() {
+        process_.signal(SIGTERM);
+        return process_.wait(5s) == 0;
     }
-    const auto path = findEventDevice(std::string(subject.output), 2s);
-    if (!path) throw std::runtime_error("no event device named '" + std::string(subject.output) + "'");
-    EventReader output(*path);
-    const bool remaps = subject.name == "tool";
-    measure(hardware, output, kPassedKey, kPassedKey, kWarmUpKeys, nullptr);
-    measure(hardware, output, kPassedKey, kPassedKey, keys, &samples[subject.name + " passed"]);
-    measure(hardware, output, kRemappedKey, remaps ? kRemappedTo : kRemappedKey, keys,
-            &samples[subject.name + " remapped"]);
-    process.signal(SIGTERM);
-    if (process.wait(5s) != 0)
-        throw std::runtime_error(subject.name + " did not end with status 0 on SIGTERM");
-}
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    UinputKeyboard hardware_;
+    ToolProcess process_;
+    std::optional<EventReader> output_;
+};
+
+using Samples = std::map<std::string, std::vector<double>>; // "subject key" → µs
 
 double quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
@@ -134,19 +137,29 @@ double quantile(std::vector<double> v, double q) {
 
 int bench(const std::string& self, const std::string& tapvane, const std::string& layout,
           const std::string& settings, int keys) {
-    UinputKeyboard hardware{std::string(kHardwareName)};
-    const Subject forwardLoop{
-        "forward", {self, "--forward", hardware.eventPath()}, kForwardReady, kForwardName};
-    const Subject tool{
-        "tool",
-        {tapvane, "keyboard", "--input", hardware.eventPath(), "--layout", layout, "--settings", settings},
-        kReadyLine,
-        kOutputName};
-    Samples samples;
-    for (int r = 0; r < kRounds; ++r) {
-        round(forwardLoop, hardware, keys, samples);
-        round(tool, hardware, keys, samples);
+    // Both run at once, each on its own hardware keyboard, and take turns key by key, so that a slow
+    // stretch of a busy host falls on both alike.
+    Subject forwardLoop("forward", kForwardReady, kForwardName, [&](const std::string& input) {
+        return std::vector<std::string>{self, "--forward", input};
+    });
+    Subject tool("tool", kReadyLine, kOutputName, [&](const std::string& input) {
+        return std::vector<std::string>{tapvane,    "keyboard", "--input",    input,
+                                        "--layout", layout,     "--settings", settings};
+    });
+    for (int i = 0; i < kWarmUpKeys; ++i) {
+        forwardLoop.press(kPassedKey, kPassedKey, nullptr);
+        tool.press(kPassedKey, kPassedKey, nullptr);
     }
+    Samples samples;
+    for (int i = 0; i < keys; ++i) {
+        forwardLoop.press(kPassedKey, kPassedKey, &samples["forward passed"]);
+        tool.press(kPassedKey, kPassedKey, &samples["tool passed"]);
+        forwardLoop.press(kRemappedKey, kRemappedKey, &samples["forward remapped"]);
+        tool.press(kRemappedKey, kRemappedTo, &samples["tool remapped"]);
+    }
+    for (Subject* subject : {&forwardLoop, &tool})
+        if (!subject->endsCleanly())
+            throw std::runtime_error(subject->name() + " did not end with status 0 on SIGTERM");
     std::cout << std::fixed << std::setprecision(1);
     for (const auto& [name, v] : samples)
         std::cout << "latency " << name << ": median " << quantile(v, 0.5) << " us, p90 " << quantile(v, 0.9)

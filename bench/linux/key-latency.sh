@@ -2,11 +2,11 @@
 # Boots the Linux guest of tests/linux with the key latency benchmark and prints its results:
 #   bench/linux/key-latency.sh [BUILD_DIR] [KEYS]
 # BUILD_DIR defaults to build/release (cmake --preset release && cmake --build --preset release); KEYS is how
-# many times each key is pressed in each of the rounds.
+# many times each key is pressed through each of the two (default 1200).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
-keys=${2:-400}
+keys=${2:-1200}
 guest=${TAPVANE_GUEST_DIR:-${XDG_CACHE_HOME:-$(cd ~ && pwd)/.cache}/tapvane/guest}
 tapvane=$build/device/tapvane
 bench=$build/bench/linux/linux_key_latency
