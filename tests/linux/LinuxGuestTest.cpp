@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <pwd.h>
 #include <sstream>
 #include <string>
-#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -308,6 +308,29 @@ TEST_P(LinuxGuestTest, AgreesWithTheSim) {
             });
         EXPECT_TRUE(seen) << "no line of the tool's log after the guest's own tokens holds "
                           << nlohmann::json(parts).dump() << "; log: " << log;
+    }
+}
+
+// Run as a user without the rights, the tool refuses with a line naming the device it cannot open and the
+// permission, and ends with a status that says it failed.
+TEST(LinuxGuestRefusalTest, NamesTheDeviceAndThePermission) {
+    const Guest& g = guest();
+    ASSERT_TRUE(g.fault.empty()) << g.fault << "\n--- guest console ---\n" << g.console;
+    for (const char* name : {"RefusedInput", "RefusedUinput"}) {
+        SCOPED_TRACE(name);
+        const auto found = g.cases.find(name);
+        ASSERT_NE(found, g.cases.end()) << "the guest printed no line for it\n" << g.console;
+        const nlohmann::json& got = found->second;
+        const std::string device = std::string_view(name) == "RefusedInput" ? got["input"] : "/dev/uinput";
+        ASSERT_TRUE(got["exit"].is_number()) << "the tool did not end: " << got.dump();
+        EXPECT_NE(got["exit"], 0) << got.dump();
+        const std::vector<std::string> lines = got["log"];
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.find(device) != std::string::npos &&
+                                           line.find("permission denied") != std::string::npos;
+                                }))
+            << "no line names " << device << " and the permission: " << got.dump();
     }
 }
 

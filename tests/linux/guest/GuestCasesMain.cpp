@@ -3,7 +3,7 @@
 // The tool gets a second keyboard that nobody types on, so that it goes on running when the first is
 // unplugged: only then does the output's key state show whether it let go of that keyboard's keys (when
 // the tool ends, the kernel lets go of every key of its output device anyway).
-//   tapvane-case {"name", "text", "keys", "held", "left", "exit", "ended", "log"}
+//   tapvane-case {"name", "text", "keys", "held", "left", "exit", "ended", "log", "since"}
 // text    what the output's key events type through the keymap (Backspace erasing, Enter a "\r")
 // keys    the output's key-downs and key-ups as virtual keys ("d:0x10", "u:0x25"; a repeat is a
 //         key-down of a held key, as in the sim's notation)
@@ -15,6 +15,8 @@
 // log     the tool's standard error, line by line
 // since   how many lines of the log came before the first of the guest's own tokens played (the layout
 //         file replaced, the signal, the keyboard unplugged); all of them when the script has none
+// and then one for each refusal of the tool run without the rights it needs,
+//   tapvane-case {"name": "RefusedInput" or "RefusedUinput", "input", "exit", "log"}
 //   linux_guest_cases CASES FIXTURES TAPVANE
 #include "tests/linux/CaseTable.h"
 #include "tests/linux/guest/ToolProcess.h"
@@ -50,6 +52,7 @@ constexpr auto kQuiet = 300ms;      // no output event for this long: the tool h
 constexpr auto kEndWait = 5s;       // for the tool to end once asked or by itself
 constexpr auto kFileSettles = 50ms; // a replaced file's time stamp must differ from the old one's
 constexpr std::string_view kCaseDir = "/tmp/case";
+constexpr uid_t kNobody = 65534; // a user and group of no rights
 
 // What the output's events type in an editor, read back through the keymap.
 std::u16string typedText(const std::vector<KeyEvent>& events, const linuxkbd::Keymap& keymap) {
@@ -182,6 +185,28 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
     return result;
 }
 
+// The tool started as a user without the input group: it must refuse with a line naming the device and
+// the missing permission. First the hardware keyboard cannot be read; then it can, and /dev/uinput cannot
+// be opened.
+std::vector<nlohmann::json> refusals(const fs::path& fixtures, const std::string& tapvane) {
+    UinputKeyboard hardware{std::string(kHardwareName)};
+    std::vector<nlohmann::json> results;
+    for (const char* name : {"RefusedInput", "RefusedUinput"}) {
+        if (std::string_view(name) == "RefusedUinput")
+            fs::permissions(hardware.eventPath(), fs::perms::others_read, fs::perm_options::add);
+        ToolProcess tool({tapvane, "keyboard", "--input", hardware.eventPath(), "--layout",
+                          (fixtures / "qwerty.lay").string(), "--settings",
+                          (fixtures / "defaults.dat").string()},
+                         kNobody);
+        const auto status = tool.wait(kEndWait);
+        results.push_back({{"name", name},
+                           {"input", hardware.eventPath()},
+                           {"exit", status ? nlohmann::json(*status) : nlohmann::json()},
+                           {"log", tool.lines()}});
+    }
+    return results;
+}
+
 } // namespace
 } // namespace tapvane::guest
 
@@ -191,18 +216,21 @@ int main(int argc, char** argv) {
         std::cerr << "usage: linux_guest_cases CASES FIXTURES TAPVANE\n";
         return 2;
     }
+    const auto print = [](const nlohmann::json& line) {
+        std::cout << "tapvane-case " << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << std::endl;
+    };
     try {
         const auto cases = readCases(argv[1]);
         for (const auto& c : cases) {
-            nlohmann::json line;
             try {
-                line = runCase(c, argv[2], argv[3]);
+                print(runCase(c, argv[2], argv[3]));
             } catch (const std::exception& e) {
-                line = {{"name", c.name}, {"error", e.what()}};
+                print({{"name", c.name}, {"error", e.what()}});
             }
-            std::cout << "tapvane-case "
-                      << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
         }
+        for (const auto& line : refusals(argv[2], argv[3]))
+            print(line);
         return 0;
     } catch (const std::exception& e) {
         std::cout << "tapvane-cases: " << e.what() << std::endl;

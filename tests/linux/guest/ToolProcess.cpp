@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ constexpr auto kWaitStep = std::chrono::milliseconds(5);
 
 } // namespace
 
-ToolProcess::ToolProcess(const std::vector<std::string>& argv) {
+ToolProcess::ToolProcess(const std::vector<std::string>& argv, std::optional<uid_t> asUser) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -27,6 +28,11 @@ ToolProcess::ToolProcess(const std::vector<std::string>& argv) {
     if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid_ == 0) {
         dup2(pipeFds[1], STDERR_FILENO);
+        if (asUser && (setgroups(0, nullptr) != 0 || setgid(*asUser) != 0 || setuid(*asUser) != 0)) {
+            dprintf(STDERR_FILENO, "cannot become user %u: %s\n", static_cast<unsigned>(*asUser),
+                    std::strerror(errno));
+            _exit(127);
+        }
         execv(args[0], args.data());
         dprintf(STDERR_FILENO, "cannot start %s: %s\n", args[0], std::strerror(errno));
         _exit(127);

@@ -15,8 +15,9 @@ namespace tapvane::guest {
 
 class ToolProcess {
 public:
-    // Starts the program with its arguments; throws std::runtime_error when it cannot.
-    explicit ToolProcess(const std::vector<std::string>& argv);
+    // Starts the program with its arguments, as the user `asUser` (user and group) when given; throws
+    // std::runtime_error when it cannot.
+    explicit ToolProcess(const std::vector<std::string>& argv, std::optional<uid_t> asUser = std::nullopt);
     ~ToolProcess(); // a child still running is killed
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
