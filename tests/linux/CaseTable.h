@@ -8,6 +8,8 @@
 //   layout:NAME   the layout file becomes fixture NAME.lay while the tool runs
 //   signal:TERM   the tool gets SIGTERM
 //   unplug        the hardware keyboard goes away
+//   plug          a keyboard is plugged in while the tool runs, and the keys after it are typed on it; a case
+//                 with it starts the tool without --input, so that the tool finds its keyboards itself
 // Both the guest, which plays the cases, and the host, which compares them, read the table.
 #pragma once
 
@@ -33,6 +35,7 @@ struct Case {
 inline constexpr std::string_view kLayoutToken = "layout:";
 inline constexpr std::string_view kSignalToken = "signal:TERM";
 inline constexpr std::string_view kUnplugToken = "unplug";
+inline constexpr std::string_view kPlugToken = "plug";
 
 // The cases of the table's text; '#' starts a comment line. Throws std::runtime_error naming the line.
 std::vector<Case> parseCases(std::string_view text);

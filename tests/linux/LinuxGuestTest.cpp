@@ -219,6 +219,7 @@ Expected expectationOf(const Case& c) {
             e.logged.push_back({"/dev/input/event"});
             break;
         }
+        if (token == kPlugToken) continue; // the keys after it come from another keyboard, to the same effect
         if (token.rfind(kLayoutToken, 0) == 0) {
             const std::string next = token.substr(kLayoutToken.size());
             const std::string file = fixture(next, ".lay");

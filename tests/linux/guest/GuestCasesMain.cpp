@@ -45,6 +45,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kHardwareName = "Tapvane guest hardware keyboard";
 constexpr std::string_view kSecondName = "Tapvane guest second keyboard";
+constexpr std::string_view kLateName = "Tapvane guest late keyboard";
+constexpr auto kGrabWait = 5s; // for the tool to take a keyboard plugged in
 constexpr std::string_view kOutputName = "Tapvane Lite virtual keyboard";
 constexpr std::string_view kReadyLine = "tapvane keyboard: ready";
 constexpr auto kStartWait = 10s;    // until the tool says it is ready
@@ -115,8 +117,14 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
 
     UinputKeyboard hardware{std::string(kHardwareName)};
     UinputKeyboard second{std::string(kSecondName)};
-    ToolProcess tool({tapvane, "keyboard", "--input", hardware.eventPath(), "--input", second.eventPath(),
-                      "--layout", layout.string(), "--settings", settings.string(), "--keymap", c.keymap});
+    std::vector<std::string> argv{tapvane, "keyboard"};
+    if (std::find(c.script.begin(), c.script.end(), kPlugToken) == c.script.end())
+        argv.insert(argv.end(), {"--input", hardware.eventPath(), "--input", second.eventPath()});
+    argv.insert(argv.end(),
+                {"--layout", layout.string(), "--settings", settings.string(), "--keymap", c.keymap});
+    ToolProcess tool(argv);
+    std::optional<UinputKeyboard> late;
+    UinputKeyboard* typing = &hardware;
     nlohmann::json result{{"name", c.name}};
     const auto fail = [&](const std::string& why) {
         result["error"] = why;
@@ -145,6 +153,12 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
         } else if (token == kUnplugToken) {
             guestToken();
             hardware.destroy();
+        } else if (token == kPlugToken) {
+            guestToken();
+            late.emplace(std::string(kLateName));
+            if (!tool.waitForLineWith("grabbed " + late->eventPath(), kGrabWait))
+                return fail("the tool did not take the keyboard plugged in as " + late->eventPath());
+            typing = &*late;
         } else {
             sim::ScriptError error;
             const auto step = sim::parseToken(token, c.name, error);
@@ -161,7 +175,7 @@ nlohmann::json runCase(const Case& c, const fs::path& fixtures, const std::strin
                 down && std::find(hardwareDown.begin(), hardwareDown.end(), *code) != hardwareDown.end();
             std::erase(hardwareDown, *code);
             if (down) hardwareDown.push_back(*code);
-            hardware.key(*code, repeat ? 2 : down ? 1 : 0);
+            typing->key(*code, repeat ? 2 : down ? 1 : 0);
         }
     }
     recorder.settle(kQuiet);
