@@ -1,6 +1,7 @@
 // Inside the Linux guest: the time from a hardware key event to the output keyboard's event, through
 // `tapvane keyboard` for a key the engine passes and for one it remaps (a fake key), against a plain
-// grab-and-forward loop with no engine on the same stream, measured in the same run. The start is taken
+// grab-and-forward loop with no engine on the same stream, measured in the same run: once with each key
+// finding its program asleep (cold) and once with runs of keys (warm). The start is taken
 // just before the hardware event is written to uinput, the end is the kernel's time stamp of the output's
 // event; both on the monotonic clock.
 //   linux_key_latency TAPVANE LAYOUT SETTINGS [KEYS]   every key KEYS times (default 1200)
@@ -36,6 +37,7 @@ constexpr std::string_view kReadyLine = "tapvane keyboard: ready";
 constexpr std::string_view kForwardReady = "forward: ready";
 constexpr int kDefaultKeys = 1200;
 constexpr int kWarmUpKeys = 20;
+constexpr int kWarmRun = 50; // keys in a row through one program when it is measured warm
 constexpr auto kEventWait = 2s;
 constexpr std::uint16_t kPassedKey = KEY_Z;   // not in the layout: the engine passes it
 constexpr std::uint16_t kRemappedKey = KEY_X; // faked as B by the layout
@@ -135,10 +137,42 @@ double quantile(std::vector<double> v, double q) {
     return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
+// Every key `keys` times through both, taking turns after `turn` keys: after each key when 1, so that
+// each key finds its program asleep, as a typist's keys do; after a run of keys when larger, so that
+// each finds it warm from the key before. Either way a slow stretch of a busy host falls on both alike.
+Samples measure(Subject& forwardLoop, Subject& tool, int keys, int turn) {
+    Samples samples;
+    for (int i = 0; i < keys; i += turn) {
+        const int run = std::min(turn, keys - i);
+        for (int k = 0; k < run; ++k)
+            forwardLoop.press(kPassedKey, kPassedKey, &samples["forward passed"]);
+        for (int k = 0; k < run; ++k)
+            tool.press(kPassedKey, kPassedKey, &samples["tool passed"]);
+        for (int k = 0; k < run; ++k)
+            forwardLoop.press(kRemappedKey, kRemappedKey, &samples["forward remapped"]);
+        for (int k = 0; k < run; ++k)
+            tool.press(kRemappedKey, kRemappedTo, &samples["tool remapped"]);
+    }
+    return samples;
+}
+
+void report(std::string_view mode, Samples& samples) {
+    std::cout << std::fixed << std::setprecision(1);
+    for (const auto& [name, v] : samples)
+        std::cout << "latency " << mode << " " << name << ": median " << quantile(v, 0.5) << " us, p90 "
+                  << quantile(v, 0.9) << " us (" << v.size() << " events)" << std::endl;
+    for (const std::string key : {"passed", "remapped"}) {
+        const double base = quantile(samples["forward " + key], 0.5);
+        const double median = quantile(samples["tool " + key], 0.5);
+        std::cout << "latency " << mode << " tool " << key << " against forward: ratio "
+                  << std::setprecision(2) << median / base << ", added " << std::setprecision(1)
+                  << median - base << " us a key event" << std::endl;
+    }
+}
+
 int bench(const std::string& self, const std::string& tapvane, const std::string& layout,
           const std::string& settings, int keys) {
-    // Both run at once, each on its own hardware keyboard, and take turns key by key, so that a slow
-    // stretch of a busy host falls on both alike.
+    // Both run at once, each on its own hardware keyboard.
     Subject forwardLoop("forward", kForwardReady, kForwardName, [&](const std::string& input) {
         return std::vector<std::string>{self, "--forward", input};
     });
@@ -150,27 +184,13 @@ int bench(const std::string& self, const std::string& tapvane, const std::string
         forwardLoop.press(kPassedKey, kPassedKey, nullptr);
         tool.press(kPassedKey, kPassedKey, nullptr);
     }
-    Samples samples;
-    for (int i = 0; i < keys; ++i) {
-        forwardLoop.press(kPassedKey, kPassedKey, &samples["forward passed"]);
-        tool.press(kPassedKey, kPassedKey, &samples["tool passed"]);
-        forwardLoop.press(kRemappedKey, kRemappedKey, &samples["forward remapped"]);
-        tool.press(kRemappedKey, kRemappedTo, &samples["tool remapped"]);
-    }
+    auto cold = measure(forwardLoop, tool, keys, 1);
+    auto warm = measure(forwardLoop, tool, keys, kWarmRun);
     for (Subject* subject : {&forwardLoop, &tool})
         if (!subject->endsCleanly())
             throw std::runtime_error(subject->name() + " did not end with status 0 on SIGTERM");
-    std::cout << std::fixed << std::setprecision(1);
-    for (const auto& [name, v] : samples)
-        std::cout << "latency " << name << ": median " << quantile(v, 0.5) << " us, p90 " << quantile(v, 0.9)
-                  << " us (" << v.size() << " events)" << std::endl;
-    const double base = quantile(samples["forward passed"], 0.5);
-    for (const char* key : {"passed", "remapped"}) {
-        const double median = quantile(samples[std::string("tool ") + key], 0.5);
-        std::cout << "latency tool " << key << " against forward: ratio " << std::setprecision(2)
-                  << median / base << ", added " << std::setprecision(1) << median - base << " us a key event"
-                  << std::endl;
-    }
+    report("cold", cold);
+    report("warm", warm);
     return 0;
 }
 

@@ -2,7 +2,7 @@
 # Boots the Linux guest of tests/linux with the key latency benchmark and prints its results:
 #   bench/linux/key-latency.sh [BUILD_DIR] [KEYS]
 # BUILD_DIR defaults to build/release (cmake --preset release && cmake --build --preset release); KEYS is how
-# many times each key is pressed through each of the two (default 1200).
+# many times each key is pressed through each of the two, cold and warm (default 1200).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
