@@ -3,7 +3,7 @@
 // The tool gets a second keyboard that nobody types on, so that it goes on running when the first is
 // unplugged: only then does the output's key state show whether it let go of that keyboard's keys (when
 // the tool ends, the kernel lets go of every key of its output device anyway).
-//   tapvane-case {"name", "text", "keys", "held", "left", "exit", "ended", "log", "since"}
+//   tapvane-case {"name", "text", "keys", "held", "left", "exit", "ended", "log", "since", "ms"}
 // text    what the output's key events type through the keymap (Backspace erasing, Enter a "\r")
 // keys    the output's key-downs and key-ups as virtual keys ("d:0x10", "u:0x25"; a repeat is a
 //         key-down of a held key, as in the sim's notation)
@@ -15,6 +15,7 @@
 // log     the tool's standard error, line by line
 // since   how many lines of the log came before the first of the guest's own tokens played (the layout
 //         file replaced, the signal, the keyboard unplugged); all of them when the script has none
+// ms      how long the case took in the guest, for a look at a slow or failing run
 // and then one for each refusal of the tool run without the rights it needs,
 //   tapvane-case {"name": "RefusedInput" or "RefusedUinput", "input", "exit", "log"}
 //   linux_guest_cases CASES FIXTURES TAPVANE
@@ -237,11 +238,17 @@ int main(int argc, char** argv) {
     try {
         const auto cases = readCases(argv[1]);
         for (const auto& c : cases) {
+            const auto start = std::chrono::steady_clock::now();
+            nlohmann::json line;
             try {
-                print(runCase(c, argv[2], argv[3]));
+                line = runCase(c, argv[2], argv[3]);
             } catch (const std::exception& e) {
-                print({{"name", c.name}, {"error", e.what()}});
+                line = {{"name", c.name}, {"error", e.what()}};
             }
+            line["ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+            print(line);
         }
         for (const auto& line : refusals(argv[2], argv[3]))
             print(line);
