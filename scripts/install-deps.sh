@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a fresh Debian 12 machine. Safe to run again.
+# --browser adds what the browser tests need, --guest the Linux guest of tests/linux (an emulator, a
+# static busybox and a kernel unpacked into a cache folder); scripts/test.sh asks for both.
 set -euo pipefail
+
+browser="" guest=""
+for option in "$@"; do
+  case $option in
+    --browser) browser=1 ;;
+    --guest) guest=1 ;;
+    *) echo "install-deps: unknown option $option (--browser, --guest)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(build-essential cmake ninja-build clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev libboost-dev nlohmann-json3-dev valgrind)
-if [[ "${1:-}" == "--browser" ]]; then
+if [[ -n $browser ]]; then
   packages+=(chromium)
   # A machine may carry its own Node.js with npm; Debian's packages are only the fallback.
   command -v node >/dev/null || packages+=(nodejs)
@@ -33,6 +44,8 @@ if ((${#missing[@]})); then
   apt_update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+[[ -n $guest ]] || exit 0
+
 mapfile -t missing < <(missing_of "${guest_packages[@]}")
 if ((${#missing[@]})); then
   apt_update

@@ -83,12 +83,12 @@ Guest bootGuest(const std::string& program, const std::string& args,
     const std::string guest = guestDir();
     for (const char* tool : {"qemu-system-x86_64", "busybox"}) {
         if (run("command -v " + std::string(tool) + " >/dev/null").status != 0) {
-            g.fault = std::string(tool) + " is not installed; run scripts/install-deps.sh";
+            g.fault = std::string(tool) + " is not installed; run scripts/install-deps.sh --guest";
             return g;
         }
     }
     if (!fs::exists(fs::path(guest) / "vmlinuz")) {
-        g.fault = "no guest kernel in " + guest + "; run scripts/install-deps.sh";
+        g.fault = "no guest kernel in " + guest + "; run scripts/install-deps.sh --guest";
         return g;
     }
     const fs::path image =

@@ -11,11 +11,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=$1 guest=$2
 shift 2
 for need in "$guest/vmlinuz" "$guest/modules/modules.order"; do
-  [[ -e $need ]] || { echo "initramfs: $need is missing; run scripts/install-deps.sh" >&2; exit 1; }
+  [[ -e $need ]] || { echo "initramfs: $need is missing; run scripts/install-deps.sh --guest" >&2; exit 1; }
 done
 busybox=$(command -v busybox || true)
 if [[ -z $busybox ]] || ldd "$busybox" >/dev/null 2>&1; then
-  echo "initramfs: no static busybox (Debian's busybox-static); run scripts/install-deps.sh" >&2
+  echo "initramfs: no static busybox (Debian's busybox-static); run scripts/install-deps.sh --guest" >&2
   exit 1
 fi
 
