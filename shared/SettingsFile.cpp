@@ -23,9 +23,19 @@ constexpr std::uint16_t SettingsRecord::*kFieldsAfterVersion[] = {
     &SettingsRecord::cursorMode,      &SettingsRecord::holdRepeatAfter,    &SettingsRecord::doubleClickRepeatAfter,
 };
 
-// Where a read stopped, for the report: the part of the file that was being read.
+// Where a read stopped, for the report: the part of the file that was being read. A text of the list is
+// named only when the report is made, as naming each one while it is read would cost more than reading it.
 struct ReadPlace {
-    std::u16string part = u"the settings record";
+    std::u16string_view part = u"the settings record";
+    std::uint32_t text = 0; // the text of the list being read, from 1, or 0 outside the list's texts
+    std::uint32_t count = 0;
+
+    std::u16string name() const {
+        if (text == 0) return std::u16string(part);
+        return vela::String::format(u"text %u of %u of the exception list",
+                                    {std::uint64_t{text}, std::uint64_t{count}})
+            .toU16();
+    }
 };
 
 void readExactly(StreamReader& stream, void* buffer, DWORD count) {
@@ -52,7 +62,7 @@ vela::IOException openFailure(const Settings& settings, const InFileStream& file
 vela::IOException readFailure(const Settings& settings, const ReadPlace& place, const vela::Exception& e) {
     return vela::IOException(e.code(),
                              u"The settings file " + quotedPath(settings.path) + u" cannot be read: " +
-                                 readFailureReason(e, place.part) + u".",
+                                 readFailureReason(e, place.name()) + u".",
                              e.sourceFile().view(), e.line());
 }
 
@@ -76,10 +86,9 @@ void readSettings(Settings& settings, StreamReader& stream, ReadPlace& place) {
     }
     place.part = u"the count of the exception list";
     const std::uint16_t count = stream.readU16();
+    place.count = count;
     for (std::uint16_t i = 0; i < count; ++i) {
-        place.part = vela::String::format(u"text %u of %u of the exception list",
-                                          {static_cast<std::uint64_t>(i + 1), static_cast<std::uint64_t>(count)})
-                         .view();
+        place.text = i + 1u;
         if (!settings.exceptions.append(stream.readString())) {
             throw vela::OutOfMemoryException(sizeof(char16_t*), kSettingsSource, __LINE__);
         }
