@@ -7,6 +7,7 @@
 
 #include <ce/errors.h>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -89,8 +90,16 @@ void readSettings(Settings& settings, StreamReader& stream, ReadPlace& place) {
     place.count = count;
     for (std::uint16_t i = 0; i < count; ++i) {
         place.text = i + 1u;
-        if (!settings.exceptions.append(stream.readString())) {
+        if (!stream.readStringInto(settings.exceptions)) {
             throw vela::OutOfMemoryException(sizeof(char16_t*), kSettingsSource, __LINE__);
+        }
+        // Room for the rest at once, for as many as the rest of the file can hold (a text takes its header
+        // at least): a damaged count must not take memory that no text fills. Asked after the first text,
+        // whose header has found the file's size.
+        if (i == 0) {
+            const auto fit = static_cast<std::uint32_t>(stream.available() / kStringHeaderSize);
+            settings.exceptions.reserve(settings.exceptions.count +
+                                        static_cast<std::int32_t>(std::min<std::uint32_t>(count - 1u, fit)));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace tapvane {
@@ -35,6 +36,13 @@ HANDLE openFile(std::u16string_view path, DWORD access, DWORD disposition, bool&
 struct GuardedBlock {
     void* block;
     ~GuardedBlock() { vela::guardedFree(block); }
+};
+
+// A text in raw form that is released unless it is handed on.
+struct PendingText {
+    char16_t* chars;
+    ~PendingText() { vela::String::releaseChars(chars); }
+    char16_t* handOn() { return std::exchange(chars, nullptr); }
 };
 
 } // namespace
@@ -252,17 +260,21 @@ void StreamReader::readUtf16Body(char16_t* units, std::uint32_t n) {
     }
 }
 
-vela::String StreamReader::readUtf16String(std::uint32_t n) {
+char16_t* StreamReader::readUtf16Block(std::uint32_t n) {
     // The text's own block, filled in place; a length that the file holds may still be more than the
     // device can allocate, which is reported like any error of the stream.
     vela::StringManager& manager = *vela::defaultStringManager().Clone();
     vela::StringData* block = manager.Allocate(static_cast<int>(n), sizeof(char16_t));
     if (block == nullptr) throw vela::OutOfMemoryException((std::size_t{n} + 1) * 2, kStreamSource, __LINE__);
-    vela::String text = vela::String::adopt(block->chars());
+    PendingText text{block->chars()};
     readUtf16Body(block->chars(), n);
     block->length = static_cast<std::int32_t>(n);
     block->chars()[n] = 0;
-    return text; // the only return, so that the text is built where the caller wants it
+    return text.handOn();
+}
+
+vela::String StreamReader::readUtf16String(std::uint32_t n) {
+    return vela::String::adopt(readUtf16Block(n)); // built where the caller wants it
 }
 
 vela::String StreamReader::readString() {
@@ -270,6 +282,17 @@ vela::String StreamReader::readString() {
     const std::uint32_t n = readStringHeader(tag);
     if (tag == kStringTagBytes) return readCodePageBody(n);
     return n == 0 ? vela::String() : readUtf16String(n);
+}
+
+bool StreamReader::readStringInto(vela::StringArray& texts) {
+    std::uint8_t tag = 0;
+    const std::uint32_t n = readStringHeader(tag);
+    if (tag == kStringTagBytes) return texts.append(readCodePageBody(n));
+    if (n == 0) return texts.append(vela::String());
+    PendingText text{readUtf16Block(n)};
+    if (!texts.appendDetached(text.chars)) return false;
+    text.handOn();
+    return true;
 }
 
 std::u16string StreamReader::readText() {
