@@ -81,8 +81,8 @@ void readLayout(KeyLayout& model, StreamReader& stream, LayoutReading* reading) 
                 entryVk = vk;
                 read->shiftCode[set][vk] = readKeyCode(stream);
                 read->optionCode[set][vk] = readKeyCode(stream);
-                read->comment[set][vk] = stream.readText();
-                read->string[set][vk] = stream.readText();
+                stream.readText(read->comment[set][vk]);
+                stream.readText(read->string[set][vk]);
             }
         }
     } catch (...) {

@@ -231,11 +231,16 @@ std::uint32_t StreamReader::readU32() {
 }
 
 std::uint32_t StreamReader::readStringHeader(std::uint8_t& tag) {
-    tag = readByte();
+    // The tag and the length in one read; a tag that is there is judged before a length that is not.
+    std::uint8_t bytes[kStringHeaderSize];
+    const DWORD got = read(bytes, sizeof bytes);
+    if (got == 0) raise(ERROR_HANDLE_EOF, __LINE__);
+    tag = bytes[0];
     if (tag != kStringTagUtf16 && tag != kStringTagBytes) {
         throw vela::IOException(kInvalidStringCode, kInvalidStringMessage, kStreamSource, __LINE__);
     }
-    const std::uint32_t n = readU32();
+    if (got != sizeof bytes) raise(ERROR_HANDLE_EOF, __LINE__);
+    const std::uint32_t n = loadU32(bytes + 1);
     const std::uint64_t bodySize = tag == kStringTagUtf16 ? 2 * std::uint64_t{n} : n;
     // A damaged length must not make us allocate what the file cannot hold: such a body ends early anyway.
     if (bodySize > available()) raise(ERROR_HANDLE_EOF, __LINE__);
@@ -295,18 +300,19 @@ bool StreamReader::readStringInto(vela::StringArray& texts) {
     return true;
 }
 
-std::u16string StreamReader::readText() {
+void StreamReader::readText(std::u16string& text) {
     std::uint8_t tag = 0;
     const std::uint32_t n = readStringHeader(tag);
-    if (tag == kStringTagBytes) return readCodePageBody(n).toU16();
-    std::u16string text;
+    if (tag == kStringTagBytes) {
+        text = readCodePageBody(n).view();
+        return;
+    }
     try {
         text.resize(n);
     } catch (const std::bad_alloc&) {
         throw vela::OutOfMemoryException((std::size_t{n} + 1) * 2, kStreamSource, __LINE__);
     }
     readUtf16Body(text.data(), n);
-    return text;
 }
 
 namespace {

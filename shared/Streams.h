@@ -144,8 +144,9 @@ public:
     // The same, appended to `texts` as it was built, without a copy of its reference. False, with nothing
     // appended, when the array is full or cannot grow.
     bool readStringInto(vela::StringArray& texts);
-    // The same, as the text type of the models.
-    std::u16string readText();
+    // The same, as the text type of the models, read straight into `text` (whatever it holds when this
+    // raises is of no use).
+    void readText(std::u16string& text);
 
 private:
     // The tag and the length, checked against what is left of the file; answers the length.
