@@ -43,6 +43,7 @@ void resetState(Clock* clock, DWORD tickCountAtBoot, const BootOptions& options 
     auto& s = state();
     s.scheduler.setClock(clock);
     s.tickBase = tickCountAtBoot;
+    s.hostCore = -1;
     s.nextId = 0x40;
     s.processes.clear();
     s.system.reset();
@@ -155,6 +156,7 @@ std::unique_ptr<Device> Device::boot(const BootOptions& options, std::string* er
     {
         std::lock_guard lk(s.mutex);
         resetState(device->clock_.get(), options.tickCountAtBoot, options);
+        s.hostCore = currentHostCore();
         s.system = createProcess(SYSTEM_PROCESS_PATH, nullptr);
         s.input.thread = startThread(s.system, [] { return inputThreadMain(); });
         createDesktop();
