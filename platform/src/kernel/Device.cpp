@@ -256,7 +256,12 @@ void Device::offCpu(F&& fn) const {
     Thread* me = self();
     bool parked = me != nullptr && me->attached && s.scheduler.current() == me;
     if (parked) s.scheduler.park(*me);
+    // A host thread from outside waits on the device's host core, where the thread that brings the device
+    // to rest wakes it with a switch rather than across cores.
+    HostCoreBinding visit;
+    if (me == nullptr) visit.bind(s.hostCore);
     fn(lk);
+    visit.undo();
     if (parked) s.scheduler.unpark(lk, *me);
 }
 

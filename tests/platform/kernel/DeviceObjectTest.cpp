@@ -373,7 +373,7 @@ cpu_set_t hostCores() {
 }
 
 // The device's threads take turns on one host core, the started ones and the attached alike; a thread that
-// leaves the device runs where it ran before.
+// leaves the device, or that waited on it from outside, runs where it ran before.
 cpu_set_t startedCores;
 TEST_F(DeviceObjectTest, DeviceThreadsRunOnOneHostCoreAndALeavingThreadGetsItsCoresBack) {
     registerProgram(u"\\Windows\\cores.exe", [](HINSTANCE, LPCWSTR) {
