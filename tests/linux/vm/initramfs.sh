@@ -2,9 +2,10 @@
 # Builds the guest's initramfs (cpio, newc): the static busybox, vm/init, the kernel modules of the guest
 # folder that scripts/install-deps.sh fills, and what the arguments name:
 #   initramfs.sh OUT.cpio GUEST_DIR [--exe FILE]... [--file FILE DEST]...
-# --exe puts an executable in /guest under its own name, with every shared library ldd names at the path it
-# has here and the dynamic loader; --file puts FILE at the guest path DEST. Debug information is stripped
-# from the guest's copies.
+# --exe puts an executable in /guest under its own name, the dynamic loader at its own path and every other
+# shared library ldd names in /guest/lib, which the guest's loader searches first: the build's own
+# libraries may lie where the guest mounts a file system of its own (a checkout under /tmp); --file puts
+# FILE at the guest path DEST. Debug information is stripped from the guest's copies.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -28,7 +29,6 @@ cp "$here/init" "$root/init"
 while read -r module; do cp "$guest/modules/$module" "$root/modules/"; done <"$guest/modules/modules.order"
 cp "$guest/modules/modules.order" "$root/modules/"
 
-declare -A library_dirs=()
 put() { # put FILE DEST: a copy without debug information where FILE is an ELF file
   mkdir -p "$root$(dirname "$2")"
   if [[ $(head -c 4 "$1" | od -An -c | tr -d ' ') == 177ELF ]]; then
@@ -40,11 +40,11 @@ put() { # put FILE DEST: a copy without debug information where FILE is an ELF f
 put_executable() {
   local exe=$1 lib
   put "$exe" "/guest/$(basename "$exe")"
-  for lib in $(ldd "$exe" | awk '/=> \// {print $3} /^\t\// {print $1}'); do
-    [[ -e $root$lib ]] && continue
-    put "$(readlink -f "$lib")" "$lib"
-    library_dirs[$(dirname "$lib")]=1
+  for lib in $(ldd "$exe" | awk '/=> \// {print $3}'); do
+    [[ -e $root/guest/lib/$(basename "$lib") ]] || put "$(readlink -f "$lib")" "/guest/lib/$(basename "$lib")"
   done
+  lib=$(ldd "$exe" | awk '/^\t\// {print $1}')
+  [[ -z $lib || -e $root$lib ]] || put "$(readlink -f "$lib")" "$lib"
 }
 while (($#)); do
   case $1 in
@@ -53,7 +53,6 @@ while (($#)); do
     *) echo "initramfs: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
-(IFS=:; echo "${!library_dirs[*]}") >"$root/etc/library-path"
 
 mkdir -p "$(dirname "$out")"
 (cd "$root" && find . -mindepth 1 | "$busybox" cpio -o -H newc -R 0:0 >"$out.part" 2>/dev/null)
