@@ -37,15 +37,15 @@ std::u16string serviceSettingsPath() {
     return settingsPathOfCaller();
 }
 
-void loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, std::u16string_view path) {
+bool loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, std::u16string_view path) {
     ServiceFile file(path, ServiceFile::Access::Read);
-    if (!file.isOpen()) return;
+    if (!file.isOpen()) return false;
     auto bytes = encode(record);
     // What the file holds replaces the record byte for byte, as far as it reaches.
     const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(file.remaining(), 2));
     file.read(bytes.data(), available);
     record = decode(bytes);
-    if (available < 2) return;
+    if (available < 2) return true;
     if (record.version <= kSettingsVersion) {
         const auto rest =
             static_cast<std::size_t>(std::min<std::uint64_t>(file.remaining(), kSettingsRecordSize - 2));
@@ -55,6 +55,7 @@ void loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, 
         applyServiceDefaults(record);
     }
     if (record.version == kSettingsVersion) readExceptionList(file, exceptions);
+    return true;
 }
 
 ExceptionsReload reloadExceptions(ServiceExceptionList& exceptions, std::u16string_view path) {

@@ -14,8 +14,8 @@ namespace tapvane {
 std::u16string serviceSettingsPath();
 
 // Reads the record and, for a version-2 record, the exception list. A file that cannot be opened changes
-// nothing; one that ends early keeps the values read so far.
-void loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, std::u16string_view path);
+// nothing and answers false; one that ends early keeps the values read so far.
+bool loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, std::u16string_view path);
 
 enum class ExceptionsReload {
     Unchanged, // the file could not be opened: the list is as it was

@@ -76,22 +76,39 @@ json modesMessage(const ModeFacts& facts) {
               {"excluded", facts.excludedProgram.empty() ? json(nullptr) : json(facts.excludedProgram)}}}};
 }
 
-std::optional<json> DeviceFacts::refresh() {
+std::optional<json> DeviceFacts::refresh(std::uintptr_t serviceWindow) {
     const std::u16string layoutPath = serviceLayoutPath();
     const std::u16string settingsPath(image::kSettingsPath);
     const FileStamp layoutFile = stampOf(layoutPath);
     const FileStamp settingsFile = stampOf(settingsPath);
     std::string fingerprint = ce::ui::toUtf8(layoutPath) + "|" + layoutFile.stamp + "|" + settingsFile.stamp;
-    if (fingerprint == fingerprint_) return std::nullopt;
+    const bool serviceStarted = serviceWindow != serviceWindow_;
+    serviceWindow_ = serviceWindow;
+    if (fingerprint == fingerprint_ && !serviceStarted) return std::nullopt;
     fingerprint_ = std::move(fingerprint);
 
     // As the service at its start: a layout that cannot be read leaves no key defined.
     layout_ = ServiceKeyLayout{};
     const bool layoutLoaded = loadLayoutFile(layout_, layoutPath);
-    settings_ = SettingsRecord{};
-    exceptions_.clear();
-    loadSettingsFile(settings_, exceptions_, settingsPath);
-    settingsLoaded_ = settingsFile.stamp != "-";
+    // The service reads the settings file at its start only; later records come from the configuration
+    // program, which stores each in the file first. A file that does not read now leaves the service
+    // with what it had, and the facts with what they read last.
+    SettingsRecord record{};
+    ServiceExceptionList exceptions;
+    if (loadSettingsFile(record, exceptions, settingsPath)) {
+        settings_ = record;
+        exceptions_ = std::move(exceptions);
+        settingsLoaded_ = true;
+    } else if (settingsFile.stamp != "-") {
+        // There but not to be opened now (held by a program that writes it, or refused): read it again
+        // at the next report.
+        fingerprint_ += "|unread";
+    } else if (serviceStarted) {
+        // A service that starts without the file has a record of zeros: it passes every key.
+        settings_ = SettingsRecord{};
+        exceptions_.clear();
+        settingsLoaded_ = false;
+    }
 
     const auto slash = layoutPath.rfind(u'\\');
     json layout{{"name", ce::ui::toUtf8(slash == std::u16string::npos ? layoutPath : layoutPath.substr(slash + 1))},
@@ -108,8 +125,11 @@ std::optional<json> DeviceFacts::refresh() {
                   {"doubleClickTimeout", settings_.doubleClickTimeout},
                   {"holdAction", settings_.holdAction},
                   {"holdTimeout", settings_.holdTimeout}};
-    return json{{"type", "device"}, {"root", root_.string()}, {"layout", std::move(layout)},
-                {"settings", std::move(settings)}};
+    json message{{"type", "device"}, {"root", root_.string()}, {"layout", std::move(layout)},
+                 {"settings", std::move(settings)}};
+    if (message == lastMessage_) return std::nullopt; // read again only to find it unchanged
+    lastMessage_ = message;
+    return message;
 }
 
 ModeFacts DeviceFacts::modes(bool serviceRunning, std::string_view frontProgram) const {

@@ -53,9 +53,12 @@ class DeviceFacts {
 public:
     explicit DeviceFacts(std::filesystem::path root) : root_(std::move(root)) {}
 
-    // Reads both files again when the current layout's name or either file changed since the last call;
-    // answers the new "device" message then, nothing otherwise.
-    std::optional<nlohmann::json> refresh();
+    // Reads both files again when the current layout's name or either file changed since the last call,
+    // the settings file could not be opened then, or `serviceWindow` (the service's window, 0 while none
+    // runs) is another than last time; answers the new "device" message when it differs from the last,
+    // nothing otherwise. A settings file that does not read leaves the settings and the list as last
+    // read, as the running service keeps its own; a service started without one has none.
+    std::optional<nlohmann::json> refresh(std::uintptr_t serviceWindow);
     // The modes as they are now; `serviceRunning` tells whether the service's window exists, and
     // `frontProgram` is the device path of the program whose window has the keyboard.
     ModeFacts modes(bool serviceRunning, std::string_view frontProgram) const;
@@ -63,6 +66,8 @@ public:
 private:
     std::filesystem::path root_;
     std::string fingerprint_;
+    nlohmann::json lastMessage_;
+    std::uintptr_t serviceWindow_ = 0;
     ServiceKeyLayout layout_;
     SettingsRecord settings_{};
     ServiceExceptionList exceptions_;

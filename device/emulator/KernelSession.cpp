@@ -174,7 +174,8 @@ private:
         }
         const json* service = serviceWindow(tree);
         reportTrace(service);
-        if (auto device = facts_.refresh()) send("device", *device);
+        if (auto device = facts_.refresh(service ? service->value("handle", std::uintptr_t{0}) : 0))
+            send("device", *device);
         json modes = modesMessage(facts_.modes(service != nullptr, keyboardTargetProgram(tree)));
         if (modes != lastModes_) {
             lastModes_ = modes;

@@ -1,6 +1,13 @@
 #include "device/emulator/DeviceFacts.h"
 
+#include "device/image/DeviceImage.h"
+#include "kernel/Device.h"
+
+#include <ce/files.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace tapvane::emulator {
 namespace {
@@ -49,6 +56,73 @@ TEST(DeviceFacts, TheModesMessageNamesEachMode) {
     facts.excludedProgram = "\\Windows\\notes.exe";
     EXPECT_EQ(modesMessage(facts)["service"],
               json::parse(R"({"running": true, "enabled": true, "excluded": "\\Windows\\notes.exe"})"));
+}
+
+// A device laid out from the image, booted without starting anything: the facts read its files.
+class DeviceFactsFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() / ("tapvane-facts-test-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root_);
+        ASSERT_EQ(image::buildDeviceImage(root_, [](std::u16string_view) { return true; }), std::nullopt);
+        std::string error;
+        device_ = ce::kernel::Device::boot({root_, ce::kernel::ClockKind::Virtual, 0, false}, &error);
+        ASSERT_TRUE(device_) << error;
+    }
+    void TearDown() override {
+        if (device_) device_->shutdown();
+        std::filesystem::remove_all(root_);
+    }
+    std::filesystem::path root_;
+    std::unique_ptr<ce::kernel::Device> device_;
+};
+
+constexpr std::uintptr_t kServiceWindow = 0x10010;
+constexpr std::string_view kNotes = "\\Windows\\notes.exe";
+
+// A settings file held open by a program that writes it cannot be read meanwhile. The service goes on
+// with the record it has, and so does the page: not with a record of zeros that says "switched off".
+// Once the file reads again, the page follows what was written.
+TEST_F(DeviceFactsFilesTest, ASettingsFileHeldOpenLeavesWhatWasLastReadUntilItReads) {
+    DeviceFacts facts(root_);
+    const auto first = facts.refresh(kServiceWindow);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE((*first)["settings"]["enabled"]);
+    EXPECT_TRUE(facts.modes(true, kNotes).serviceEnabled);
+
+    const std::u16string path(image::kSettingsPath);
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    SettingsRecord switchedOff;
+    applyDefaults(switchedOff);
+    switchedOff.enabled = 0;
+    const auto bytes = encode(switchedOff);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(held, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    EXPECT_EQ(facts.refresh(kServiceWindow), std::nullopt) << "nothing read, nothing new to show";
+    EXPECT_TRUE(facts.modes(true, kNotes).serviceEnabled) << "as last read";
+
+    CloseHandle(held);
+    const auto after = facts.refresh(kServiceWindow);
+    ASSERT_TRUE(after) << "read again once the file is free";
+    EXPECT_FALSE((*after)["settings"]["enabled"]);
+    EXPECT_FALSE(facts.modes(true, kNotes).serviceEnabled);
+    EXPECT_EQ(facts.refresh(kServiceWindow), std::nullopt);
+}
+
+// A settings file taken away leaves the running service as it was; a service started after that has
+// nothing read, and passes every key.
+TEST_F(DeviceFactsFilesTest, ASettingsFileTakenAwayCountsOnlyForAServiceThatStartsWithoutIt) {
+    DeviceFacts facts(root_);
+    ASSERT_TRUE(facts.refresh(kServiceWindow));
+    const auto host = root_ / "Program Files" / "Tapvane Lite" / "TapvaneLite.dat";
+    std::filesystem::rename(host, root_ / "elsewhere.dat");
+    facts.refresh(kServiceWindow);
+    EXPECT_TRUE(facts.modes(true, kNotes).serviceEnabled);
+    const auto restarted = facts.refresh(kServiceWindow + 4);
+    ASSERT_TRUE(restarted);
+    EXPECT_FALSE((*restarted)["settings"]["loaded"]);
+    EXPECT_FALSE(facts.modes(true, kNotes).serviceEnabled);
 }
 
 } // namespace
