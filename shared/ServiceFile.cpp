@@ -2,6 +2,7 @@
 
 #include <ce/files.h>
 
+#include <algorithm>
 #include <string>
 
 namespace tapvane {
@@ -16,12 +17,20 @@ ServiceFile::ServiceFile(std::u16string_view path, Access access) {
     size_ = remaining_ = size == INVALID_FILE_SIZE ? 0 : size;
 }
 
+ServiceFile::ServiceFile(std::span<const std::uint8_t> bytes)
+    : inMemory_(true), bytes_(bytes.data()), size_(bytes.size()), remaining_(bytes.size()) {}
+
 ServiceFile::~ServiceFile() {
-    if (isOpen()) CloseHandle(file_);
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
 }
 
 bool ServiceFile::read(void* buffer, std::uint64_t count) {
     if (count > remaining_) return false;
+    if (inMemory_) {
+        std::copy_n(bytes_ + (size_ - remaining_), count, static_cast<std::uint8_t*>(buffer));
+        remaining_ -= count;
+        return true;
+    }
     DWORD got = 0;
     if (count != 0 &&
         (ReadFile(file_, buffer, static_cast<DWORD>(count), &got, nullptr) == FALSE || got != count)) {
@@ -38,7 +47,8 @@ bool ServiceFile::skip(std::uint64_t count) {
 }
 
 bool ServiceFile::moveTo(std::uint64_t offset) {
-    if (offset > size_ || SetFilePointer(file_, static_cast<LONG>(offset), nullptr, FILE_BEGIN) != offset) {
+    if (offset > size_ ||
+        (!inMemory_ && SetFilePointer(file_, static_cast<LONG>(offset), nullptr, FILE_BEGIN) != offset)) {
         remaining_ = 0;
         return false;
     }
@@ -47,6 +57,7 @@ bool ServiceFile::moveTo(std::uint64_t offset) {
 }
 
 bool ServiceFile::write(const void* buffer, DWORD count) {
+    if (inMemory_) return false;
     DWORD written = 0;
     return WriteFile(file_, buffer, count, &written, nullptr) != FALSE && written == count;
 }

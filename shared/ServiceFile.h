@@ -5,6 +5,7 @@
 #include <ce/types.h>
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace tapvane {
@@ -14,11 +15,13 @@ public:
     enum class Access { Read, Write };
     // Existing files only for reading; created when missing (and not emptied) for writing. No sharing.
     ServiceFile(std::u16string_view path, Access access);
+    // Reads these bytes instead of a file, for an observer that has read them itself.
+    explicit ServiceFile(std::span<const std::uint8_t> bytes);
     ServiceFile(const ServiceFile&) = delete;
     ServiceFile& operator=(const ServiceFile&) = delete;
     ~ServiceFile();
 
-    bool isOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+    bool isOpen() const { return file_ != INVALID_HANDLE_VALUE || inMemory_; }
     std::uint64_t remaining() const { return remaining_; }
 
     // False, with nothing consumed, when fewer than `count` bytes are left or the read fails.
@@ -28,7 +31,9 @@ public:
     bool write(const void* buffer, DWORD count);
 
 private:
-    HANDLE file_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    bool inMemory_ = false;
+    const std::uint8_t* bytes_ = nullptr;
     std::uint64_t size_ = 0;
     std::uint64_t remaining_ = 0;
 };

@@ -40,12 +40,17 @@ std::u16string serviceSettingsPath() {
 bool loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, std::u16string_view path) {
     ServiceFile file(path, ServiceFile::Access::Read);
     if (!file.isOpen()) return false;
+    loadSettingsFile(record, exceptions, file);
+    return true;
+}
+
+void loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, ServiceFile& file) {
     auto bytes = encode(record);
     // What the file holds replaces the record byte for byte, as far as it reaches.
     const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(file.remaining(), 2));
     file.read(bytes.data(), available);
     record = decode(bytes);
-    if (available < 2) return true;
+    if (available < 2) return;
     if (record.version <= kSettingsVersion) {
         const auto rest =
             static_cast<std::size_t>(std::min<std::uint64_t>(file.remaining(), kSettingsRecordSize - 2));
@@ -55,7 +60,6 @@ bool loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, 
         applyServiceDefaults(record);
     }
     if (record.version == kSettingsVersion) readExceptionList(file, exceptions);
-    return true;
 }
 
 ExceptionsReload reloadExceptions(ServiceExceptionList& exceptions, std::u16string_view path) {

@@ -10,6 +10,10 @@
 
 #include <ce/keyboard.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 namespace tapvane::emulator {
 namespace {
 
@@ -38,6 +42,18 @@ FileStamp stampOf(std::u16string_view devicePath) {
     const auto written = std::filesystem::last_write_time(*result.host, ec);
     if (!ec) result.stamp = std::to_string(size) + "@" + std::to_string(written.time_since_epoch().count());
     return result;
+}
+
+// The bytes of the host file behind a device path, read beside the device rather than through it: a file
+// the page's watcher held open, even for a moment, would be refused to the programs that write it. Nothing
+// when the device itself could not open it (missing, or not a plain file).
+std::optional<std::vector<std::uint8_t>> hostBytes(const FileStamp& file) {
+    std::error_code ec;
+    if (!file.host || std::filesystem::is_symlink(*file.host, ec) || !std::filesystem::is_regular_file(*file.host, ec))
+        return std::nullopt;
+    std::ifstream in(*file.host, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 json hostPathJson(const std::optional<std::filesystem::path>& host) {
@@ -89,19 +105,25 @@ std::optional<json> DeviceFacts::refresh(std::uintptr_t serviceWindow) {
 
     // As the service at its start: a layout that cannot be read leaves no key defined.
     layout_ = ServiceKeyLayout{};
-    const bool layoutLoaded = loadLayoutFile(layout_, layoutPath);
+    bool layoutLoaded = false;
+    if (auto bytes = hostBytes(layoutFile)) {
+        ServiceFile file(*bytes);
+        layoutLoaded = loadLayoutFile(layout_, file);
+    }
     // The service reads the settings file at its start only; later records come from the configuration
     // program, which stores each in the file first. A file that does not read now leaves the service
     // with what it had, and the facts with what they read last.
-    SettingsRecord record{};
-    ServiceExceptionList exceptions;
-    if (loadSettingsFile(record, exceptions, settingsPath)) {
+    if (auto bytes = hostBytes(settingsFile)) {
+        SettingsRecord record{};
+        ServiceExceptionList exceptions;
+        ServiceFile file(*bytes);
+        loadSettingsFile(record, exceptions, file);
         settings_ = record;
         exceptions_ = std::move(exceptions);
         settingsLoaded_ = true;
     } else if (settingsFile.stamp != "-") {
-        // There but not to be opened now (held by a program that writes it, or refused): read it again
-        // at the next report.
+        // There but not to be opened (refused to the device, or not to be read now): read it again at
+        // the next report.
         fingerprint_ += "|unread";
     } else if (serviceStarted) {
         // A service that starts without the file has a record of zeros: it passes every key.

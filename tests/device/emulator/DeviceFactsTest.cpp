@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace tapvane::emulator {
 namespace {
@@ -80,10 +81,10 @@ protected:
 constexpr std::uintptr_t kServiceWindow = 0x10010;
 constexpr std::string_view kNotes = "\\Windows\\notes.exe";
 
-// A settings file held open by a program that writes it cannot be read meanwhile. The service goes on
-// with the record it has, and so does the page: not with a record of zeros that says "switched off".
-// Once the file reads again, the page follows what was written.
-TEST_F(DeviceFactsFilesTest, ASettingsFileHeldOpenLeavesWhatWasLastReadUntilItReads) {
+// The facts read the files beside the device, never through it: a program that holds the settings file
+// while it writes, as every program here opens it, without sharing, is never refused because the page
+// looked at the file, and what it wrote is read while it still holds it.
+TEST_F(DeviceFactsFilesTest, TheFilesAreReadWithoutTakingPartInTheDevicesSharing) {
     DeviceFacts facts(root_);
     const auto first = facts.refresh(kServiceWindow);
     ASSERT_TRUE(first);
@@ -99,15 +100,38 @@ TEST_F(DeviceFactsFilesTest, ASettingsFileHeldOpenLeavesWhatWasLastReadUntilItRe
     const auto bytes = encode(switchedOff);
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(held, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    EXPECT_EQ(facts.refresh(kServiceWindow), std::nullopt) << "nothing read, nothing new to show";
+    const auto whileHeld = facts.refresh(kServiceWindow);
+    ASSERT_TRUE(whileHeld);
+    EXPECT_FALSE((*whileHeld)["settings"]["enabled"]);
+    CloseHandle(held);
+    EXPECT_EQ(facts.refresh(kServiceWindow), std::nullopt) << "nothing changed since";
+}
+
+// A settings file the device cannot open (a link, which it refuses) leaves the running service with the
+// record it has, and so the page: not with a record of zeros that says "switched off". Once the file
+// reads again, the page follows it.
+TEST_F(DeviceFactsFilesTest, ASettingsFileThatDoesNotOpenLeavesWhatWasLastReadUntilItDoes) {
+    DeviceFacts facts(root_);
+    ASSERT_TRUE(facts.refresh(kServiceWindow));
+    const auto host = root_ / "Program Files" / "Tapvane Lite" / "TapvaneLite.dat";
+    const auto real = root_ / "real.dat";
+    std::filesystem::rename(host, real);
+    std::filesystem::create_symlink(real, host);
+    if (const auto refused = facts.refresh(kServiceWindow)) {
+        EXPECT_TRUE((*refused)["settings"]["enabled"]);
+    }
     EXPECT_TRUE(facts.modes(true, kNotes).serviceEnabled) << "as last read";
 
-    CloseHandle(held);
+    std::filesystem::remove(host);
+    SettingsRecord switchedOff;
+    applyDefaults(switchedOff);
+    switchedOff.enabled = 0;
+    const auto bytes = encode(switchedOff);
+    std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const auto after = facts.refresh(kServiceWindow);
-    ASSERT_TRUE(after) << "read again once the file is free";
+    ASSERT_TRUE(after) << "read again once the file opens";
     EXPECT_FALSE((*after)["settings"]["enabled"]);
     EXPECT_FALSE(facts.modes(true, kNotes).serviceEnabled);
-    EXPECT_EQ(facts.refresh(kServiceWindow), std::nullopt);
 }
 
 // A settings file taken away leaves the running service as it was; a service started after that has
