@@ -71,8 +71,8 @@ void readLayout(KeyLayout& model, StreamReader& stream, LayoutReading* reading) 
                           .view();
             read->shiftCode[set][vk] = readKeyCode(stream);
             read->optionCode[set][vk] = readKeyCode(stream);
-            read->comment[set][vk] = stream.readString().toU16();
-            read->string[set][vk] = stream.readString().toU16();
+            read->comment[set][vk] = stream.readText();
+            read->string[set][vk] = stream.readText();
         }
     }
     model = std::move(*read);

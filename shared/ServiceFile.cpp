@@ -2,57 +2,70 @@
 
 #include <ce/files.h>
 
-#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace tapvane {
 
-ServiceFile::ServiceFile(std::u16string_view path, Access access) {
+namespace {
+
+HANDLE openFile(std::u16string_view path, ServiceFile::Access access) {
     const std::u16string name(path);
-    const bool reading = access == Access::Read;
-    file_ = CreateFileW(name.c_str(), reading ? GENERIC_READ : GENERIC_WRITE, 0, nullptr,
-                        reading ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (!isOpen() || !reading) return;
-    const DWORD size = GetFileSize(file_, nullptr);
-    size_ = remaining_ = size == INVALID_FILE_SIZE ? 0 : size;
+    const bool reading = access == ServiceFile::Access::Read;
+    return CreateFileW(name.c_str(), reading ? GENERIC_READ : GENERIC_WRITE, 0, nullptr,
+                       reading ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// What there is to read: nothing of a file opened for writing.
+std::uint64_t readableSize(HANDLE file, ServiceFile::Access access) {
+    if (file == INVALID_HANDLE_VALUE || access != ServiceFile::Access::Read) return 0;
+    const DWORD size = GetFileSize(file, nullptr);
+    return size == INVALID_FILE_SIZE ? 0 : size;
+}
+
+} // namespace
+
+ServiceFile::ServiceFile(std::u16string_view path, Access access)
+    : file_(openFile(path, access)), size_(readableSize(file_, access)), buffer_(file_, size_) {}
+
 ServiceFile::ServiceFile(std::span<const std::uint8_t> bytes)
-    : inMemory_(true), bytes_(bytes.data()), size_(bytes.size()), remaining_(bytes.size()) {}
+    : file_(INVALID_HANDLE_VALUE), size_(bytes.size()), buffer_(INVALID_HANDLE_VALUE, 0), inMemory_(true),
+      memory_(bytes.data()) {}
 
 ServiceFile::~ServiceFile() {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
 }
 
 bool ServiceFile::read(void* buffer, std::uint64_t count) {
-    if (count > remaining_) return false;
+    if (count > remaining()) return false;
     if (inMemory_) {
-        std::copy_n(bytes_ + (size_ - remaining_), count, static_cast<std::uint8_t*>(buffer));
-        remaining_ -= count;
+        if (count > 0) std::memcpy(buffer, memory_ + memoryAt_, static_cast<std::size_t>(count));
+        memoryAt_ += count;
         return true;
     }
-    DWORD got = 0;
-    if (count != 0 &&
-        (ReadFile(file_, buffer, static_cast<DWORD>(count), &got, nullptr) == FALSE || got != count)) {
-        remaining_ = 0; // the file changed under us: read nothing more
+    std::size_t got = 0;
+    if (!buffer_.read(buffer, static_cast<std::size_t>(count), got) || got != count) {
+        buffer_.moveTo(size_); // the file changed under us: read nothing more
         return false;
     }
-    remaining_ -= count;
     return true;
 }
 
 bool ServiceFile::skip(std::uint64_t count) {
-    if (count > remaining_) return false;
-    return moveTo(size_ - remaining_ + count);
+    if (count > remaining()) return false;
+    return moveTo(position() + count);
 }
 
 bool ServiceFile::moveTo(std::uint64_t offset) {
-    if (offset > size_ ||
-        (!inMemory_ && SetFilePointer(file_, static_cast<LONG>(offset), nullptr, FILE_BEGIN) != offset)) {
-        remaining_ = 0;
+    if (inMemory_) {
+        memoryAt_ = std::min(offset, size_);
+        return offset <= size_;
+    }
+    if (offset > size_) {
+        buffer_.moveTo(size_);
         return false;
     }
-    remaining_ = size_ - offset;
+    buffer_.moveTo(offset);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <ce/nls.h>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -33,16 +34,20 @@ bool readEntry(ServiceFile& file, ServiceKeyLayout& layout, int set, int vk) {
     if (unit * length > file.remaining()) return false;
 
     const std::uint32_t kept = std::min(length, kMaxKeyStringLength);
-    std::uint8_t body[2 * kMaxKeyStringLength];
-    if (!file.read(body, unit * kept) || !file.skip(unit * (length - kept))) return false;
-    auto copy = std::make_unique<char16_t[]>(kept + 1);
+    auto copy = std::make_unique_for_overwrite<char16_t[]>(kept + 1);
     if (unit == 1) {
+        std::uint8_t body[kMaxKeyStringLength];
+        if (!file.read(body, kept) || !file.skip(length - kept)) return false;
         if (kept > 0)
             MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(body), static_cast<int>(kept), copy.get(),
                                 static_cast<int>(kept));
     } else {
-        for (std::uint32_t i = 0; i < kept; ++i)
-            copy[i] = loadU16(body + 2 * i);
+        // The file's units are little-endian, as the host's are: they are read in place.
+        if (!file.read(copy.get(), unit * kept) || !file.skip(unit * (length - kept))) return false;
+        if constexpr (std::endian::native != std::endian::little) {
+            for (std::uint32_t i = 0; i < kept; ++i)
+                copy[i] = loadU16(reinterpret_cast<const std::uint8_t*>(copy.get() + i));
+        }
     }
     copy[kept] = 0;
     layout.string[set][vk] = std::move(copy);

@@ -7,6 +7,9 @@
 #include <ce/errors.h>
 #include <ce/files.h>
 
+#include <algorithm>
+#include <bit>
+#include <new>
 #include <vector>
 
 namespace tapvane {
@@ -92,22 +95,43 @@ OutFileStream::~OutFileStream() {
 
 // --- InFileStream ---
 
-InFileStream::InFileStream(std::u16string_view path)
-    : open_(false), openError_(0), file_(openFile(path, GENERIC_READ, OPEN_EXISTING, open_, openError_)) {}
+namespace {
 
-DWORD InFileStream::position() {
+// The size of an open file; INVALID_FILE_SIZE, with the error in `error`, when the device cannot tell.
+DWORD sizeOf(HANDLE file, bool open, DWORD& error) {
+    if (!open) return 0;
     SetLastError(ERROR_SUCCESS);
-    const DWORD at = SetFilePointer(file_, 0, nullptr, FILE_CURRENT);
-    if (at == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) raiseLastError(__LINE__);
-    return at;
+    const DWORD size = GetFileSize(file, nullptr);
+    if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) error = GetLastError();
+    return error == 0 ? size : 0;
+}
+
+} // namespace
+
+InFileStream::InFileStream(std::u16string_view path)
+    : open_(false), openError_(0), file_(openFile(path, GENERIC_READ, OPEN_EXISTING, open_, openError_)),
+      sizeError_(0), size_(sizeOf(file_, open_, sizeError_)), buffer_(file_, size_) {}
+
+DWORD InFileStream::position() const {
+    return static_cast<DWORD>(buffer_.position());
+}
+
+void InFileStream::checkHandle() const {
+    // A stream that is not open answers a move as a read: with the device's own error for its handle.
+    if (!open_ && GetFileSize(file_, nullptr) == INVALID_FILE_SIZE) raiseLastError(__LINE__);
+}
+
+DWORD InFileStream::size() const {
+    checkHandle();
+    if (!open_) return 0;
+    if (sizeError_ != 0) raise(sizeError_, __LINE__);
+    return size_;
 }
 
 DWORD InFileStream::available() {
-    SetLastError(ERROR_SUCCESS);
-    const DWORD size = GetFileSize(file_, nullptr);
-    if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) raiseLastError(__LINE__);
+    const DWORD total = size();
     const DWORD at = position();
-    return size > at ? size - at : 0;
+    return total > at ? total - at : 0;
 }
 
 void InFileStream::checkOpen() {
@@ -119,13 +143,14 @@ void InFileStream::close() {
     const DWORD error = closed ? 0 : GetLastError();
     open_ = false;
     file_ = INVALID_HANDLE_VALUE;
+    buffer_.detach();
     if (!closed) raise(error, __LINE__);
 }
 
 DWORD InFileStream::read(void* buffer, DWORD count) {
-    DWORD got = 0;
-    if (ReadFile(file_, buffer, count, &got, nullptr) == FALSE) raiseLastError(__LINE__);
-    return got;
+    std::size_t got = 0;
+    if (!buffer_.read(buffer, count, got)) raiseLastError(__LINE__);
+    return static_cast<DWORD>(got);
 }
 
 std::uint8_t InFileStream::readByte() {
@@ -135,30 +160,24 @@ std::uint8_t InFileStream::readByte() {
 }
 
 void InFileStream::rewind() {
-    if (SetFilePointer(file_, 0, nullptr, FILE_BEGIN) != 0) raiseLastError(__LINE__);
+    checkHandle();
+    buffer_.moveTo(0);
 }
 
 LONG InFileStream::skip(LONG n) {
     if (n == 0) return 0;
     if (n > 0) {
         const DWORD left = available();
-        if (static_cast<DWORD>(n) < left) {
-            if (SetFilePointer(file_, n, nullptr, FILE_CURRENT) == INVALID_SET_FILE_POINTER)
-                raiseLastError(__LINE__);
-            return n;
-        }
-        if (SetFilePointer(file_, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) raiseLastError(__LINE__);
-        return static_cast<LONG>(left);
+        const DWORD moved = std::min(static_cast<DWORD>(n), left);
+        buffer_.moveTo(std::uint64_t{position()} + moved);
+        return static_cast<LONG>(moved);
     }
+    checkHandle();
     const DWORD at = position();
     // -n is computed in 64 bits: LONG's lowest value has no positive counterpart.
-    if (-std::int64_t{n} < std::int64_t{at}) {
-        if (SetFilePointer(file_, n, nullptr, FILE_CURRENT) == INVALID_SET_FILE_POINTER)
-            raiseLastError(__LINE__);
-        return n;
-    }
-    if (SetFilePointer(file_, 0, nullptr, FILE_BEGIN) != 0) raiseLastError(__LINE__);
-    return -static_cast<LONG>(at);
+    const std::int64_t back = std::min(-std::int64_t{n}, std::int64_t{at});
+    buffer_.moveTo(static_cast<std::uint64_t>(at - back));
+    return static_cast<LONG>(-back);
 }
 
 InFileStream::~InFileStream() {
@@ -203,8 +222,8 @@ std::uint32_t StreamReader::readU32() {
     return loadU32(bytes);
 }
 
-vela::String StreamReader::readString() {
-    const std::uint8_t tag = readByte();
+std::uint32_t StreamReader::readStringHeader(std::uint8_t& tag) {
+    tag = readByte();
     if (tag != kStringTagUtf16 && tag != kStringTagBytes) {
         throw vela::IOException(kInvalidStringCode, kInvalidStringMessage, kStreamSource, __LINE__);
     }
@@ -212,20 +231,58 @@ vela::String StreamReader::readString() {
     const std::uint64_t bodySize = tag == kStringTagUtf16 ? 2 * std::uint64_t{n} : n;
     // A damaged length must not make us allocate what the file cannot hold: such a body ends early anyway.
     if (bodySize > available()) raise(ERROR_HANDLE_EOF, __LINE__);
+    return n;
+}
 
-    const std::size_t unitSize = tag == kStringTagUtf16 ? 2 : 1;
-    GuardedBlock body{vela::guardedAllocate((std::size_t{n} + 1) * unitSize, kStreamSource, __LINE__)};
+vela::String StreamReader::readCodePageBody(std::uint32_t n) {
+    GuardedBlock body{vela::guardedAllocate(std::size_t{n} + 1, kStreamSource, __LINE__)};
     auto* bytes = static_cast<std::uint8_t*>(body.block);
-    if (read(bytes, static_cast<DWORD>(bodySize)) != bodySize) raise(ERROR_HANDLE_EOF, __LINE__);
-    if (tag == kStringTagBytes) {
-        bytes[n] = 0;
-        return vela::String::fromCodePage({bytes, n});
+    if (read(bytes, n) != n) raise(ERROR_HANDLE_EOF, __LINE__);
+    bytes[n] = 0;
+    return vela::String::fromCodePage({bytes, n});
+}
+
+void StreamReader::readUtf16Body(char16_t* units, std::uint32_t n) {
+    // The file's units are little-endian, as the host's are: they are read in place.
+    const DWORD bodySize = 2 * n;
+    if (read(units, bodySize) != bodySize) raise(ERROR_HANDLE_EOF, __LINE__);
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::uint32_t i = 0; i < n; ++i)
+            units[i] = loadU16(reinterpret_cast<const std::uint8_t*>(units + i));
     }
-    vela::String text;
-    char16_t* units = text.getBuffer(static_cast<int>(n));
-    for (std::uint32_t i = 0; i < n; ++i)
-        units[i] = loadU16(bytes + 2 * i);
-    text.releaseBuffer(static_cast<int>(n));
+}
+
+vela::String StreamReader::readUtf16String(std::uint32_t n) {
+    // The text's own block, filled in place; a length that the file holds may still be more than the
+    // device can allocate, which is reported like any error of the stream.
+    vela::StringManager& manager = *vela::defaultStringManager().Clone();
+    vela::StringData* block = manager.Allocate(static_cast<int>(n), sizeof(char16_t));
+    if (block == nullptr) throw vela::OutOfMemoryException((std::size_t{n} + 1) * 2, kStreamSource, __LINE__);
+    vela::String text = vela::String::adopt(block->chars());
+    readUtf16Body(block->chars(), n);
+    block->length = static_cast<std::int32_t>(n);
+    block->chars()[n] = 0;
+    return text; // the only return, so that the text is built where the caller wants it
+}
+
+vela::String StreamReader::readString() {
+    std::uint8_t tag = 0;
+    const std::uint32_t n = readStringHeader(tag);
+    if (tag == kStringTagBytes) return readCodePageBody(n);
+    return n == 0 ? vela::String() : readUtf16String(n);
+}
+
+std::u16string StreamReader::readText() {
+    std::uint8_t tag = 0;
+    const std::uint32_t n = readStringHeader(tag);
+    if (tag == kStringTagBytes) return readCodePageBody(n).toU16();
+    std::u16string text;
+    try {
+        text.resize(n);
+    } catch (const std::bad_alloc&) {
+        throw vela::OutOfMemoryException((std::size_t{n} + 1) * 2, kStreamSource, __LINE__);
+    }
+    readUtf16Body(text.data(), n);
     return text;
 }
 

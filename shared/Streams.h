@@ -3,6 +3,7 @@
 // vela::IOException carrying the platform's error code.
 #pragma once
 
+#include "shared/ReadBuffer.h"
 #include "ui/String.h"
 
 namespace vela {
@@ -50,7 +51,8 @@ private:
 };
 
 // Opened for reading, existing files only. A failed open leaves the stream closed, so the first read
-// raises the platform's invalid-handle error.
+// raises the platform's invalid-handle error. The file is read through a buffer, in one call when it is
+// not larger than the buffer; as it is open without sharing, nothing can change it meanwhile.
 class InFileStream {
 public:
     explicit InFileStream(std::u16string_view path);
@@ -72,11 +74,17 @@ public:
     DWORD openError() const { return openError_; }
 
 private:
-    DWORD position();
+    void checkHandle() const;
+    DWORD position() const;
+    DWORD size() const;
 
     bool open_;
     DWORD openError_;
     HANDLE file_;
+    // The size when the file was opened, or the error that asking for it gave.
+    DWORD sizeError_;
+    DWORD size_;
+    ReadBuffer buffer_;
 };
 
 // What the user is told of a file that did not open or read: why an open failed, and where a read stopped
@@ -132,8 +140,16 @@ public:
     std::uint32_t readU32();
     // Either form of the serialized string; an unknown tag raises "Invalid CString stream".
     vela::String readString();
+    // The same, as the text type of the models.
+    std::u16string readText();
 
 private:
+    // The tag and the length, checked against what is left of the file; answers the length.
+    std::uint32_t readStringHeader(std::uint8_t& tag);
+    vela::String readCodePageBody(std::uint32_t n);
+    vela::String readUtf16String(std::uint32_t n);
+    void readUtf16Body(char16_t* units, std::uint32_t n);
+
     InFileStream* stream_;
 };
 

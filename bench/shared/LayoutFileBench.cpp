@@ -1,5 +1,7 @@
 // Saving and loading a full layout (all 512 key entries defined, 255-character comments and strings) with
-// the configuration program's writer and reader and with the service's reader.
+// the configuration program's writer and reader and with the service's reader, beside the file's bytes
+// read in one call.
+#include "bench/shared/FileBytes.h"
 #include "shared/LayoutFile.h"
 #include "shared/ServiceLayoutFile.h"
 #include "tests/shared/ProcessDeviceRoot.h"
@@ -46,6 +48,13 @@ void BM_SaveLayout(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileBytes);
 }
 BENCHMARK(BM_SaveLayout)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLayoutBytes(benchmark::State& state) {
+    test::mountProcessDeviceRoot();
+    save();
+    bench::readFileBytes(state, kPath);
+}
+BENCHMARK(BM_ReadLayoutBytes)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLayoutInConfiguration(benchmark::State& state) {
     test::mountProcessDeviceRoot();

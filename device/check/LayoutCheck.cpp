@@ -214,6 +214,23 @@ private:
     }
     bool fakes(unsigned vk) const { return image_.fakeFlag[vk] != 0 && definedAsVKey(vk); }
 
+    // Another key of the layout sends vk: a fake, or a VKey shift or option code, which the service injects
+    // so that it runs through the service like a typed key.
+    bool produced(unsigned vk) const {
+        for (unsigned other = 0; other < kVirtualKeys; ++other) {
+            if (other == vk) continue;
+            if (fakes(other) && image_.fakeCode[other] == vk) return true;
+            for (int set = 0; set < kKeySets; ++set) {
+                if (image_.keyType[set][other] == 0) continue;
+                for (const KeyCode c :
+                     {image_.entries[set][other].shiftCode, image_.entries[set][other].optionCode}) {
+                    if (c.type == kVKey && (c.code & 0xFF) == vk) return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // What a press of the key gives in its set when no double click or hold comes into it.
     char16_t givesAnyway(int set, unsigned vk) const {
         if (image_.keyType[set][vk] == kVKey && image_.fakeFlag[vk] != 0)
@@ -229,10 +246,20 @@ private:
                 "type " + std::to_string(type) +
                     " is neither VKey (1) nor Char (2): the service takes it as a "
                     "Char key, the editor's key list shows no key");
-        if (!onKeypad(vk))
-            add(Severity::Information, name, "keyType",
-                hexCode(vk) +
-                    " is a code the device's keypad never sends: only another key's fake reaches it");
+        if (!onKeypad(vk)) {
+            if (produced(vk)) {
+                add(Severity::Information, name, "keyType",
+                    hexCode(vk) +
+                        " is a code the device's keypad never sends: only this layout's fakes and VKey "
+                        "codes reach it");
+            } else {
+                add(Severity::Warning, name, "keyType",
+                    "no key produces " + hexCode(vk) +
+                        ": neither the keypad nor a fake or VKey code of this layout sends it, so the entry "
+                        "is "
+                        "never used");
+            }
+        }
         if (set == 1 && type == kVKey) {
             if (image_.keyType[0][vk] != 0) {
                 add(Severity::Warning, name, "keyType",
@@ -313,6 +340,11 @@ private:
             add(Severity::Warning, name, "fakeFlag",
                 "the fake is never made: only a key defined as VKey is faked, and " + hexCode(vk) +
                     " is not");
+            return;
+        }
+        if (!onKeypad(vk) && !produced(vk)) {
+            add(Severity::Warning, name, "fakeFlag",
+                "the fake is never made: no key produces " + hexCode(vk));
             return;
         }
         if (target == vk) {

@@ -20,10 +20,11 @@ with the key and the field it is about:
   error        what a reader refuses or misreads: a missing magic, a file that ends inside the tables or
                an entry, a text tag that is neither UTF-16 nor 8-bit, a length past the end of the file
   warning      fake keys that form a loop (with the chain), fakes that no press makes (a key not defined
-               as VKey), a key faked with itself, a shift or option code that gives what the key gives
-               anyway, a VKey entry in the shifted set that shadows the normal one, a cycle string that
-               shows a character twice, longer than the service keeps (255) or than the editor's String
-               field holds (30000), a key or code type of no meaning, bytes after the last entry
+               as VKey, or one that neither the keypad nor a fake or code sends), entries of such keys, a
+               key faked with itself, a shift or option code that gives what the key gives anyway, a VKey
+               entry in the shifted set that shadows the normal one, a cycle string that shows a character
+               twice or is longer than the service keeps (255) or the editor's String field holds (30000),
+               a key or code type of no meaning, bytes after the last entry
   information  codes the device's keypad never sends, 8-bit texts, a version other than 1, a fake code
                kept while its key is not faked
 Keys are named by their set and code with the character they type: "normal 0x45 (e)"; fakes, which

@@ -19,15 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-json codeJson(const KeyCode& code) {
-    switch (static_cast<CodeType>(code.type)) {
-    case CodeType::VKey: return {{"type", "vkey"}, {"code", code.code & 0xFF}};
-    case CodeType::Char: return {{"type", "char"}, {"code", code.code}};
-    case CodeType::None: break;
-    }
-    return nullptr;
-}
-
 // The host file behind a device path, with what tells a change: its size and time of last writing.
 struct FileStamp {
     std::optional<std::filesystem::path> host;
@@ -61,6 +52,15 @@ json hostPathJson(const std::optional<std::filesystem::path>& host) {
 }
 
 } // namespace
+
+json codeJson(const KeyCode& code) {
+    switch (static_cast<CodeType>(code.type)) {
+    case CodeType::VKey: return {{"type", "vkey"}, {"code", code.code & 0xFF}};
+    case CodeType::Char: return {{"type", "char"}, {"code", code.code}};
+    case CodeType::None: break;
+    }
+    return nullptr;
+}
 
 json describeLayoutKeys(const ServiceKeyLayout& layout) {
     json keys = json::array();

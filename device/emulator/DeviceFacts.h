@@ -31,6 +31,9 @@
 
 namespace tapvane::emulator {
 
+// A code of the layout as the messages give it: {"type": "vkey" | "char", "code"}, or null for none.
+nlohmann::json codeJson(const KeyCode& code);
+
 // The layout's keys as the "device" message lists them: every key of either set that the layout
 // defines or fakes.
 nlohmann::json describeLayoutKeys(const ServiceKeyLayout& layout);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "device/emulator/BootRecord.h"
+#include "device/emulator/InputMessage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,7 @@ public:
     //             {"type": "replay", "tapvane": this executable, "device": the root as it was at boot,
     //             "keys": the key script (BootRecord.h)}, or {"type": "replay", "error": why there is none};
     //   "device" and "modes" (DeviceFacts.h) when they change;
+    //   "pending" (PendingKey.h) when the key the service holds undecided, or its wait, changes;
     //   "font":   {"type": "font", "font": the system font's advance table (SystemFont.h)}, once at boot,
     //             so that the page places every character where the device does.
     using Publisher = std::function<void(const std::string& channel, const nlohmann::json& message)>;
@@ -39,6 +41,10 @@ public:
     // Lets go of a key whose page went away while holding it, taking the press back: a lock key is
     // pressed once more, so that the lost page leaves Caps Lock as it found it.
     virtual void abandonKey(std::uint8_t vk) = 0;
+    // "Tune to my typing" (InputMessage.h): recording the keys the device gets, tuning the recording with
+    // `tapvane tune`'s library on the device's layout and settings, storing two timeouts. The answers go
+    // out on the "tune" channel (TuneSession.h).
+    virtual void tune(const TuneInput& request) = 0;
     // Ends every process and releases the device root. Idempotent.
     virtual void shutdown() = 0;
 };

@@ -82,6 +82,9 @@ int run(std::span<const std::string_view> args) {
         if (key.abandoned) device->abandonKey(key.vk);
         else device->keyEvent(key.vk, key.down);
     });
+    server->onTune([&device](const TuneInput& request) {
+        if (device) device->tune(request);
+    });
     // The port before the root: it is the cheapest thing to find taken, and nothing has been touched yet.
     try {
         server->listen(options.port);

@@ -29,12 +29,53 @@ bool isDeviceKey(unsigned vk) {
     return false;
 }
 
+namespace {
+
+Input parseTune(const nlohmann::json& message) {
+    const auto action = message.find("action");
+    if (action == message.end() || !action->is_string())
+        return InputError{"tune message: \"action\" must be \"start\", \"finish\", \"cancel\" or \"store\""};
+    TuneInput tune;
+    const auto name = action->get<std::string>();
+    if (name == "start" || name == "cancel") {
+        tune.action = name == "start" ? TuneAction::Start : TuneAction::Cancel;
+        return tune;
+    }
+    if (name == "finish") {
+        tune.action = TuneAction::Finish;
+        const auto text = message.find("text");
+        if (text == message.end() || !text->is_string() || text->get_ref<const std::string&>().size() > kMaxTuneTextBytes)
+            return InputError{"tune message: \"text\" must be the practice text, up to " +
+                              std::to_string(kMaxTuneTextBytes) + " bytes"};
+        tune.text = text->get<std::string>();
+        return tune;
+    }
+    if (name != "store") return InputError{"tune message: unknown action \"" + name + "\""};
+    tune.action = TuneAction::Store;
+    for (const auto& [field, value] : {std::pair{"doubleClickTimeout", &tune.doubleClickTimeout},
+                                       std::pair{"holdTimeout", &tune.holdTimeout}}) {
+        const auto it = message.find(field);
+        const bool item = it != message.end() && it->is_number_unsigned() && it->get<std::uint64_t>() >= kFirstTimeoutItem &&
+                          it->get<std::uint64_t>() <= kLastTimeoutItem &&
+                          it->get<std::uint64_t>() % kTimeoutItemStep == 0;
+        if (!item)
+            return InputError{std::string("tune message: \"") + field + "\" must be " +
+                              std::to_string(kFirstTimeoutItem) + " to " + std::to_string(kLastTimeoutItem) +
+                              " ms in steps of " + std::to_string(kTimeoutItemStep)};
+        *value = static_cast<std::uint16_t>(it->get<std::uint64_t>());
+    }
+    return tune;
+}
+
+} // namespace
+
 Input parseInput(std::string_view text) {
     const auto message = nlohmann::json::parse(text, nullptr, false);
     if (message.is_discarded()) return InputError{"input message is not JSON"};
     if (!message.is_object()) return InputError{"input message is not a JSON object"};
     const auto type = message.find("type");
     if (type == message.end() || !type->is_string()) return InputError{"input message has no \"type\" text"};
+    if (*type == "tune") return parseTune(message);
     if (*type != "key") return InputError{"unknown input type \"" + type->get<std::string>() + "\""};
 
     const auto vk = message.find("vk");

@@ -20,11 +20,31 @@ struct KeyInput {
     friend bool operator==(const KeyInput&, const KeyInput&) = default;
 };
 
+// "Tune to my typing": {"type":"tune","action":"start"} begins recording the keys the device gets;
+// {"type":"tune","action":"finish","text":"the practice text"} ends it and has the recording tuned;
+// {"type":"tune","action":"cancel"} ends it without; {"type":"tune","action":"store",
+// "doubleClickTimeout":ms,"holdTimeout":ms} stores two timeouts in the settings file and the service.
+enum class TuneAction { Start, Finish, Cancel, Store };
+struct TuneInput {
+    TuneAction action = TuneAction::Start;
+    std::string text; // UTF-8
+    std::uint16_t doubleClickTimeout = 0;
+    std::uint16_t holdTimeout = 0;
+    friend bool operator==(const TuneInput&, const TuneInput&) = default;
+};
+
+// The practice text is a line or two; the timeouts are items of the Keycaps page's lists, 80 to 580 ms in
+// steps of 20, so that the configuration program shows what was stored.
+inline constexpr std::size_t kMaxTuneTextBytes = 1000;
+inline constexpr std::uint16_t kFirstTimeoutItem = 80;
+inline constexpr std::uint16_t kLastTimeoutItem = 580;
+inline constexpr std::uint16_t kTimeoutItemStep = 20;
+
 struct InputError {
     std::string message; // names the field at fault
 };
 
-using Input = std::variant<KeyInput, InputError>;
+using Input = std::variant<KeyInput, TuneInput, InputError>;
 
 Input parseInput(std::string_view text);
 

@@ -4,6 +4,8 @@
 // as a key's does.
 #include "device/emulator/DeviceFacts.h"
 #include "device/emulator/DeviceSession.h"
+#include "device/emulator/PendingKey.h"
+#include "device/emulator/TuneSession.h"
 #include "device/emulator/ScreenModel.h"
 #include "device/image/DeviceBoot.h"
 #include "device/sim/SimDevice.h"
@@ -63,7 +65,8 @@ class KernelSession final : public DeviceSession {
 public:
     KernelSession(std::unique_ptr<ce::kernel::Device> device, const std::filesystem::path& root,
                   const ReplaySource& replay, Publisher publish)
-        : device_(std::move(device)), publish_(std::move(publish)), facts_(root) {
+        : device_(std::move(device)), publish_(std::move(publish)),
+          tune_(*device_, [this](const json& message) { send("tune", message); }), facts_(root) {
         device_->clearTrace();
         publish_("font", json{{"type", "font"}, {"font", ce::ui::systemFontJson()}});
         if (replay.record) {
@@ -82,6 +85,7 @@ public:
 
     void keyEvent(std::uint8_t vk, bool down) override { queue({vk, down}); }
     void abandonKey(std::uint8_t vk) override { queue({vk, false, true}); }
+    void tune(const TuneInput& request) override { tune_.request(request); }
 
     void shutdown() override {
         {
@@ -92,6 +96,7 @@ public:
         wake_.notify_all();
         if (pump_.joinable()) pump_.join();
         if (watcher_.joinable()) watcher_.join();
+        tune_.join();
         device_->shutdown();
     }
 
@@ -142,6 +147,7 @@ private:
                 send("replay", json{{"type", "replay"}, {"error", "the key script cannot be written"}});
             }
         }
+        tune_.keyEvent(device_->now(), vk, down);
         if (down) device_->keyDown(vk);
         else device_->keyUp(vk);
     }
@@ -152,8 +158,8 @@ private:
             report();
             while (!stopping()) {
                 const auto restStarted = std::chrono::steady_clock::now();
-                while (!device_->waitForActivity(seen, kStopCheck) && !stopping() &&
-                       std::chrono::steady_clock::now() - restStarted < kLongestRest) {
+                while (!device_->waitForActivity(seen, restUntilPendingEnds()) && !stopping() &&
+                       std::chrono::steady_clock::now() - restStarted < kLongestRest && !pendingEnded()) {
                 }
                 if (stopping()) return;
                 report();
@@ -174,6 +180,7 @@ private:
         }
         const json* service = serviceWindow(tree);
         reportTrace(service);
+        reportPending(service);
         if (auto device = facts_.refresh(service ? service->value("handle", std::uintptr_t{0}) : 0))
             send("device", *device);
         json modes = modesMessage(facts_.modes(service != nullptr, keyboardTargetProgram(tree)));
@@ -181,6 +188,25 @@ private:
             lastModes_ = modes;
             send("modes", modes);
         }
+    }
+
+    // The key the service holds undecided, read with the same tree as the screen.
+    void reportPending(const json* service) {
+        PendingView view = pendingView(service, device_->now());
+        pendingEnds_ = view.endsUnannounced;
+        // The clock moves on with every reading; only a change of the key or its wait is news.
+        if (view.message["key"] == lastPending_) return;
+        lastPending_ = view.message["key"];
+        send("pending", view.message);
+    }
+
+    // A wait that ends with no event in the device has ended by now: time to look again.
+    bool pendingEnded() const { return pendingEnds_ && device_->now() >= *pendingEnds_; }
+    std::chrono::milliseconds restUntilPendingEnds() const {
+        if (!pendingEnds_) return kStopCheck;
+        const std::uint64_t now = device_->now();
+        const auto left = std::chrono::milliseconds(*pendingEnds_ > now ? *pendingEnds_ - now : 0);
+        return std::min(kStopCheck, left);
     }
 
     void reportTrace(const json* service) {
@@ -221,6 +247,7 @@ private:
     std::unique_ptr<ce::kernel::Device> device_;
     Publisher publish_;
     std::mutex publishMutex_;
+    TuneSession tune_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<KeyEvent> keys_;
@@ -236,6 +263,8 @@ private:
     DeviceFacts facts_;
     std::string lastScreen_;
     json lastModes_;
+    json lastPending_;
+    std::optional<std::uint64_t> pendingEnds_;
     sim::ServiceTrace trace_{0};
     std::deque<std::string> traceLines_;
     std::size_t traceCount_ = 0;
@@ -248,6 +277,7 @@ private:
 
 BootResult bootDevice(const std::filesystem::path& root, const ReplaySource& replay,
                       DeviceSession::Publisher publish) {
+    registerServiceDescriber();
     ce::kernel::BootOptions options;
     options.root = root;
     options.clock = ce::kernel::ClockKind::Real;

@@ -31,7 +31,7 @@ namespace {
 constexpr std::size_t kMaxTargetBytes = 2048;
 constexpr std::size_t kMaxHeaderBytes = 8 * 1024;
 constexpr std::size_t kMaxBodyBytes = 4 * 1024;
-constexpr std::size_t kMaxInputMessageBytes = 4 * 1024;
+constexpr std::size_t kMaxInputMessageBytes = 4 * 1024; // a tune request's practice text included
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
 // How long a refused connection may go on sending before it is cut off.
 constexpr auto kDrainTimeout = std::chrono::seconds(2);
@@ -172,6 +172,7 @@ private:
             send("error", std::make_shared<const std::string>(reply.dump()));
             return;
         }
+        if (const auto* tune = std::get_if<TuneInput>(&input)) return server_->tuneFromPage(*tune);
         const auto& key = std::get<KeyInput>(input);
         const bool held = held_[key.vk];
         held_[key.vk] = key.down;

@@ -30,6 +30,8 @@ class WebSocketSession;
 class Server : public std::enable_shared_from_this<Server> {
 public:
     using InputHandler = std::function<void(const KeyInput& key)>;
+    // The pages' "Tune to my typing" requests, in arrival order; none are taken until it is set.
+    using TuneHandler = std::function<void(const TuneInput& request)>;
 
     Server(boost::asio::io_context& io, std::string token, InputHandler onInput);
 
@@ -44,6 +46,11 @@ public:
     // Sends `message` to every connected page and keeps it as the channel's latest; callable from any
     // thread. A page that falls behind gets only the latest message of a channel it has not yet received.
     void publish(const std::string& channel, std::string message);
+    // Takes the pages' tune requests from now on; call before listen().
+    void onTune(TuneHandler handler) { onTune_ = std::move(handler); }
+    void tuneFromPage(const TuneInput& request) {
+        if (onTune_) onTune_(request);
+    }
     // Stops accepting and closes every connection.
     void close();
 
@@ -66,6 +73,7 @@ private:
     std::string token_;
     std::optional<RequestGuard> guard_;
     InputHandler onInput_;
+    TuneHandler onTune_;
     std::map<std::string, std::shared_ptr<const std::string>> latest_; // channel -> last message
     std::set<std::shared_ptr<WebSocketSession>> sessions_;
     std::array<unsigned, 256> holders_{}; // per key, how many pages hold it down

@@ -28,9 +28,8 @@ inline constexpr std::uint32_t kMaxWaitMs = 3'600'000;
 // The virtual-key code of a key name of the script ("A", "7", "Shift", "Softkey1" ...), or of "0x" followed
 // by hex digits; nothing for an unknown name. Names match without regard to case.
 std::optional<std::uint8_t> parseKey(std::string_view name);
-
-// The token of a key in a script: its name where it has one ("A", "7", "Enter"), else "0x" and two hex
-// digits; parseKey reads it back.
+// The name a script gives a virtual-key code: the letter or digit, the key's name, else "0x" and two hex
+// digits. parseKey reads it back.
 std::string keyName(std::uint8_t vk);
 
 // A script that could not be read: the message names the token and where it stands.

@@ -37,6 +37,9 @@ struct QueuedEvent {
     bool hooked = false; // past the hook: it goes to the application next
 };
 
+// What an engine call was for: what it may have produced is read accordingly.
+enum class EngineCall { KeyDown, KeyUp, Timer };
+
 struct Timer {
     UINT_PTR id = 0;
     std::uint64_t period = 0;
@@ -148,7 +151,7 @@ private:
             next->due += next->period;
             const UINT_PTR id = next->id;
             current_ = pendingOwner_;
-            observe(false, [&] { engine_.onTimer(id); });
+            observe(EngineCall::Timer, [&] { engine_.onTimer(id); });
             drainInput();
         }
         now_ = std::max(now_, until);
@@ -174,7 +177,8 @@ private:
         injectedDuringCall_.clear();
         inHookCall_ = true;
         bool swallow = false;
-        observe(!event.up, [&] { swallow = engine_.onKeyEvent(message, record); });
+        observe(event.up ? EngineCall::KeyUp : EngineCall::KeyDown,
+                [&] { swallow = engine_.onKeyEvent(message, record); });
         inHookCall_ = false;
         if (options_.trace) {
             traceLine(std::string("hook ") + (event.up ? "u:" : "d:") + ce::kernel::hex(event.vk) +
@@ -227,7 +231,7 @@ private:
     // key-down that produced the double-click result, a timer that produced the hold result or a cycle
     // step, a key-down that armed the key (its press then owns the timers).
     template <typename Call>
-    void observe(bool keyDown, Call call) {
+    void observe(EngineCall kind, Call call) {
         const service::EngineState& state = engine_.state();
         const bool holdDoneBefore = state.holdDone;
         const bool producedBefore = state.producedFlag;
@@ -237,13 +241,14 @@ private:
         call();
         if (current_ == kNoPress) return;
         PressOutcome& outcome = result_.presses[current_];
-        if (keyDown) {
+        if (kind == EngineCall::KeyDown) {
             if (state.holdDone && !holdDoneBefore) outcome.secondClick = true;
             const bool armed = state.keyState == service::KeyState::HoldWait &&
                                (keyStateBefore != service::KeyState::HoldWait ||
                                 pendingBefore != state.pendingKey || setBefore != state.pendingSet);
             if (armed) pendingOwner_ = current_;
-        } else if ((state.holdDone && !holdDoneBefore) || (state.producedFlag && !producedBefore)) {
+        } else if (kind == EngineCall::Timer &&
+                   ((state.holdDone && !holdDoneBefore) || (state.producedFlag && !producedBefore))) {
             outcome.hold = true;
         }
     }

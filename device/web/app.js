@@ -80,11 +80,13 @@
     trace: (message) => {
       window.tapvaneTrace = message;
       Panel.showTrace(message);
+      Why.show(message, window.tapvaneDevice);
     },
     device: (message) => {
       window.tapvaneDevice = message;
       Phone.setLayout(message.layout);
       Panel.setDevice(message);
+      Tune.setDevice(message);
     },
     modes: (message) => {
       window.tapvaneModes = message;
@@ -98,6 +100,8 @@
       else setStatus('The device stopped: ' + (message.error || 'it ended') + '. ' + restartText, 'stopped');
     },
     replay: (message) => Panel.setReplay(message),
+    pending: (message, event) => Cue.show(message, event.timeStamp),
+    tune: (message) => Tune.show(message),
     error: (message) => setStatus('The device refused a key: ' + message.message, 'error'),
   };
 
@@ -152,6 +156,7 @@
       // The server lets go of what this connection held; the page forgets it too.
       for (const vk of held) Phone.showPressed(vk, false);
       held.clear();
+      Cue.forget(); // a wait that nobody reports the end of is no longer shown
       socket = null;
       if (!stopped) setStatus('Lost the connection to the device; trying again\u2026', 'disconnected');
       setTimeout(reconnect, 250);
@@ -175,6 +180,11 @@
     if (document.hidden) releaseAll();
   });
   Phone.onPress((vk, down) => (down ? press(vk) : release(vk)));
+  Tune.connect((message) => {
+    if (!connected()) return false;
+    socket.send(JSON.stringify(message));
+    return true;
+  });
 
   document.getElementById('copy-script').addEventListener('click', (event) => {
     event.currentTarget.blur(); // the keyboard goes back to the phone

@@ -112,8 +112,10 @@ const Phone = (() => {
     phone.style.transform = 'none';
     const width = phone.offsetWidth, height = phone.offsetHeight;
     const margin = 16, side = window.innerWidth >= 900 ? 380 : 0;
+    const practice = document.getElementById('practice'); // the practice text above, while shown
+    const above = practice && !practice.hidden ? practice.offsetHeight + 8 : 0;
     const scale = Math.max(0.5, Math.min((window.innerWidth - side - 3 * margin) / width,
-                                         (window.innerHeight - 2 * margin) / height, 3));
+                                         (window.innerHeight - 2 * margin - above) / height, 3));
     phone.style.transform = `scale(${scale})`;
     slot.style.width = width * scale + 'px';
     slot.style.height = height * scale + 'px';

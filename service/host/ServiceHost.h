@@ -46,6 +46,7 @@ public:
     const SettingsRecord& record() const { return record_; }
     const ServiceExceptionList& exceptions() const { return exceptions_; }
     Engine& engine() { return engine_; }
+    const Engine& engine() const { return engine_; }
 
 private:
     void reloadExceptionList();

@@ -14,6 +14,7 @@
 #include <ce/threads.h>
 #include <ce/windows.h>
 
+#include <atomic>
 #include <string>
 
 namespace tapvane::service {
@@ -35,6 +36,8 @@ constexpr std::u16string_view kConfigurationProgramName = u"TapvaneLite.exe";
 
 // The service's one thread runs the hook, the window and the loop; they find the host here.
 thread_local ServiceHost* runningHost = nullptr;
+// The same host for readers on other threads (runningServiceHost).
+std::atomic<const ServiceHost*> shownHost = nullptr;
 
 LRESULT hookProcedure(int, WPARAM message, LPARAM lParam) {
     if (runningHost == nullptr) return 0;
@@ -90,6 +93,10 @@ std::u16string configurationProgramPath() {
 
 } // namespace
 
+const ServiceHost* runningServiceHost() {
+    return shownHost;
+}
+
 int serviceMain(HINSTANCE instance, LPCWSTR) {
     const std::u16string className(kServiceWindowClass);
     const std::u16string title(kServiceWindowTitle);
@@ -132,6 +139,7 @@ int serviceMain(HINSTANCE instance, LPCWSTR) {
                                          instance, nullptr);
     platform.setServiceWindow(serviceWindow);
     menuPlatform.setServiceWindow(serviceWindow);
+    shownHost = &host;
 
     // 8. The message loop, until WM_CLOSE has destroyed the window.
     MSG msg;
@@ -143,6 +151,7 @@ int serviceMain(HINSTANCE instance, LPCWSTR) {
     // 9. The hook goes with the service.
     UnhookWindowsHookEx(hook);
     runningHost = nullptr;
+    shownHost = nullptr;
     return 0;
 }
 

@@ -14,4 +14,10 @@ inline constexpr std::u16string_view kServiceExecutablePath = u"\\Program Files\
 // exit code, which is 0 on every path.
 int serviceMain(HINSTANCE instance, LPCWSTR commandLine);
 
+class ServiceHost;
+// The host of the service running on this device, for a front end that shows what the service holds (the
+// key it is timing, the settings it runs with); null while none runs. It is the service's own state:
+// read it only while the device is still (in a window describer), and change nothing.
+const ServiceHost* runningServiceHost();
+
 } // namespace tapvane::service

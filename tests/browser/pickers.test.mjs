@@ -84,3 +84,39 @@ test('The open-file dialog of "Browse..." walks into a folder', async (t) => {
     await phone.waitForTitle('Programs');
   });
 });
+
+// Waits until the window with the focus, as the page last drew it, is of the class and shows the text.
+async function waitForFocused(phone, cls, text) {
+  await phone.waitFor(({ cls, text }) => {
+    const visit = (windows) => {
+      for (const w of windows || []) {
+        if (w.focused) return w;
+        const found = visit(w.children);
+        if (found) return found;
+      }
+      return null;
+    };
+    const focused = visit(window.tapvaneScreen?.windows);
+    return focused?.class === cls && focused?.text === text;
+  }, { cls, text });
+}
+
+test('Back on the dropped folder tree folds it and leaves the focus on "Folder:"', async (t) => {
+  await withExceptionList(t, async (phone) => {
+    await openPrograms(phone);
+    await phone.page.keyboard.press('ArrowDown');
+    await phone.page.keyboard.press('ArrowUp');
+    await phone.page.keyboard.press('Enter'); // "Browse..."
+    await phone.waitForTitle('Open File');
+    await phone.page.keyboard.press('Enter'); // "Folder:" drops the tree
+    await waitForFocused(phone, 'SysTreeView32', '');
+    await screenshot(phone.page, 'pickers-open-file-tree');
+    await phone.page.keyboard.press('Escape'); // Back folds it
+    await waitForFocused(phone, 'BUTTON', 'Folder:');
+    assert.equal(await shown(phone, 'Open File', 'SysTreeView32'), null, 'the tree is hidden');
+    await screenshot(phone.page, 'pickers-open-file-tree-folded');
+    // The keys reach the dialog again: "Folder:" drops the tree once more.
+    await phone.page.keyboard.press('Enter');
+    await waitForFocused(phone, 'SysTreeView32', '');
+  });
+});

@@ -114,6 +114,10 @@ TEST_F(Streams, MissingFileRaisesInvalidHandleAtTheFirstRead) {
     StreamReader in(&file);
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(raisedCode([&] { in.readU16(); }), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(raisedCode([&] { in.available(); }), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(raisedCode([&] { in.skip(1); }), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(raisedCode([&] { in.skip(-1); }), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(raisedCode([&] { in.rewind(); }), ERROR_INVALID_HANDLE);
     EXPECT_EQ(raisedCode([&] { in.checkOpen(); }), ERROR_FILE_NOT_FOUND);
 }
 

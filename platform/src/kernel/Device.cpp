@@ -111,6 +111,12 @@ WindowSnapshot snapshot(const Window& w) {
         f["caret"] = {{"x", c.pos.x}, {"y", c.pos.y}, {"width", c.width}, {"height", c.height},
                       {"visible", c.hideLevel == 0}};
     }
+    // The window's running timers, for a front end that shows how long a wait has left: each with its
+    // identifier, period and next due time on the device clock (GetTickCount's milliseconds since boot).
+    nlohmann::json timers = nlohmann::json::array();
+    for (const Timer& t : w.thread->timers)
+        if (t.hwnd == w.handle) timers.push_back({{"id", t.id}, {"period", t.period}, {"due", t.due}});
+    if (!timers.empty()) f["timers"] = std::move(timers);
     for (const Window* child : w.children) out.children.push_back(snapshot(*child));
     return out;
 }

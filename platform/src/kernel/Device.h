@@ -73,7 +73,8 @@ public:
 
     // The windows, front to back, with their children: handle, class, title, style, exStyle, id,
     // rect (screen coordinates), visible, enabled, focus, foreground, process, processPath, thread, caret
-    // (when the window owns its thread's caret) and state (the class describer's fields).
+    // (when the window owns its thread's caret), timers (when it has any running: id, period and the next
+    // due time on the clock of now()) and state (the class describer's fields).
     nlohmann::json windowTree() const;
     // One line per hook call, injected event, delivered key and posted character, stamped with the
     // milliseconds since boot; the newest 100000 lines. When older lines were let go, the first line says

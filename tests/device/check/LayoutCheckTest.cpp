@@ -96,13 +96,21 @@ const Row kRows[] = {
      "30001 characters: the editor's String field holds 30000"},
     {"codes outside the keypad, a version other than 1, 8-bit text",
      [] {
-         return built(
-             "version 3\nshift-key 0x90\nfake 0x51 flag=1 code=0xE5\n"
-             "key normal 0x51 type=vkey option=vkey:0x91\nkey normal 0x92 type=char comment=b\"x\"\n");
+         return built("version 3\nshift-key 0x90\nfake 0x51 flag=1 code=0xE5\n"
+                      "key normal 0x51 type=vkey option=vkey:0x91\nkey normal 0x91 type=char comment=b\"x\"\n"
+                      "key normal 0xE5 type=char\n");
      },
      {"information file version", "information file shiftKey", "information normal 0x51 (q) optionCode",
-      "information normal 0x92 comment", "information normal 0x92 keyType", "information key 0x51 fakeCode"},
+      "information normal 0x91 comment", "information normal 0x91 keyType", "information normal 0xE5 keyType",
+      "information key 0x51 fakeCode"},
      "version 3"},
+    {"keys and fakes that no key produces",
+     [] {
+         return built("fake 0x92 flag=1 code=0x41\nkey normal 0x92 type=vkey\nkey normal 0x93 type=char "
+                      "option=char:'x'\n");
+     },
+     {"warning normal 0x92 keyType", "warning normal 0x93 keyType", "warning key 0x92 fakeFlag"},
+     "no key produces 0x92"},
     {"a type of no meaning, a code type of no meaning, the character 0",
      [] { return built("key normal 0x45 type=3 shift=7:0x45 option=char:0\n"); },
      {"warning normal 0x45 (e) keyType", "warning normal 0x45 (e) shiftCode",

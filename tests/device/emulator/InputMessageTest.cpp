@@ -13,6 +13,19 @@ TEST(InputMessage, KeysOfTheDeviceAreAccepted) {
               (KeyInput{0x14, false, true}));
 }
 
+TEST(InputMessage, TuneRequestsAreAccepted) {
+    EXPECT_EQ(std::get<TuneInput>(parseInput(R"({"type":"tune","action":"start"})")).action, TuneAction::Start);
+    EXPECT_EQ(std::get<TuneInput>(parseInput(R"({"type":"tune","action":"cancel"})")).action, TuneAction::Cancel);
+    const auto finish = std::get<TuneInput>(parseInput(R"({"type":"tune","action":"finish","text":"Hello Anna"})"));
+    EXPECT_EQ(finish.action, TuneAction::Finish);
+    EXPECT_EQ(finish.text, "Hello Anna");
+    const auto store =
+        std::get<TuneInput>(parseInput(R"({"type":"tune","action":"store","doubleClickTimeout":80,"holdTimeout":580})"));
+    EXPECT_EQ(store.action, TuneAction::Store);
+    EXPECT_EQ(store.doubleClickTimeout, 80);
+    EXPECT_EQ(store.holdTimeout, 580);
+}
+
 TEST(InputMessage, BadMessagesNameTheirFault) {
     struct Case {
         const char* text;
@@ -33,6 +46,17 @@ TEST(InputMessage, BadMessagesNameTheirFault) {
          "key message: \"abandoned\" must be true or false, and true only with \"down\" false"},
         {R"({"type":"key","vk":65,"down":false,"abandoned":"yes"})",
          "key message: \"abandoned\" must be true or false, and true only with \"down\" false"},
+        {R"({"type":"tune"})", "tune message: \"action\" must be \"start\", \"finish\", \"cancel\" or \"store\""},
+        {R"({"type":"tune","action":"erase"})", "tune message: unknown action \"erase\""},
+        {R"({"type":"tune","action":"finish"})", "tune message: \"text\" must be the practice text, up to 1000 bytes"},
+        {R"({"type":"tune","action":"store","doubleClickTimeout":100})",
+         "tune message: \"holdTimeout\" must be 80 to 580 ms in steps of 20"},
+        {R"({"type":"tune","action":"store","doubleClickTimeout":60,"holdTimeout":200})",
+         "tune message: \"doubleClickTimeout\" must be 80 to 580 ms in steps of 20"},
+        {R"({"type":"tune","action":"store","doubleClickTimeout":110,"holdTimeout":200})",
+         "tune message: \"doubleClickTimeout\" must be 80 to 580 ms in steps of 20"},
+        {R"({"type":"tune","action":"store","doubleClickTimeout":100,"holdTimeout":600})",
+         "tune message: \"holdTimeout\" must be 80 to 580 ms in steps of 20"},
     };
     for (const auto& c : cases) {
         const Input input = parseInput(c.text);

@@ -59,10 +59,10 @@ std::string mixedLayoutBytes() {
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string settingsBytes(const SettingsRecord& record) {
+std::string settingsBytes(const SettingsRecord& record, std::vector<tools::FileText> exceptions = {}) {
     tools::SettingsImage image;
     image.record = record;
-    image.exceptions = std::vector<tools::FileText>{};
+    image.exceptions = std::move(exceptions);
     const auto bytes = tools::settingsImageBytes(image);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -129,9 +129,11 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(base_); }
 
-    void compare(const std::string& layout, const SettingsRecord& record) {
+    void compare(const std::string& layout, const SettingsRecord& record,
+                 std::vector<tools::FileText> exceptions = {}) {
         const tools::HostFileCopy layoutFile{base_ / "test.lay", layout};
-        const tools::HostFileCopy settingsFile{base_ / "test.dat", settingsBytes(record)};
+        const tools::HostFileCopy settingsFile{base_ / "test.dat",
+                                               settingsBytes(record, std::move(exceptions))};
         std::string error;
         const auto inputs = readServiceInputs(layoutFile, settingsFile, error);
         ASSERT_TRUE(inputs) << error;
@@ -163,8 +165,14 @@ protected:
             EXPECT_EQ(replay.trace, deviceTrace);
             EXPECT_EQ(replay.text, text);
             EXPECT_GT(replay.trace.size(), 10u);
+            if (everyKeyPasses) {
+                for (const auto& line : replay.trace)
+                    EXPECT_TRUE(line.ends_with(" pass")) << line;
+            }
         }
     }
+
+    bool everyKeyPasses = false;
 
 private:
     std::filesystem::path base_;
@@ -185,6 +193,12 @@ TEST_F(ReplayEquivalenceTest, MixedLayoutWithOptionOnDoubleClickAndCycles) {
 
 TEST_F(ReplayEquivalenceTest, MixedLayoutWithCapitalOnHoldAndRepeats) {
     compare(mixedLayoutBytes(), capitalHoldWithRepeat());
+}
+
+// With Notes on the exception list every key passes untouched, on the device and in the replay alike.
+TEST_F(ReplayEquivalenceTest, NotesExcluded) {
+    everyKeyPasses = true;
+    compare(mixedLayoutBytes(), defaults(), {utf16(u"Notes"), utf16(u"\\WINDOWS\\Notes.EXE")});
 }
 
 } // namespace
