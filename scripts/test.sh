@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh --browser
+scripts/install-deps.sh --browser --guest
 jobs=$(nproc)
 
 run_preset() {
