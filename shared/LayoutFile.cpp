@@ -21,6 +21,12 @@ KeyCode readKeyCode(StreamReader& stream) {
     return loadKeyCode(bytes);
 }
 
+std::u16string entryPart(int set, int vk) {
+    return vela::String::format(u"the entry of key 0x%X in set %u",
+                                {static_cast<std::uint64_t>(vk), static_cast<std::uint64_t>(set)})
+        .toU16();
+}
+
 } // namespace
 
 void writeLayout(const KeyLayout& model, StreamWriter& stream) {
@@ -63,18 +69,27 @@ void readLayout(KeyLayout& model, StreamReader& stream, LayoutReading* reading) 
         stream.read(types.data(), kVirtualKeys);
     stream.read(read->fakeFlag.data(), kVirtualKeys);
     stream.read(read->fakeCode.data(), kVirtualKeys);
-    for (int set = 0; set < kKeySets; ++set) {
-        for (int vk = 0; vk < kVirtualKeys; ++vk) {
-            if (!read->defined(set, vk)) continue;
-            at.part = vela::String::format(u"the entry of key 0x%X in set %u",
-                                           {static_cast<std::uint64_t>(vk), static_cast<std::uint64_t>(set)})
-                          .view();
-            read->shiftCode[set][vk] = readKeyCode(stream);
-            read->optionCode[set][vk] = readKeyCode(stream);
-            read->comment[set][vk] = stream.readText();
-            read->string[set][vk] = stream.readText();
+    // The entry is named only once reading stops there or the file ends: naming each one as it is read
+    // would cost more than reading it.
+    int entrySet = -1;
+    int entryVk = -1;
+    try {
+        for (int set = 0; set < kKeySets; ++set) {
+            for (int vk = 0; vk < kVirtualKeys; ++vk) {
+                if (!read->defined(set, vk)) continue;
+                entrySet = set;
+                entryVk = vk;
+                read->shiftCode[set][vk] = readKeyCode(stream);
+                read->optionCode[set][vk] = readKeyCode(stream);
+                stream.readText(read->comment[set][vk]);
+                stream.readText(read->string[set][vk]);
+            }
         }
+    } catch (...) {
+        at.part = entryPart(entrySet, entryVk);
+        throw;
     }
+    if (entrySet >= 0) at.part = entryPart(entrySet, entryVk);
     model = std::move(*read);
 }
 

@@ -7,6 +7,7 @@
 
 #include <ce/errors.h>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -23,9 +24,19 @@ constexpr std::uint16_t SettingsRecord::*kFieldsAfterVersion[] = {
     &SettingsRecord::cursorMode,      &SettingsRecord::holdRepeatAfter,    &SettingsRecord::doubleClickRepeatAfter,
 };
 
-// Where a read stopped, for the report: the part of the file that was being read.
+// Where a read stopped, for the report: the part of the file that was being read. A text of the list is
+// named only when the report is made, as naming each one while it is read would cost more than reading it.
 struct ReadPlace {
-    std::u16string part = u"the settings record";
+    std::u16string_view part = u"the settings record";
+    std::uint32_t text = 0; // the text of the list being read, from 1, or 0 outside the list's texts
+    std::uint32_t count = 0;
+
+    std::u16string name() const {
+        if (text == 0) return std::u16string(part);
+        return vela::String::format(u"text %u of %u of the exception list",
+                                    {std::uint64_t{text}, std::uint64_t{count}})
+            .toU16();
+    }
 };
 
 void readExactly(StreamReader& stream, void* buffer, DWORD count) {
@@ -52,7 +63,7 @@ vela::IOException openFailure(const Settings& settings, const InFileStream& file
 vela::IOException readFailure(const Settings& settings, const ReadPlace& place, const vela::Exception& e) {
     return vela::IOException(e.code(),
                              u"The settings file " + quotedPath(settings.path) + u" cannot be read: " +
-                                 readFailureReason(e, place.part) + u".",
+                                 readFailureReason(e, place.name()) + u".",
                              e.sourceFile().view(), e.line());
 }
 
@@ -76,12 +87,19 @@ void readSettings(Settings& settings, StreamReader& stream, ReadPlace& place) {
     }
     place.part = u"the count of the exception list";
     const std::uint16_t count = stream.readU16();
+    place.count = count;
     for (std::uint16_t i = 0; i < count; ++i) {
-        place.part = vela::String::format(u"text %u of %u of the exception list",
-                                          {static_cast<std::uint64_t>(i + 1), static_cast<std::uint64_t>(count)})
-                         .view();
-        if (!settings.exceptions.append(stream.readString())) {
+        place.text = i + 1u;
+        if (!stream.readStringInto(settings.exceptions)) {
             throw vela::OutOfMemoryException(sizeof(char16_t*), kSettingsSource, __LINE__);
+        }
+        // Room for the rest at once, for as many as the rest of the file can hold (a text takes its header
+        // at least): a damaged count must not take memory that no text fills. Asked after the first text,
+        // whose header has found the file's size.
+        if (i == 0) {
+            const auto fit = static_cast<std::uint32_t>(stream.available() / kStringHeaderSize);
+            settings.exceptions.reserve(settings.exceptions.count +
+                                        static_cast<std::int32_t>(std::min<std::uint32_t>(count - 1u, fit)));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace tapvane {
@@ -35,6 +36,13 @@ HANDLE openFile(std::u16string_view path, DWORD access, DWORD disposition, bool&
 struct GuardedBlock {
     void* block;
     ~GuardedBlock() { vela::guardedFree(block); }
+};
+
+// A text in raw form that is released unless it is handed on.
+struct PendingText {
+    char16_t* chars;
+    ~PendingText() { vela::String::releaseChars(chars); }
+    char16_t* handOn() { return std::exchange(chars, nullptr); }
 };
 
 } // namespace
@@ -223,11 +231,16 @@ std::uint32_t StreamReader::readU32() {
 }
 
 std::uint32_t StreamReader::readStringHeader(std::uint8_t& tag) {
-    tag = readByte();
+    // The tag and the length in one read; a tag that is there is judged before a length that is not.
+    std::uint8_t bytes[kStringHeaderSize];
+    const DWORD got = read(bytes, sizeof bytes);
+    if (got == 0) raise(ERROR_HANDLE_EOF, __LINE__);
+    tag = bytes[0];
     if (tag != kStringTagUtf16 && tag != kStringTagBytes) {
         throw vela::IOException(kInvalidStringCode, kInvalidStringMessage, kStreamSource, __LINE__);
     }
-    const std::uint32_t n = readU32();
+    if (got != sizeof bytes) raise(ERROR_HANDLE_EOF, __LINE__);
+    const std::uint32_t n = loadU32(bytes + 1);
     const std::uint64_t bodySize = tag == kStringTagUtf16 ? 2 * std::uint64_t{n} : n;
     // A damaged length must not make us allocate what the file cannot hold: such a body ends early anyway.
     if (bodySize > available()) raise(ERROR_HANDLE_EOF, __LINE__);
@@ -252,17 +265,21 @@ void StreamReader::readUtf16Body(char16_t* units, std::uint32_t n) {
     }
 }
 
-vela::String StreamReader::readUtf16String(std::uint32_t n) {
+char16_t* StreamReader::readUtf16Block(std::uint32_t n) {
     // The text's own block, filled in place; a length that the file holds may still be more than the
     // device can allocate, which is reported like any error of the stream.
     vela::StringManager& manager = *vela::defaultStringManager().Clone();
     vela::StringData* block = manager.Allocate(static_cast<int>(n), sizeof(char16_t));
     if (block == nullptr) throw vela::OutOfMemoryException((std::size_t{n} + 1) * 2, kStreamSource, __LINE__);
-    vela::String text = vela::String::adopt(block->chars());
+    PendingText text{block->chars()};
     readUtf16Body(block->chars(), n);
     block->length = static_cast<std::int32_t>(n);
     block->chars()[n] = 0;
-    return text; // the only return, so that the text is built where the caller wants it
+    return text.handOn();
+}
+
+vela::String StreamReader::readUtf16String(std::uint32_t n) {
+    return vela::String::adopt(readUtf16Block(n)); // built where the caller wants it
 }
 
 vela::String StreamReader::readString() {
@@ -272,18 +289,30 @@ vela::String StreamReader::readString() {
     return n == 0 ? vela::String() : readUtf16String(n);
 }
 
-std::u16string StreamReader::readText() {
+bool StreamReader::readStringInto(vela::StringArray& texts) {
     std::uint8_t tag = 0;
     const std::uint32_t n = readStringHeader(tag);
-    if (tag == kStringTagBytes) return readCodePageBody(n).toU16();
-    std::u16string text;
+    if (tag == kStringTagBytes) return texts.append(readCodePageBody(n));
+    if (n == 0) return texts.append(vela::String());
+    PendingText text{readUtf16Block(n)};
+    if (!texts.appendDetached(text.chars)) return false;
+    text.handOn();
+    return true;
+}
+
+void StreamReader::readText(std::u16string& text) {
+    std::uint8_t tag = 0;
+    const std::uint32_t n = readStringHeader(tag);
+    if (tag == kStringTagBytes) {
+        text = readCodePageBody(n).view();
+        return;
+    }
     try {
         text.resize(n);
     } catch (const std::bad_alloc&) {
         throw vela::OutOfMemoryException((std::size_t{n} + 1) * 2, kStreamSource, __LINE__);
     }
     readUtf16Body(text.data(), n);
-    return text;
 }
 
 namespace {

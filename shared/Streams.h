@@ -5,6 +5,7 @@
 
 #include "shared/ReadBuffer.h"
 #include "ui/String.h"
+#include "ui/StringArray.h"
 
 namespace vela {
 class Exception;
@@ -140,14 +141,20 @@ public:
     std::uint32_t readU32();
     // Either form of the serialized string; an unknown tag raises "Invalid CString stream".
     vela::String readString();
-    // The same, as the text type of the models.
-    std::u16string readText();
+    // The same, appended to `texts` as it was built, without a copy of its reference. False, with nothing
+    // appended, when the array is full or cannot grow.
+    bool readStringInto(vela::StringArray& texts);
+    // The same, as the text type of the models, read straight into `text` (whatever it holds when this
+    // raises is of no use).
+    void readText(std::u16string& text);
 
 private:
     // The tag and the length, checked against what is left of the file; answers the length.
     std::uint32_t readStringHeader(std::uint8_t& tag);
     vela::String readCodePageBody(std::uint32_t n);
     vela::String readUtf16String(std::uint32_t n);
+    // The text's block in raw form, holding its one reference.
+    char16_t* readUtf16Block(std::uint32_t n);
     void readUtf16Body(char16_t* units, std::uint32_t n);
 
     InFileStream* stream_;

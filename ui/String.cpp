@@ -23,7 +23,15 @@ StringManager& managerOf(const StringData* block) {
 }
 
 void release(StringData* block) {
-    if (refsOf(block).fetch_sub(1) - 1 <= 0) managerOf(block).Free(block);
+    auto refs = refsOf(block);
+    // A count of one is ours alone: no other reference is left through which it could change meanwhile, so
+    // the last release needs no atomic update (it still leaves the count at zero, as the update would).
+    if (refs.load(std::memory_order_acquire) == 1) {
+        refs.store(0, std::memory_order_relaxed);
+        managerOf(block).Free(block);
+    } else if (refs.fetch_sub(1) - 1 <= 0) {
+        managerOf(block).Free(block);
+    }
 }
 
 char16_t* nilOf(StringManager& manager) {

@@ -26,11 +26,22 @@ struct StringArray {
     // Appends a copy that shares the text's block. False, with nothing stored, when the array is full or
     // cannot grow.
     bool append(const String& text);
+    // Appends a text in its raw form (String::detach), taking over the reference it holds, so that no count
+    // changes. False when the array is full or cannot grow: the reference is still the caller's then.
+    bool appendDetached(char16_t* chars);
+    // Room for `total` texts in all, so that appending up to that many never grows the array again. False,
+    // with nothing changed, when it would grow past its limits or memory is short.
+    bool reserve(std::int32_t total);
     // A copy of element i, which shares its block; i must be below count.
     String at(std::int32_t i) const;
     std::u16string_view view(std::int32_t i) const;
     // Releases every text and frees the element block with the C runtime; the array is empty again.
     void removeAll();
+
+private:
+    // Room for one more text, the block doubled when it is full.
+    bool makeRoom();
+    bool resize(std::int64_t slots);
 };
 
 } // namespace vela

@@ -54,6 +54,36 @@ TEST(StringArray, RefusesToGrowPastItsLimits) {
     }
 }
 
+TEST(StringArray, TakesADetachedTextOverWithoutCountingAndReservesRoomAtOnce) {
+    StringArray array;
+    ASSERT_TRUE(array.reserve(3));
+    EXPECT_EQ(array.capacity, 3);
+    char16_t** const block = array.elements;
+    String text(u"Notes");
+    char16_t* chars = text.detach();
+    ASSERT_TRUE(array.appendDetached(chars));
+    EXPECT_EQ(StringData::of(chars)->refs, 1);
+    EXPECT_EQ(array.view(0), u"Notes");
+    ASSERT_TRUE(array.append(String(u"Calendar")));
+    ASSERT_TRUE(array.append(String(u"Tasks")));
+    EXPECT_EQ(array.elements, block) << "three texts fit the room reserved";
+    EXPECT_TRUE(array.reserve(2)) << "less than there is changes nothing";
+    EXPECT_EQ(array.capacity, 3);
+
+    StringArray refused;
+    refused.count = StringArray::kRefusedCountBit;
+    String kept(u"kept");
+    char16_t* keptChars = kept.detach();
+    EXPECT_FALSE(refused.reserve(4));
+    EXPECT_FALSE(refused.appendDetached(keptChars));
+    EXPECT_EQ(refused.elements, nullptr);
+    EXPECT_EQ(StringData::of(keptChars)->refs, 1) << "the reference is still the caller's";
+    String::releaseChars(keptChars);
+    refused.count = 0;
+    EXPECT_FALSE(refused.reserve(StringArray::kMaxCapacity + 1));
+    EXPECT_EQ(refused.capacity, 0);
+}
+
 TEST(StringArray, ReleasingTheArrayReleasesEveryText) {
     String kept(u"kept");
     {

@@ -1,6 +1,8 @@
 // A hardware key through the whole device — the hook, the engine and the delivery to Notes — against the
 // same keys on the same device with the service not running. The second benchmark reports its time per
-// key as a ratio to the first ("vs_without_service").
+// key as a ratio to the first ("vs_without_service"). Only the keys are timed: the virtual time each
+// round lets pass (for the service's double-click wait) is left out, so the figure is what a key costs,
+// and that is mostly the device handing its CPU from thread to thread.
 #include "device/sim/SimDevice.h"
 #include "device/tools/FileImage.h"
 
@@ -16,11 +18,11 @@ namespace {
 
 // One round: the Char key E (configured: it arms a hold timer and waits for a double click), Backspace
 // to keep Notes' text short, and enough time for the double-click wait to pass.
-const std::vector<Step> kRound{{StepKind::KeyDown, 'E'},
-                               {StepKind::KeyUp, 'E'},
-                               {StepKind::KeyDown, 0x08},
-                               {StepKind::KeyUp, 0x08},
-                               {StepKind::Wait, 200}};
+const std::vector<Step> kKeys{{StepKind::KeyDown, 'E'},
+                              {StepKind::KeyUp, 'E'},
+                              {StepKind::KeyDown, 0x08},
+                              {StepKind::KeyUp, 0x08}};
+const Step kPause{StepKind::Wait, 200};
 constexpr int kHardwareKeysPerRound = 4;
 
 double baselineNsPerKey = 0;
@@ -63,10 +65,15 @@ double runKeys(benchmark::State& state, bool withService) {
         state.SkipWithError(error.c_str());
         return 0;
     }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        sim->play(kRound);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::chrono::steady_clock::duration elapsed{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        sim->play(kKeys);
+        const auto keysTook = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(keysTook).count());
+        elapsed += keysTook;
+        sim->play(kPause);
+    }
     if (sim->notesState().text.size() > 1) state.SkipWithError("Notes' text grew: the round is not balanced");
     sim.reset();
     std::filesystem::remove_all(base);
@@ -86,9 +93,10 @@ void BM_KeyThroughService(benchmark::State& state) {
     if (baselineNsPerKey > 0) state.counters["vs_without_service"] = nsPerKey / baselineNsPerKey;
 }
 
-// The baseline runs first, so that the second can report the ratio within the same run.
-BENCHMARK(BM_KeyWithoutService)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_KeyThroughService)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// The baseline runs first, so that the second can report the ratio within the same run. The time is the
+// keys' own (manual): the pause of each round is not counted.
+BENCHMARK(BM_KeyWithoutService)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_KeyThroughService)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace
 } // namespace tapvane::sim

@@ -43,6 +43,7 @@ void resetState(Clock* clock, DWORD tickCountAtBoot, const BootOptions& options 
     auto& s = state();
     s.scheduler.setClock(clock);
     s.tickBase = tickCountAtBoot;
+    s.hostCore = -1;
     s.nextId = 0x40;
     s.processes.clear();
     s.system.reset();
@@ -161,6 +162,7 @@ std::unique_ptr<Device> Device::boot(const BootOptions& options, std::string* er
     {
         std::lock_guard lk(s.mutex);
         resetState(device->clock_.get(), options.tickCountAtBoot, options);
+        s.hostCore = currentHostCore();
         s.system = createProcess(SYSTEM_PROCESS_PATH, nullptr);
         s.input.thread = startThread(s.system, [] { return inputThreadMain(); });
         createDesktop();
@@ -260,7 +262,12 @@ void Device::offCpu(F&& fn) const {
     Thread* me = self();
     bool parked = me != nullptr && me->attached && s.scheduler.current() == me;
     if (parked) s.scheduler.park(*me);
+    // A host thread from outside waits on the device's host core, where the thread that brings the device
+    // to rest wakes it with a switch rather than across cores.
+    HostCoreBinding visit;
+    if (me == nullptr) visit.bind(s.hostCore);
     fn(lk);
+    visit.undo();
     if (parked) s.scheduler.unpark(lk, *me);
 }
 

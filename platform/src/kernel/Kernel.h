@@ -2,6 +2,7 @@
 
 #include "core/KernelObject.h"
 #include "kernel/Clock.h"
+#include "kernel/HostCore.h"
 #include "kernel/Scheduler.h"
 
 #include <ce/messages.h>
@@ -73,6 +74,7 @@ struct Thread {
         std::atomic<bool> value{false};
     } cpuGiven;
     bool watchForCpu = true; // whether the thread watches for its next turn before it sleeps
+    HostCoreBinding hostCore; // the host thread runs on the device's host core while it is a device thread
     std::chrono::steady_clock::time_point givenAt; // when the thread was last given the CPU
     std::thread host;
     bool attached = false; // a host thread that joined the device (tests), not started by CreateThread

@@ -133,7 +133,9 @@ void Scheduler::waitForCpu(std::unique_lock<std::mutex>& lk, Thread& self) {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    if (self.watchForCpu && worthWatching()) {
+    // A thread on the device's host core would watch on the core of the CPU's holder and only keep it from
+    // running; it sleeps, and its wake-up is a switch on that core.
+    if (self.watchForCpu && !self.hostCore.bound() && worthWatching()) {
         lk.unlock();
         const auto until = start + HANDOVER_WATCH;
         bool given = false;

@@ -62,6 +62,7 @@ struct State {
     std::mutex mutex;
     Scheduler scheduler;
     bool booted = false;
+    int hostCore = -1; // the host core the device's threads run on (see HostCore.h), -1 for any
     DWORD tickBase = 0;
     DWORD nextId = 0x40;
 

@@ -20,6 +20,7 @@ void threadMain(std::shared_ptr<Thread> thread, std::function<DWORD()> body) {
     auto& s = state();
     {
         std::unique_lock lk(s.mutex);
+        thread->hostCore.bind(s.hostCore);
         s.scheduler.acquire(lk, *thread);
     }
     DWORD code = 0;
@@ -92,12 +93,14 @@ std::shared_ptr<Thread> attachThread(std::unique_lock<std::mutex>& lk, const std
     process->threads.push_back(t);
     state().scheduler.add(t);
     setSelf(t.get());
+    t->hostCore.bind(state().hostCore);
     state().scheduler.acquire(lk, *t);
     return t;
 }
 
 void finishThread(Thread& thread, DWORD exitCode) {
     auto& s = state();
+    thread.hostCore.undo();
     thread.exitCode = exitCode;
     destroyThreadWindows(thread);
     removeThreadHooks(thread);

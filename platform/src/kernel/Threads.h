@@ -14,6 +14,7 @@ std::shared_ptr<Thread> startThread(const std::shared_ptr<Process>& process, std
 // The calling host thread joins the device as a thread of process; takes the CPU.
 std::shared_ptr<Thread> attachThread(std::unique_lock<std::mutex>& lk, const std::shared_ptr<Process>& process);
 // The running thread ends: its windows, timers, hooks and caret go, and its process ends with its main thread.
+// Called on the host thread of `thread`, which gets back the host cores it had before it joined.
 void finishThread(Thread& thread, DWORD exitCode);
 // Takes the host threads of device threads that have ended, for the caller to join once it has let go of
 // the lock, and forgets those threads in the scheduler; a device that runs for hours keeps no host

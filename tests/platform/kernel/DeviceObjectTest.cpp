@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -361,6 +363,38 @@ TEST_F(DeviceObjectTest, EndedThreadsAreJoinedAsTheDeviceRuns) {
     std::lock_guard lk(state().mutex);
     EXPECT_EQ(state().scheduler.threads().size(), before);
 }
+
+#if defined(__linux__)
+cpu_set_t hostCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    pthread_getaffinity_np(pthread_self(), sizeof cores, &cores);
+    return cores;
+}
+
+// The device's threads take turns on one host core, the started ones and the attached alike; a thread that
+// leaves the device, or that waited on it from outside, runs where it ran before.
+cpu_set_t startedCores;
+TEST_F(DeviceObjectTest, DeviceThreadsRunOnOneHostCoreAndALeavingThreadGetsItsCoresBack) {
+    registerProgram(u"\\Windows\\cores.exe", [](HINSTANCE, LPCWSTR) {
+        startedCores = hostCores();
+        return 0;
+    });
+    const cpu_set_t before = hostCores();
+    auto device = boot();
+    // Started from outside the device, by a host thread that may run anywhere.
+    device->launch(u"\\Windows\\cores.exe");
+    device->runUntilIdle();
+    ASSERT_EQ(CPU_COUNT(&startedCores), 1);
+    {
+        auto attached = device->attach(u"\\Windows\\test.exe");
+        const cpu_set_t mine = hostCores();
+        EXPECT_TRUE(CPU_EQUAL(&mine, &startedCores));
+    }
+    const cpu_set_t after = hostCores();
+    EXPECT_TRUE(CPU_EQUAL(&after, &before));
+}
+#endif
 
 TEST_F(DeviceObjectTest, AnUnhandledExceptionEndsItsProcessAndTheDeviceGoesOn) {
     registerProgram(u"\\Windows\\crash.exe", [](HINSTANCE, LPCWSTR) -> int {
