@@ -12,6 +12,7 @@
 #include <ce/windows.h>
 
 #include <array>
+#include <utility>
 
 namespace tapvane::config {
 namespace {
@@ -95,9 +96,18 @@ void KeycapsPage::onEnableOnReset() {
 }
 
 void KeycapsPage::onExceptionList() {
+    vela::StringArray& exceptions = settings().exceptions;
+    // The list in effect, for the dialog's list to go back to when it is not written over the file of a
+    // later version (whose list the service keeps).
+    vela::StringArray inEffect;
+    bool copied = true;
+    for (std::int32_t i = 0; i < exceptions.count && copied; ++i) copied = inEffect.append(exceptions.at(i));
     // Only OK rewrites the list; then record and list are saved together and the service re-reads it.
-    ExceptionListDialog dialog(sheet().instance(), settings().exceptions, importedPickPrograms());
-    if (dialog.Run(GetActiveWindow()) == IDOK) save(true);
+    ExceptionListDialog dialog(sheet().instance(), exceptions, importedPickPrograms());
+    if (dialog.Run(GetActiveWindow()) != IDOK || save(true) || settings().laterVersion == 0 || !copied) return;
+    std::swap(exceptions.elements, inEffect.elements);
+    std::swap(exceptions.count, inEffect.count);
+    std::swap(exceptions.capacity, inEffect.capacity);
 }
 
 } // namespace tapvane::config

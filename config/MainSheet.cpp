@@ -40,6 +40,7 @@ MainSheet::MainSheet(HINSTANCE instance, CommandSender& service)
     if (loadSettings(settings_, service_, GetActiveWindow()) != SettingsLoad::Unreadable) {
         const auto bytes = encode(settings_.record);
         service_.sendCommand(0, CMD_SET_SETTINGS, kSettingsPayloadSize, bytes.data());
+        inEffect_ = settings_.record;
         // 3. The start-up shortcut in step with the stored setting.
         syncShortcut(true);
     }
@@ -197,7 +198,15 @@ bool MainSheet::save(bool withList) {
         showStoredSettings();
     } else if (saved) {
         syncShortcut(false);
+    } else if (settings_.laterVersion != 0) {
+        // The later version's file was not written over, so the service has not had the change either:
+        // the pages go back to the settings in effect.
+        settings_.record = inEffect_;
+        keycaps_.refresh();
+        dpad_.refresh();
+        UpdateActivateSoftkey();
     }
+    if (saved) inEffect_ = settings_.record;
     return saved;
 }
 
@@ -206,6 +215,7 @@ void MainSheet::readUnreadSettings() {
 }
 
 void MainSheet::showStoredSettings() {
+    inEffect_ = settings_.record;
     keycaps_.refresh();
     dpad_.refresh();
     UpdateActivateSoftkey();

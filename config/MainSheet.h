@@ -86,6 +86,8 @@ private:
     CurrentLayout currentLayout_;
     HMENU keymapFilesMenu_ = nullptr;
     Settings settings_;
+    // The record the service was last sent, for the pages to go back to when a change is not stored.
+    SettingsRecord inEffect_{};
     KeycapsPage keycaps_;
     DpadPage dpad_;
     HWND menuBar_ = nullptr;

@@ -73,8 +73,8 @@ Settings& SheetPage::settings() {
     return sheet_.settings();
 }
 
-void SheetPage::save(bool withList) {
-    sheet_.save(withList);
+bool SheetPage::save(bool withList) {
+    return sheet_.save(withList);
 }
 
 HWND SheetPage::item(int id) const {

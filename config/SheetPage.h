@@ -40,8 +40,9 @@ protected:
 
     MainSheet& sheet() { return sheet_; }
     Settings& settings();
-    // The page save protocol: the record, or record and list, written and the service told.
-    void save(bool withList);
+    // The page save protocol: the record, or record and list, written and the service told; false when
+    // nothing was stored.
+    bool save(bool withList);
     HWND item(int id) const;
 
 private:

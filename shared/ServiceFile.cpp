@@ -2,6 +2,7 @@
 
 #include <ce/files.h>
 
+#include <cstring>
 #include <string>
 
 namespace tapvane {
@@ -27,12 +28,21 @@ std::uint64_t readableSize(HANDLE file, ServiceFile::Access access) {
 ServiceFile::ServiceFile(std::u16string_view path, Access access)
     : file_(openFile(path, access)), size_(readableSize(file_, access)), buffer_(file_, size_) {}
 
+ServiceFile::ServiceFile(std::span<const std::uint8_t> bytes)
+    : file_(INVALID_HANDLE_VALUE), size_(bytes.size()), buffer_(INVALID_HANDLE_VALUE, 0), inMemory_(true),
+      memory_(bytes.data()) {}
+
 ServiceFile::~ServiceFile() {
-    if (isOpen()) CloseHandle(file_);
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
 }
 
 bool ServiceFile::read(void* buffer, std::uint64_t count) {
     if (count > remaining()) return false;
+    if (inMemory_) {
+        if (count > 0) std::memcpy(buffer, memory_ + memoryAt_, static_cast<std::size_t>(count));
+        memoryAt_ += count;
+        return true;
+    }
     std::size_t got = 0;
     if (!buffer_.read(buffer, static_cast<std::size_t>(count), got) || got != count) {
         buffer_.moveTo(size_); // the file changed under us: read nothing more
@@ -43,10 +53,14 @@ bool ServiceFile::read(void* buffer, std::uint64_t count) {
 
 bool ServiceFile::skip(std::uint64_t count) {
     if (count > remaining()) return false;
-    return moveTo(buffer_.position() + count);
+    return moveTo(position() + count);
 }
 
 bool ServiceFile::moveTo(std::uint64_t offset) {
+    if (inMemory_) {
+        memoryAt_ = std::min(offset, size_);
+        return offset <= size_;
+    }
     if (offset > size_) {
         buffer_.moveTo(size_);
         return false;
@@ -56,6 +70,7 @@ bool ServiceFile::moveTo(std::uint64_t offset) {
 }
 
 bool ServiceFile::write(const void* buffer, DWORD count) {
+    if (inMemory_) return false;
     DWORD written = 0;
     return WriteFile(file_, buffer, count, &written, nullptr) != FALSE && written == count;
 }

@@ -59,7 +59,10 @@ bool readEntry(ServiceFile& file, ServiceKeyLayout& layout, int set, int vk) {
 
 bool loadLayoutFile(ServiceKeyLayout& layout, std::u16string_view path) {
     ServiceFile file(path, ServiceFile::Access::Read);
-    if (!file.isOpen()) return false;
+    return file.isOpen() && loadLayoutFile(layout, file);
+}
+
+bool loadLayoutFile(ServiceKeyLayout& layout, ServiceFile& file) {
     std::uint8_t magic[kLayoutMagic.size()];
     if (!file.read(magic, sizeof magic) || !std::equal(kLayoutMagic.begin(), kLayoutMagic.end(), magic))
         return false;

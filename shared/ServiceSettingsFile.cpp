@@ -37,9 +37,14 @@ std::u16string serviceSettingsPath() {
     return settingsPathOfCaller();
 }
 
-void loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, std::u16string_view path) {
+bool loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, std::u16string_view path) {
     ServiceFile file(path, ServiceFile::Access::Read);
-    if (!file.isOpen()) return;
+    if (!file.isOpen()) return false;
+    loadSettingsFile(record, exceptions, file);
+    return true;
+}
+
+void loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, ServiceFile& file) {
     auto bytes = encode(record);
     // What the file holds replaces the record byte for byte, as far as it reaches.
     const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(file.remaining(), 2));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shared/ServiceExceptionList.h"
+#include "shared/ServiceFile.h"
 #include "shared/SettingsRecord.h"
 
 #include <string>
@@ -14,8 +15,10 @@ namespace tapvane {
 std::u16string serviceSettingsPath();
 
 // Reads the record and, for a version-2 record, the exception list. A file that cannot be opened changes
-// nothing; one that ends early keeps the values read so far.
-void loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, std::u16string_view path);
+// nothing and answers false; one that ends early keeps the values read so far.
+bool loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, std::u16string_view path);
+// The same from a file already open.
+void loadSettingsFile(SettingsRecord& record, ServiceExceptionList& exceptions, ServiceFile& file);
 
 enum class ExceptionsReload {
     Unchanged, // the file could not be opened: the list is as it was

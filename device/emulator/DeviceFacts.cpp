@@ -10,25 +10,38 @@
 
 #include <ce/keyboard.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 namespace tapvane::emulator {
 namespace {
 
 using nlohmann::json;
 
-// The host file behind a device path, with what tells a change: its size and time of last writing.
-struct FileStamp {
+// The host file behind a device path (none for a name the device refuses), and whether a file is there.
+struct HostFile {
     std::optional<std::filesystem::path> host;
-    std::string stamp;
+    bool present = false;
 };
 
-FileStamp stampOf(std::u16string_view devicePath) {
-    FileStamp result{ce::storage::hostPath(devicePath), "-"};
+HostFile hostFileOf(std::u16string_view devicePath) {
+    HostFile result{ce::storage::hostPath(devicePath)};
     std::error_code ec;
-    if (!result.host || !std::filesystem::is_regular_file(*result.host, ec)) return result;
-    const auto size = std::filesystem::file_size(*result.host, ec);
-    const auto written = std::filesystem::last_write_time(*result.host, ec);
-    if (!ec) result.stamp = std::to_string(size) + "@" + std::to_string(written.time_since_epoch().count());
+    result.present = result.host && std::filesystem::is_regular_file(*result.host, ec);
     return result;
+}
+
+// The bytes of the host file behind a device path, read beside the device rather than through it: a file
+// the page's watcher held open, even for a moment, would be refused to the programs that write it. Nothing
+// when the device itself could not open it (missing, or not a plain file).
+std::optional<std::vector<std::uint8_t>> hostBytes(const HostFile& file) {
+    std::error_code ec;
+    if (!file.host || std::filesystem::is_symlink(*file.host, ec) || !std::filesystem::is_regular_file(*file.host, ec))
+        return std::nullopt;
+    std::ifstream in(*file.host, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 json hostPathJson(const std::optional<std::filesystem::path>& host) {
@@ -76,40 +89,90 @@ json modesMessage(const ModeFacts& facts) {
               {"excluded", facts.excludedProgram.empty() ? json(nullptr) : json(facts.excludedProgram)}}}};
 }
 
-std::optional<json> DeviceFacts::refresh() {
+ServiceNews serviceNews(const std::vector<std::string>& traceLines) {
+    ServiceNews news;
+    for (const auto& line : traceLines) {
+        const auto space = line.find(' ');
+        const std::string_view rest = space == std::string::npos ? std::string_view() : std::string_view(line).substr(space + 1);
+        const bool dropped = rest.starts_with("dropped ");
+        news.layout = news.layout || dropped || rest.starts_with("cmd 38 ");
+        news.settings = news.settings || dropped || rest.starts_with("cmd 39 ") || rest.starts_with("cmd 40 ");
+    }
+    return news;
+}
+
+std::optional<json> DeviceFacts::refresh(std::uintptr_t serviceWindow, const ServiceNews& news) {
+    const bool serviceStarted = serviceWindow != serviceWindow_;
+    serviceWindow_ = serviceWindow;
+    const bool readLayout = !read_ || serviceStarted || news.layout;
+    const bool readSettings = !read_ || serviceStarted || news.settings || settingsUnread_;
+    if (!readLayout && !readSettings) return std::nullopt;
+    read_ = true;
     const std::u16string layoutPath = serviceLayoutPath();
     const std::u16string settingsPath(image::kSettingsPath);
-    const FileStamp layoutFile = stampOf(layoutPath);
-    const FileStamp settingsFile = stampOf(settingsPath);
-    std::string fingerprint = ce::ui::toUtf8(layoutPath) + "|" + layoutFile.stamp + "|" + settingsFile.stamp;
-    if (fingerprint == fingerprint_) return std::nullopt;
-    fingerprint_ = std::move(fingerprint);
+    const HostFile layoutFile = hostFileOf(layoutPath);
+    const HostFile settingsFile = hostFileOf(settingsPath);
 
-    // As the service at its start: a layout that cannot be read leaves no key defined.
-    layout_ = ServiceKeyLayout{};
-    const bool layoutLoaded = loadLayoutFile(layout_, layoutPath);
-    settings_ = SettingsRecord{};
-    exceptions_.clear();
-    loadSettingsFile(settings_, exceptions_, settingsPath);
-    settingsLoaded_ = settingsFile.stamp != "-";
+    if (readLayout) {
+        // The service starts with no key defined; a layout it cannot load leaves the one in force.
+        if (serviceStarted || !layoutLoaded_) {
+            layout_ = ServiceKeyLayout{};
+            layoutLoaded_ = false;
+            layoutHost_ = nullptr;
+        }
+        if (auto bytes = hostBytes(layoutFile)) {
+            ServiceFile file(*bytes);
+            if (loadLayoutFile(layout_, file)) {
+                layoutLoaded_ = true;
+                layoutHost_ = hostPathJson(layoutFile.host);
+            }
+        }
+        layoutPath_ = layoutPath;
+    }
+    if (readSettings) {
+        settingsUnread_ = false;
+        if (auto bytes = hostBytes(settingsFile)) {
+            SettingsRecord record{};
+            ServiceExceptionList exceptions;
+            ServiceFile file(*bytes);
+            loadSettingsFile(record, exceptions, file);
+            settings_ = record;
+            exceptions_ = std::move(exceptions);
+            settingsLoaded_ = true;
+            settingsHost_ = hostPathJson(settingsFile.host);
+        } else if (!settingsFile.host || settingsFile.present) {
+            // There but not to be opened (refused to the device, or not to be read now): read it again at
+            // the next call.
+            settingsUnread_ = true;
+        } else if (serviceStarted) {
+            // A service that starts without the file has a record of zeros: it passes every key.
+            settings_ = SettingsRecord{};
+            exceptions_.clear();
+            settingsLoaded_ = false;
+            settingsHost_ = nullptr;
+        }
+    }
 
-    const auto slash = layoutPath.rfind(u'\\');
-    json layout{{"name", ce::ui::toUtf8(slash == std::u16string::npos ? layoutPath : layoutPath.substr(slash + 1))},
-                {"devicePath", ce::ui::toUtf8(layoutPath)},
-                {"hostPath", layoutLoaded ? hostPathJson(layoutFile.host) : json(nullptr)},
-                {"loaded", layoutLoaded},
+    const auto slash = layoutPath_.rfind(u'\\');
+    json layout{{"name", ce::ui::toUtf8(slash == std::u16string::npos ? layoutPath_ : layoutPath_.substr(slash + 1))},
+                {"devicePath", ce::ui::toUtf8(layoutPath_)},
+                {"hostPath", layoutHost_},
+                {"loaded", layoutLoaded_},
                 {"selectionModifier", layout_.selectionModifier()},
                 {"keys", describeLayoutKeys(layout_)}};
     json settings{{"devicePath", ce::ui::toUtf8(settingsPath)},
-                  {"hostPath", settingsLoaded_ ? hostPathJson(settingsFile.host) : json(nullptr)},
+                  {"hostPath", settingsHost_},
                   {"loaded", settingsLoaded_},
                   {"enabled", settings_.enabled != 0},
                   {"doubleClickAction", settings_.doubleClickAction},
                   {"doubleClickTimeout", settings_.doubleClickTimeout},
                   {"holdAction", settings_.holdAction},
                   {"holdTimeout", settings_.holdTimeout}};
-    return json{{"type", "device"}, {"root", root_.string()}, {"layout", std::move(layout)},
-                {"settings", std::move(settings)}};
+    json message{{"type", "device"}, {"root", root_.string()}, {"layout", std::move(layout)},
+                 {"settings", std::move(settings)}};
+    if (message == lastMessage_) return std::nullopt; // read again only to find it unchanged
+    lastMessage_ = message;
+    return message;
 }
 
 ModeFacts DeviceFacts::modes(bool serviceRunning, std::string_view frontProgram) const {

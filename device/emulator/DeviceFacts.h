@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tapvane::emulator {
 
@@ -50,22 +51,43 @@ struct ModeFacts {
 };
 nlohmann::json modesMessage(const ModeFacts& facts);
 
-// Follows the device's current layout and settings files. Call from a host thread while the device runs;
+// What the service was told since the last report, from the lines of its trace ("cmd 38 ...": load a
+// layout; "cmd 39 ...": a settings record; "cmd 40 ...": read the exception list again). A line saying
+// that the device let go of trace lines counts as both, since a command may have been among them.
+struct ServiceNews {
+    bool layout = false;
+    bool settings = false;
+};
+ServiceNews serviceNews(const std::vector<std::string>& traceLines);
+
+// Follows the device's current layout and settings files as the service takes them in. Call from a host thread while the device runs;
 // it reads through the device's own registry and files.
 class DeviceFacts {
 public:
     explicit DeviceFacts(std::filesystem::path root) : root_(std::move(root)) {}
 
-    // Reads both files again when the current layout's name or either file changed since the last call;
-    // answers the new "device" message then, nothing otherwise.
-    std::optional<nlohmann::json> refresh();
+    // Reads the files again when the service takes them in: the layout when it starts or is told to load
+    // one, the settings when it starts or is sent a record or told to read the list again (a record is
+    // stored in the file before it is sent). Files changed without the service being told are not what it
+    // works with, and are left unread. `serviceWindow` is the service's window (0 while none runs); another
+    // window than last time is a start. A file the device cannot open is read again at the next call,
+    // and meanwhile leaves what was read last, as the running service keeps its own; a service started
+    // without a settings file has none. Answers the new "device" message when it differs from the last.
+    std::optional<nlohmann::json> refresh(std::uintptr_t serviceWindow, const ServiceNews& news);
     // The modes as they are now; `serviceRunning` tells whether the service's window exists, and
     // `frontProgram` is the device path of the program whose window has the keyboard.
     ModeFacts modes(bool serviceRunning, std::string_view frontProgram) const;
 
 private:
     std::filesystem::path root_;
-    std::string fingerprint_;
+    bool read_ = false;           // nothing read yet
+    bool settingsUnread_ = false; // the settings file was there but could not be read
+    std::u16string layoutPath_;
+    bool layoutLoaded_ = false;
+    nlohmann::json layoutHost_;
+    nlohmann::json settingsHost_;
+    nlohmann::json lastMessage_;
+    std::uintptr_t serviceWindow_ = 0;
     ServiceKeyLayout layout_;
     SettingsRecord settings_{};
     ServiceExceptionList exceptions_;

@@ -179,9 +179,10 @@ private:
             send("screen", json{{"type", "screen"}, {"screen", std::move(screen)}});
         }
         const json* service = serviceWindow(tree);
-        reportTrace(service);
+        const ServiceNews news = reportTrace(service);
         reportPending(service);
-        if (auto device = facts_.refresh()) send("device", *device);
+        if (auto device = facts_.refresh(service ? service->value("handle", std::uintptr_t{0}) : 0, news))
+            send("device", *device);
         json modes = modesMessage(facts_.modes(service != nullptr, keyboardTargetProgram(tree)));
         if (modes != lastModes_) {
             lastModes_ = modes;
@@ -208,16 +209,18 @@ private:
         return std::min(kStopCheck, left);
     }
 
-    void reportTrace(const json* service) {
+    // Sends the new trace lines; answers what they tell the service.
+    ServiceNews reportTrace(const json* service) {
         if (service)
             trace_.knowService(service->value("process", 0ULL), service->value("handle", std::uintptr_t{0}));
         std::vector<std::string> lines;
         trace_.follow(device_->takeTrace(), lines);
+        const ServiceNews news = serviceNews(lines);
         std::size_t keys = 0;
         {
             std::lock_guard lock(logMutex_);
             keys = keyScript_ ? keyScript_->events() : 0;
-            if (lines.empty() && keys == keysReported_) return;
+            if (lines.empty() && keys == keysReported_) return news;
             keysReported_ = keys;
         }
         for (const auto& line : lines) {
@@ -229,6 +232,7 @@ private:
                                {"next", traceCount_},
                                {"lines", json(traceLines_)},
                                {"keys", keys}});
+        return news;
     }
 
     // The watcher reports, and the pump too when the device fails under it: one message at a time.

@@ -175,7 +175,9 @@ std::optional<std::string> copyDeviceRoot(const std::filesystem::path& from, con
     if (ec) return "cannot make the folder '" + to.string() + "': " + ec.message();
     for (const auto& entry : std::filesystem::directory_iterator(from, ec)) {
         if (entry.path().filename() == kLockFile) continue;
-        std::filesystem::copy(entry.path(), to / entry.path().filename(), std::filesystem::copy_options::recursive,
+        // Links stay links: the device never follows them, and neither does its copy.
+        std::filesystem::copy(entry.path(), to / entry.path().filename(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
                               ec);
         if (ec) break;
     }

@@ -346,6 +346,38 @@ ConfigDeviceTest::Setup storedRecordWithoutList(const SettingsRecord& record) {
     return setup;
 }
 
+// A file of a later version keeps its record unless the user has it replaced. A change the user declines
+// to write over it goes back on the page too: the page shows what the service does.
+TEST_F(ConfigDeviceTest, AChangeNotWrittenOverALaterVersionsFileGoesBackOnThePage) {
+    SettingsRecord stored = defaults();
+    stored.version = kSettingsVersion + 1;
+    stored.doubleClickAction = 0;
+    bootDevice(storedRecordWithoutList(stored));
+    startConfig();
+    const auto before = deviceFile(kSettingsFile);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(shownText(1005), "Capital: E") << "the defaults: a later version's record is not read";
+    const auto question = [this] {
+        return sim().findWindow([](const nlohmann::json& w) {
+            return w.value("class", "") == "MessageBox" && w["state"].value("caption", "") == "Tapvane Lite";
+        });
+    };
+
+    press("Down", 2);
+    press("Left"); // Double Click: "Option: 1"
+    ASSERT_TRUE(question()) << "replace the later version's file?";
+    press("Softkey2"); // No
+    EXPECT_FALSE(question());
+    EXPECT_EQ(deviceFile(kSettingsFile), before);
+    EXPECT_EQ(shownText(1005), "Capital: E");
+    press("Softkey1"); // Deactivate
+    ASSERT_TRUE(question());
+    press("Softkey2"); // No
+    EXPECT_EQ(softkeys()[0], "Deactivate");
+    EXPECT_EQ(deviceFile(kSettingsFile), before);
+    EXPECT_EQ(doubleClickE(), u"E") << "the service has the defaults it was sent at the start";
+}
+
 // A settings file that is there but cannot be opened: the box names it, the pages show the defaults, and
 // what the user changes meanwhile is refused with the box, touches neither the file nor the start-up
 // shortcut, and goes over the file's own values once it reads.

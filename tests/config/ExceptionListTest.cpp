@@ -151,6 +151,25 @@ TEST_F(ExceptionListTest, AnApplicationListedAlreadyInOtherLettersIsNotAddedAgai
     EXPECT_GT(rowImages().at(0), 0) << "a program's icon from the system's list";
 }
 
+// A list changed in the dialog and not written over a later version's file goes back to the list the
+// file and the service have, as the record does.
+TEST_F(ExceptionListTest, AListNotWrittenOverALaterVersionsFileGoesBack) {
+    auto setup = withExceptions({u"Alpha", u"\\Windows\\alpha.exe"});
+    setup.settings->record.version = kSettingsVersion + 1;
+    bootDevice(setup);
+    startConfig();
+    const auto before = deviceFile(kSettingsFile);
+    openExceptionList();
+    ASSERT_EQ(rows().size(), 1u) << "a later version's list is read as the service reads it";
+    chooseFromListMenu(1); // "Remove All"
+    press("Softkey1");     // OK: replace the later version's file?
+    press("Softkey2");     // No
+    ASSERT_FALSE(dialog("Exception List"));
+    EXPECT_EQ(deviceFile(kSettingsFile), before);
+    openExceptionList();
+    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"Alpha", "\\Windows\\alpha.exe"}}));
+}
+
 TEST_F(ExceptionListTest, RemoveAllThenCancelStoresNothingAndRemoveAllThenOkEmptiesTheList) {
     bootDevice(withExceptions({u"Alpha", u"\\Windows\\alpha.exe"}));
     startConfig();

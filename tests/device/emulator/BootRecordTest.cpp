@@ -56,6 +56,21 @@ TEST_F(BootRecordTest, TheRootIsCopiedBesideItselfWithoutItsLockAndTheNewestReco
     EXPECT_TRUE(fs::exists(records[2].device));
 }
 
+// A link in the root takes up its name on the device, which never follows it: the record keeps it a link,
+// so that a replay finds the same refusal, and copies nothing from where it points.
+TEST_F(BootRecordTest, LinksAreKeptAsLinksAndNotFollowed) {
+    fs::create_directories(base_ / "elsewhere");
+    std::ofstream(base_ / "elsewhere" / "private.txt") << "not the device's";
+    fs::create_symlink(base_ / "elsewhere" / "private.txt", root_ / "Windows" / "settings.dat");
+    fs::create_directory_symlink(base_ / "elsewhere", root_ / "Windows" / "folder");
+    std::string error;
+    const auto record = saveBootRecord(root_, error);
+    ASSERT_TRUE(record) << error;
+    EXPECT_TRUE(fs::is_symlink(record->device / "Windows" / "settings.dat"));
+    EXPECT_TRUE(fs::is_symlink(record->device / "Windows" / "folder"));
+    EXPECT_EQ(slurp(record->device / "Windows" / "notes.exe"), "program");
+}
+
 TEST_F(BootRecordTest, ARecordThatCannotBeMadeIsOneLineNamingItsFolder) {
     std::ofstream(base_ / "device.boots") << "a file where the folder goes";
     std::string error;
