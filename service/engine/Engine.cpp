@@ -21,8 +21,15 @@ constexpr bool isArrowKey(unsigned vk) {
     return vk >= VK_LEFT && vk <= VK_DOWN;
 }
 
+// Enter and the four arrows, as one mask of the codes below 64: the test runs several times an event.
+constexpr std::uint64_t kDpadKeyMask = (std::uint64_t{1} << VK_RETURN) | (std::uint64_t{1} << VK_LEFT) |
+                                       (std::uint64_t{1} << VK_UP) | (std::uint64_t{1} << VK_RIGHT) |
+                                       (std::uint64_t{1} << VK_DOWN);
+
+static_assert(VK_RETURN < 64 && VK_DOWN < 64 && VK_LEFT < VK_DOWN);
+
 constexpr bool isDpadKey(unsigned vk) {
-    return vk == VK_RETURN || isArrowKey(vk);
+    return vk < 64 && ((kDpadKeyMask >> vk) & 1) != 0;
 }
 
 } // namespace
@@ -259,9 +266,11 @@ bool Engine::matchesExceptionList() {
     const std::size_t length = std::min<std::size_t>(copied, state_.processPath.size());
     std::u16string_view path(state_.processPath.data(), length);
     path = path.substr(0, path.find(u'\0'));
-    // The device's own case folding, as the configuration program's when it takes the paths.
+    // The device's own case folding, as the configuration program's when it takes the paths. It folds unit
+    // by unit, so only paths of the same length can be equal: the others need no call.
     return std::any_of(exceptions_.paths.begin(), exceptions_.paths.end(), [&](const std::u16string& entry) {
-        return platform_.CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, path.data(),
+        return entry.size() == path.size() &&
+               platform_.CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, path.data(),
                                         static_cast<int>(path.size()), entry.data(),
                                         static_cast<int>(entry.size())) == CSTR_EQUAL;
     });
