@@ -139,7 +139,10 @@ ConfigFiles::Outcome ConfigFiles::refreshFile(Tracked& tracked, const std::optio
 ConfigFiles::Outcome ConfigFiles::refreshLayout(ServiceKeyLayout& layout, bool first) {
     std::string missing;
     const auto path = currentLayout(missing);
-    return refreshFile(layout_, path, missing, "layout", first ? "every key passes" : "the layout in force stays",
+    // A file named on the command line that does not read at the start ends the program (start() says so);
+    // the device root's may come right later, and until then every key passes.
+    const char* keeps = !first ? "the layout in force stays" : paths_.layout ? "nothing is grabbed" : "every key passes";
+    return refreshFile(layout_, path, missing, "layout", keeps,
                        [&](const std::string& bytes) {
                            auto loaded = serviceLayoutOf(tools::parseLayoutImage(bytesOf(bytes)));
                            layout = std::move(*loaded);
@@ -149,8 +152,10 @@ ConfigFiles::Outcome ConfigFiles::refreshLayout(ServiceKeyLayout& layout, bool f
 ConfigFiles::Outcome ConfigFiles::refreshSettings(SettingsRecord& record, bool first) {
     std::string missing;
     const auto path = currentSettings(missing);
-    return refreshFile(settings_, path, missing, "settings",
-                       first ? "every key passes until there are settings" : "the settings in force stay",
+    const char* keeps = !first            ? "the settings in force stay"
+                        : paths_.settings ? "nothing is grabbed"
+                                          : "every key passes until there are settings";
+    return refreshFile(settings_, path, missing, "settings", keeps,
                        [&](const std::string& bytes) {
                            record = serviceRecordOf(tools::parseSettingsImage(bytesOf(bytes)), record);
                        });

@@ -103,7 +103,7 @@ TEST_F(KeyboardFilesTest, FileNamedDirectlyThatDoesNotReadRefusesTheStart) {
                         [this](const std::string& line) { lines_.push_back(line); });
     EXPECT_FALSE(missing.start(layout, record));
     ASSERT_EQ(lines_.size(), 1u);
-    EXPECT_EQ(lines_[0], "layout " + (base_ / "none.lay").string() + ": No such file or directory; every key passes");
+    EXPECT_EQ(lines_[0], "layout " + (base_ / "none.lay").string() + ": No such file or directory; nothing is grabbed");
 }
 
 TEST(DeviceRootFilesTest, FindsTheCurrentLayoutAndTheSettingsOfAnEmulatorsRoot) {
