@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,9 +101,10 @@ protected:
         return parseSimOptions(args, error_);
     }
     std::string writeScript(const std::string& text) {
+        // A name of this process's own: tests of the file run at once in processes of their own.
         scriptPath_ = std::filesystem::temp_directory_path() /
-                      ("tapvane-sim-script-" +
-                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+                      ("tapvane-sim-script-" + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
         std::ofstream(scriptPath_) << text;
         return scriptPath_.string();
     }
