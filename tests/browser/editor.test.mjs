@@ -171,6 +171,8 @@ test('a layout file chosen from Keymap Files is checked and used at once', async
     await screenshot(phone.page, 'editor-keymap-files');
     await choose(phone, 'Nordic.lay');
     await phone.waitFor(() => !(window.tapvaneScreen?.windows || []).some((w) => w.class === 'MNU'));
+    // The keys' legends follow the layout the service has just taken in.
+    await phone.waitFor(() => document.querySelector('#keypad .key[data-vk="65"] .cycle')?.textContent.includes('\u00e5'));
 
     await openMenu(phone);
     await choose(phone, 'Keymap Files');

@@ -37,14 +37,18 @@ test('a key of the phone pressed with the mouse types; a PC key held shows on it
   assert.equal(await notes.phone.page.locator('#keypad .key.held').count(), 0);
 });
 
-test('the labels follow the current layout file when it changes', async () => {
+test('the labels stay those of the layout the service uses when its file is changed behind its back', async () => {
   const folder = join(notes.phone.deviceRoot, 'My Documents', 'Tapvane Lite');
   copyFileSync(join(folder, 'Capitals only.lay'), join(folder, 'QWERTY.lay'));
-  // A key typed lets the device come to rest, and the page hears of the new file.
+  // The service reads a layout only when it starts or is told to load one: E still gives its option 3.
   await notes.phone.page.keyboard.press('Backspace');
-  await notes.phone.waitFor(() => document.querySelector('#keypad .key[data-vk="81"] .option')?.textContent === '');
-  assert.deepEqual(await legends(0x45), ['', '', '', '']);
-  await screenshot(notes.phone.page, 'phone-keypad-capitals-only');
+  await notes.phone.page.keyboard.down('KeyE');
+  await notes.phone.waitFor(() => window.tapvanePending?.key?.wait === 'hold');
+  await notes.phone.page.keyboard.up('KeyE');
+  await notes.phone.waitFor(() => !window.tapvanePending?.key);
+  assert.deepEqual(await legends(0x51), ['', '1', '', '']);
+  assert.deepEqual(await legends(0x45), ['', '3', 'e\u00e9\u00e8\u00ea\u00eb', '']);
+  await screenshot(notes.phone.page, 'phone-keypad-file-changed-behind');
 });
 
 test('the whole phone fits a 1366 × 768 laptop window, and a larger window shows it larger', async () => {
