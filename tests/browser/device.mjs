@@ -187,3 +187,20 @@ export async function waitForComboText(phone, items, text) {
     return visit(window.tapvaneScreen?.windows)?.state?.text === shown;
   }, { wanted: items, shown: text });
 }
+
+// Waits until the window with the focus, as the page last drew it, is of the class and shows the text: a
+// control's own text where it keeps one (a combo box, an edit), else the window's.
+export async function waitForFocused(phone, cls, text) {
+  await phone.waitFor(({ cls, text }) => {
+    const visit = (windows) => {
+      for (const w of windows || []) {
+        if (w.focused) return w;
+        const found = visit(w.children);
+        if (found) return found;
+      }
+      return null;
+    };
+    const focused = visit(window.tapvaneScreen?.windows);
+    return focused?.class === cls && (focused.state?.text ?? focused.text) === text;
+  }, { cls, text });
+}

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, screenshot } from './harness.mjs';
-import { useTapvaneLite, waitForComboText } from './device.mjs';
+import { useTapvaneLite, waitForComboText, waitForFocused } from './device.mjs';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 const chromium = useBrowser();
@@ -59,23 +59,6 @@ async function focusCombo(phone, items) {
     await settle();
   }
   assert.fail(`no combo box ${JSON.stringify(items)} took the focus`);
-}
-
-
-// Waits until the control with the focus is of the class and shows the text.
-async function waitForFocused(phone, cls, text) {
-  await phone.waitFor(({ cls, text }) => {
-    const visit = (windows) => {
-      for (const w of windows || []) {
-        if (w.focused) return w;
-        const found = visit(w.children);
-        if (found) return found;
-      }
-      return null;
-    };
-    const focused = visit(window.tapvaneScreen?.windows);
-    return focused?.class === cls && focused?.state?.text === text;
-  }, { cls, text });
 }
 
 // The edit of the front dialog that has the focus, once it holds `text`.

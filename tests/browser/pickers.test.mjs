@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, screenshot } from './harness.mjs';
-import { useTapvaneLite } from './device.mjs';
+import { waitForFocused, useTapvaneLite } from './device.mjs';
 
 const chromium = useBrowser();
 const { withTapvaneLite } = useTapvaneLite(chromium);
@@ -84,22 +84,6 @@ test('The open-file dialog of "Browse..." walks into a folder', async (t) => {
     await phone.waitForTitle('Programs');
   });
 });
-
-// Waits until the window with the focus, as the page last drew it, is of the class and shows the text.
-async function waitForFocused(phone, cls, text) {
-  await phone.waitFor(({ cls, text }) => {
-    const visit = (windows) => {
-      for (const w of windows || []) {
-        if (w.focused) return w;
-        const found = visit(w.children);
-        if (found) return found;
-      }
-      return null;
-    };
-    const focused = visit(window.tapvaneScreen?.windows);
-    return focused?.class === cls && focused?.text === text;
-  }, { cls, text });
-}
 
 test('Back on the dropped folder tree folds it and leaves the focus on "Folder:"', async (t) => {
   await withExceptionList(t, async (phone) => {
