@@ -240,7 +240,9 @@ std::uint32_t StreamReader::readStringHeader(std::uint8_t& tag) {
         throw vela::IOException(kInvalidStringCode, kInvalidStringMessage, kStreamSource, __LINE__);
     }
     if (got != sizeof bytes) raise(ERROR_HANDLE_EOF, __LINE__);
-    const std::uint32_t n = loadU32(bytes + 1);
+    // The length is put together from the first four bytes and the fifth, as the read copied them in: a
+    // load across both copies would have to wait for them to reach memory.
+    const std::uint32_t n = loadU32(bytes) >> 8 | std::uint32_t{bytes[4]} << 24;
     const std::uint64_t bodySize = tag == kStringTagUtf16 ? 2 * std::uint64_t{n} : n;
     // A damaged length must not make us allocate what the file cannot hold: such a body ends early anyway.
     if (bodySize > available()) raise(ERROR_HANDLE_EOF, __LINE__);
@@ -300,19 +302,21 @@ bool StreamReader::readStringInto(vela::StringArray& texts) {
     return true;
 }
 
-void StreamReader::readText(std::u16string& text) {
+std::uint32_t StreamReader::appendText(std::u16string& texts) {
     std::uint8_t tag = 0;
     const std::uint32_t n = readStringHeader(tag);
-    if (tag == kStringTagBytes) {
-        text = readCodePageBody(n).view();
-        return;
-    }
     try {
-        text.resize(n);
+        if (tag == kStringTagBytes) {
+            const vela::String text = readCodePageBody(n);
+            texts += text.view();
+            return static_cast<std::uint32_t>(text.length());
+        }
+        texts.resize(texts.size() + n);
     } catch (const std::bad_alloc&) {
         throw vela::OutOfMemoryException((std::size_t{n} + 1) * 2, kStreamSource, __LINE__);
     }
-    readUtf16Body(text.data(), n);
+    readUtf16Body(texts.data() + texts.size() - n, n);
+    return n;
 }
 
 namespace {

@@ -144,9 +144,9 @@ public:
     // The same, appended to `texts` as it was built, without a copy of its reference. False, with nothing
     // appended, when the array is full or cannot grow.
     bool readStringInto(vela::StringArray& texts);
-    // The same, as the text type of the models, read straight into `text` (whatever it holds when this
-    // raises is of no use).
-    void readText(std::u16string& text);
+    // The same, as the text type of the models, its units appended to `texts`; answers how many (whatever
+    // was appended when this raises is of no use).
+    std::uint32_t appendText(std::u16string& texts);
 
 private:
     // The tag and the length, checked against what is left of the file; answers the length.

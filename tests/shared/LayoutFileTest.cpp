@@ -99,6 +99,17 @@ TEST_F(LayoutFile, EntriesComeSetBySetInKeyOrderAndReadBackWhole) {
     KeyLayout back;
     EXPECT_EQ(read(back), -1);
     EXPECT_EQ(back, model);
+
+    // Read again over a layout with texts of its own, longer and shorter, where the file has entries
+    // and where it has none.
+    KeyLayout over = model;
+    over.comment[0][0x45] = std::u16string(300, u'x');
+    over.string[0][0x45] = u"";
+    over.string[1][0x45] = u"was here";
+    over.keyType[0][0x46] = 2;
+    over.comment[0][0x46] = u"not in the file";
+    EXPECT_EQ(read(over), -1);
+    EXPECT_EQ(over, model);
 }
 
 TEST_F(LayoutFile, ServiceKeepsStringsWithoutCommentsAndForgetsDroppedKeys) {
