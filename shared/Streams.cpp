@@ -1,6 +1,7 @@
 #include "shared/Streams.h"
 
 #include "shared/FileFormats.h"
+#include "ui/ChunkStringManager.h"
 #include "ui/Exception.h"
 #include "ui/GuardedAllocation.h"
 
@@ -268,10 +269,10 @@ void StreamReader::readUtf16Body(char16_t* units, std::uint32_t n) {
 }
 
 char16_t* StreamReader::readUtf16Block(std::uint32_t n) {
-    // The text's own block, filled in place; a length that the file holds may still be more than the
-    // device can allocate, which is reported like any error of the stream.
-    vela::StringManager& manager = *vela::defaultStringManager().Clone();
-    vela::StringData* block = manager.Allocate(static_cast<int>(n), sizeof(char16_t));
+    // The text's own block, filled in place, out of a chunk shared with the file's other texts; a length
+    // that the file holds may still be more than the device can allocate, which is reported like any error
+    // of the stream.
+    vela::StringData* block = vela::chunkStringManager().Allocate(static_cast<int>(n), sizeof(char16_t));
     if (block == nullptr) throw vela::OutOfMemoryException((std::size_t{n} + 1) * 2, kStreamSource, __LINE__);
     PendingText text{block->chars()};
     readUtf16Body(block->chars(), n);
