@@ -138,6 +138,11 @@ DWORD InFileStream::size() const {
 }
 
 DWORD InFileStream::available() {
+    // Asked before every text a reader takes: an open file whose size was read needs no checks.
+    if (open_ && sizeError_ == 0) {
+        const auto at = buffer_.position();
+        return size_ > at ? static_cast<DWORD>(size_ - at) : 0;
+    }
     const DWORD total = size();
     const DWORD at = position();
     return total > at ? total - at : 0;
