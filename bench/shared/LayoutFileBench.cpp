@@ -49,10 +49,13 @@ void BM_SaveLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLayout)->Unit(benchmark::kMillisecond);
 
+// The time of the bytes' read, for the readers run after it.
+double bytesNs = 0;
+
 void BM_ReadLayoutBytes(benchmark::State& state) {
     test::mountProcessDeviceRoot();
     save();
-    bench::readFileBytes(state, kPath);
+    bytesNs = bench::readFileBytes(state, kPath);
 }
 BENCHMARK(BM_ReadLayoutBytes)->Unit(benchmark::kMillisecond);
 
@@ -60,12 +63,13 @@ void BM_ReadLayoutInConfiguration(benchmark::State& state) {
     test::mountProcessDeviceRoot();
     save();
     auto model = std::make_unique<KeyLayout>();
-    for (auto _ : state) {
+    const double ns = bench::timeEach(state, [&] {
         InFileStream file(kPath);
         StreamReader stream(&file);
         readLayout(*model, stream);
         benchmark::DoNotOptimize(model->string[1][255].size());
-    }
+    });
+    bench::reportAgainstBytes(state, ns, bytesNs);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileBytes);
 }
 BENCHMARK(BM_ReadLayoutInConfiguration)->Unit(benchmark::kMillisecond);
@@ -74,10 +78,11 @@ void BM_LoadLayoutInService(benchmark::State& state) {
     test::mountProcessDeviceRoot();
     save();
     auto layout = std::make_unique<ServiceKeyLayout>();
-    for (auto _ : state) {
+    const double ns = bench::timeEach(state, [&] {
         if (!loadLayoutFile(*layout, kPath)) state.SkipWithError("the layout did not load");
         benchmark::DoNotOptimize(layout->stringLength[1][255]);
-    }
+    });
+    bench::reportAgainstBytes(state, ns, bytesNs);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileBytes);
 }
 BENCHMARK(BM_LoadLayoutInService)->Unit(benchmark::kMillisecond);

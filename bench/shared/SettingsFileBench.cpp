@@ -38,10 +38,13 @@ void save() {
     if (!saved) std::abort();
 }
 
+// The time of the bytes' read, for the readers run after it.
+double bytesNs = 0;
+
 void BM_ReadSettingsBytes(benchmark::State& state) {
     test::mountProcessDeviceRoot();
     save();
-    bench::readFileBytes(state, kPath);
+    bytesNs = bench::readFileBytes(state, kPath);
 }
 BENCHMARK(BM_ReadSettingsBytes)->Unit(benchmark::kMicrosecond);
 
@@ -49,12 +52,13 @@ void BM_LoadSettingsInConfiguration(benchmark::State& state) {
     test::mountProcessDeviceRoot();
     save();
     NoService service;
-    for (auto _ : state) {
+    const double ns = bench::timeEach(state, [&] {
         Settings settings;
         settings.path = kPath;
         if (loadSettings(settings, service) != SettingsLoad::Loaded) state.SkipWithError("the settings did not load");
         benchmark::DoNotOptimize(settings.exceptions.count);
-    }
+    });
+    bench::reportAgainstBytes(state, ns, bytesNs);
 }
 BENCHMARK(BM_LoadSettingsInConfiguration)->Unit(benchmark::kMicrosecond);
 
@@ -63,10 +67,11 @@ void BM_LoadSettingsInService(benchmark::State& state) {
     save();
     SettingsRecord record;
     ServiceExceptionList exceptions;
-    for (auto _ : state) {
+    const double ns = bench::timeEach(state, [&] {
         loadSettingsFile(record, exceptions, kPath);
         if (exceptions.paths.size() != kApplications) state.SkipWithError("the list did not load");
-    }
+    });
+    bench::reportAgainstBytes(state, ns, bytesNs);
 }
 BENCHMARK(BM_LoadSettingsInService)->Unit(benchmark::kMicrosecond);
 
