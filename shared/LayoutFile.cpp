@@ -31,30 +31,6 @@ std::u16string entryPart(int set, int vk) {
         .toU16();
 }
 
-} // namespace
-
-void writeLayout(const KeyLayout& model, StreamWriter& stream) {
-    stream.write(kLayoutMagic.data(), static_cast<DWORD>(kLayoutMagic.size()));
-    stream.writeU16(kLayoutVersion);
-    stream.writeByte(model.shiftKey);
-    stream.writeByte(model.reserved);
-    for (const auto& types : model.keyType)
-        stream.write(types.data(), kVirtualKeys);
-    stream.write(model.fakeFlag.data(), kVirtualKeys);
-    stream.write(model.fakeCode.data(), kVirtualKeys);
-    for (int set = 0; set < kKeySets; ++set) {
-        for (int vk = 0; vk < kVirtualKeys; ++vk) {
-            if (!model.defined(set, vk)) continue;
-            writeKeyCode(stream, model.shiftCode[set][vk]);
-            writeKeyCode(stream, model.optionCode[set][vk]);
-            stream.writeString(model.comment[set][vk]);
-            stream.writeString(model.string[set][vk]);
-        }
-    }
-}
-
-namespace {
-
 // The texts of a layout being read, in one block in entry order, with the length of each: the model's own
 // texts take them over only once the whole file has read.
 struct ReadTexts {
@@ -120,6 +96,26 @@ void takeOver(KeyLayout& model, const KeyTables& tables, const ReadTexts& texts)
 }
 
 } // namespace
+
+void writeLayout(const KeyLayout& model, StreamWriter& stream) {
+    stream.write(kLayoutMagic.data(), static_cast<DWORD>(kLayoutMagic.size()));
+    stream.writeU16(kLayoutVersion);
+    stream.writeByte(model.shiftKey);
+    stream.writeByte(model.reserved);
+    for (const auto& types : model.keyType)
+        stream.write(types.data(), kVirtualKeys);
+    stream.write(model.fakeFlag.data(), kVirtualKeys);
+    stream.write(model.fakeCode.data(), kVirtualKeys);
+    for (int set = 0; set < kKeySets; ++set) {
+        for (int vk = 0; vk < kVirtualKeys; ++vk) {
+            if (!model.defined(set, vk)) continue;
+            writeKeyCode(stream, model.shiftCode[set][vk]);
+            writeKeyCode(stream, model.optionCode[set][vk]);
+            stream.writeString(model.comment[set][vk]);
+            stream.writeString(model.string[set][vk]);
+        }
+    }
+}
 
 void readLayout(KeyLayout& model, StreamReader& stream, LayoutReading* reading) {
     LayoutReading own;

@@ -139,13 +139,9 @@ DWORD InFileStream::size() const {
 
 DWORD InFileStream::available() {
     // Asked before every text a reader takes: an open file whose size was read needs no checks.
-    if (open_ && sizeError_ == 0) {
-        const auto at = buffer_.position();
-        return size_ > at ? static_cast<DWORD>(size_ - at) : 0;
-    }
-    const DWORD total = size();
-    const DWORD at = position();
-    return total > at ? total - at : 0;
+    const std::uint64_t total = open_ && sizeError_ == 0 ? size_ : size();
+    const std::uint64_t at = buffer_.position();
+    return total > at ? static_cast<DWORD>(total - at) : 0;
 }
 
 void InFileStream::checkOpen() {

@@ -1,30 +1,21 @@
 #include "device/emulator/BootRecord.h"
 
+#include "device/emulator/LocalTime.h"
 #include "device/image/DeviceImage.h"
 #include "device/sim/SimScript.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace tapvane::emulator {
 namespace fs = std::filesystem;
 namespace {
 
-std::string bootStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 // A new record's folder: the boot's time, with a count after it when records of that second exist,
 // so that the names still sort in the boots' order.
 fs::path newRecordFolder(const fs::path& boots) {
-    const std::string stamp = bootStamp();
+    const std::string stamp = localTimeNow("%Y%m%d-%H%M%S");
     std::error_code ec;
     int sameSecond = 0;
     for (const auto& entry : fs::directory_iterator(boots, ec))

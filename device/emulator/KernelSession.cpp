@@ -4,6 +4,7 @@
 // as a key's does.
 #include "device/emulator/DeviceFacts.h"
 #include "device/emulator/DeviceSession.h"
+#include "device/emulator/LocalTime.h"
 #include "device/emulator/PendingKey.h"
 #include "device/emulator/TuneSession.h"
 #include "device/emulator/ScreenModel.h"
@@ -17,7 +18,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -35,15 +35,6 @@ constexpr auto kLongestRest = std::chrono::milliseconds(1000);
 constexpr auto kStopCheck = std::chrono::milliseconds(20);
 
 constexpr std::string_view kServiceWindowClass = "_Tapvane_HIDE_WND_";
-
-std::string wallClock() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[6];
-    std::strftime(text, sizeof text, "%H:%M", &local);
-    return text;
-}
 
 // The service's window among all windows, hidden ones included; nothing when the service is not running.
 const json* serviceWindow(const json& windows) {
@@ -173,7 +164,7 @@ private:
     // the user waits for.
     void report() {
         const json tree = device_->windowTree();
-        json screen = screenFromWindowTree(tree, wallClock());
+        json screen = screenFromWindowTree(tree, localTimeNow("%H:%M"));
         if (std::string text = screen.dump(); text != lastScreen_) {
             lastScreen_ = std::move(text);
             send("screen", json{{"type", "screen"}, {"screen", std::move(screen)}});
